@@ -1,0 +1,60 @@
+#include "CheckCommand.h"
+
+#include "results/Classification.h"
+
+#include <QTimer>
+#include <unistd.h>
+
+CheckCommand::CheckCommand(const Options &options, FILE *out, FILE *err, QObject *parent)
+    : QObject(parent), m_options(options), m_out(out), m_err(err),
+      m_progress(isatty(fileno(err))), m_results(options.workDir),
+      m_run(&m_results, &m_settings) {
+    m_run.setEndpoint(options.endpoint);
+    m_run.setTickInterval(options.tickMs);
+    m_run.setListPath(options.listFile);
+    connect(&m_run, &CheckRun::verdict, this, &CheckCommand::printVerdict);
+    connect(&m_run, &CheckRun::waveStarted, this, [this] {
+        std::fflush(m_out);
+        if (m_progress)
+            printProgress();
+    });
+    connect(&m_run, &CheckRun::stopped, this, [this] {
+        std::fflush(m_out);
+        printSummary();
+        emit finished(0);
+    });
+}
+
+void CheckCommand::start() {
+    m_clock.start();
+    m_count = CandidateList(m_options.listFile).countListEntries();
+    m_run.start(m_options.from, m_count);
+}
+
+void CheckCommand::printVerdict(const QString &name, bool free) {
+    const QByteArray line = name.toLatin1() + '\t' + (free ? "free\t" : "taken\t") +
+                            (free ? profileLabel(freeListFor(name)).toLatin1() : "-") + '\n';
+    std::fwrite(line.constData(), 1, size_t(line.size()), m_out);
+}
+
+void CheckCommand::printProgress() {
+    const CheckRun::Totals t = m_run.totals();
+    std::fprintf(m_err, "\r%lld of %lld entries: %lld free, %lld taken, %lld without verdict   ",
+                 static_cast<long long>(m_run.nextEntry() - 1), static_cast<long long>(m_count),
+                 static_cast<long long>(t.free), static_cast<long long>(t.taken),
+                 static_cast<long long>(t.unchecked));
+    std::fflush(m_err);
+}
+
+void CheckCommand::printSummary() {
+    const CheckRun::Totals t = m_run.totals();
+    if (m_progress)
+        std::fputs("\n", m_err);
+    std::fprintf(m_err,
+                 "names read: %lld, free: %lld, taken: %lld, without verdict: %lld, "
+                 "seconds: %.1f\n",
+                 static_cast<long long>(t.read), static_cast<long long>(t.free),
+                 static_cast<long long>(t.taken), static_cast<long long>(t.unchecked),
+                 m_clock.elapsed() / 1000.0);
+    std::fflush(m_err);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// A candidate list file: 8-bit text, one entry per non-empty line, numbered
+// from 1. A line ends at CR LF or at a lone CR; a lone LF stays inside its line.
+//
+// Reading entry n does not read the file from its start each time: the reader
+// remembers where the last read stopped and goes on from there when the next
+// wanted entry lies further on and the file's size and modification time are
+// unchanged. Otherwise it starts again from the top, with the same results.
+class CandidateList {
+public:
+    // What reading returns when the list has no entry n.
+    static const QString kEndMarker; // "endoffileffile"
+
+    explicit CandidateList(const QString &path = QString());
+
+    void setPath(const QString &path);
+    QString path() const { return m_path; }
+
+    // The n-th entry, or kEndMarker when there is none (also when the file
+    // cannot be read). For n below 1 the result is empty text.
+    QString readListLine(qint64 n);
+
+    // The number of entries; what was counted so far when reading fails, 0 when
+    // the file cannot be opened.
+    qint64 countListEntries() const;
+
+private:
+    struct Cursor {
+        qint64 nextEntry = 1; // number of the entry that starts at `offset`
+        qint64 offset = 0;    // byte offset of the next line to read
+        qint64 size = -1;
+        QDateTime modified;
+    };
+
+    QString m_path;
+    Cursor m_cursor;
+};

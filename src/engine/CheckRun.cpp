@@ -1,0 +1,182 @@
+#include "CheckRun.h"
+
+#include "NameCleaning.h"
+#include "WhoisSlot.h"
+#include "results/ResultLists.h"
+#include "shell/SettingsStore.h"
+
+#include <QTimer>
+
+CheckRun::CheckRun(ResultLists *results, SettingsStore *settings, QObject *parent)
+    : QObject(parent), m_results(results), m_settings(settings), m_waveTimer(new QTimer(this)),
+      m_nextWave(new QTimer(this)) {
+    m_waveTimer->setInterval(1000);
+    connect(m_waveTimer, &QTimer::timeout, this, &CheckRun::onWaveTick);
+    // The next wave opens from the event loop, not from inside the handler that
+    // ended the last one, so a long run never nests calls.
+    m_nextWave->setSingleShot(true);
+    m_nextWave->setInterval(0);
+    connect(m_nextWave, &QTimer::timeout, this, &CheckRun::startWave);
+    for (int i = 0; i < kWaveWidth; ++i) {
+        auto *slot = new WhoisSlot(i, this);
+        connect(slot, &WhoisSlot::answered, this, &CheckRun::onSlotAnswered);
+        connect(slot, &WhoisSlot::queryStarted, this, [this](int index, const QString &query) {
+            if (m_running)
+                emit connectionStatusChanged(QStringLiteral("connecting(%1): - Search String: %2")
+                                                 .arg(index)
+                                                 .arg(query));
+        });
+        m_slots.append(slot);
+    }
+    m_slotEntries.resize(kWaveWidth);
+}
+
+CheckRun::~CheckRun() {
+    m_running = false;
+    for (WhoisSlot *slot : std::as_const(m_slots))
+        slot->close();
+}
+
+void CheckRun::setEndpoint(const WhoisEndpoint &endpoint) {
+    m_endpoint = endpoint;
+    for (WhoisSlot *slot : std::as_const(m_slots))
+        slot->setEndpoint(endpoint);
+}
+
+void CheckRun::setTickInterval(int ms) {
+    m_waveTimer->setInterval(ms);
+    for (WhoisSlot *slot : std::as_const(m_slots))
+        slot->setTickInterval(ms);
+}
+
+void CheckRun::setListPath(const QString &path) { m_list.setPath(path); }
+
+bool CheckRun::start(qint64 firstEntry, qint64 entryCount) {
+    if (m_running)
+        return false;
+    m_running = true;
+    m_totals = Totals();
+    m_results->zeroCounters();
+    m_wordNum = firstEntry;
+    m_wordMax = entryCount;
+    startWave();
+    return true;
+}
+
+void CheckRun::startWave() {
+    if (!m_running)
+        return;
+    m_endOfList = false;
+    m_slotsOpened = 0;
+    m_slotsDone = 0;
+    m_waveTicks = 0;
+    m_waveTimer->start();
+    emit waveStarted(m_wordNum);
+    for (int i = 0; i < kWaveWidth && m_running; ++i) {
+        m_slots[i]->close();
+        const QString entry = m_list.readListLine(m_wordNum);
+        ++m_wordNum;
+        if (m_wordNum <= m_wordMax)
+            emit entryStatusChanged(QStringLiteral("%1 of %2").arg(m_wordNum).arg(m_wordMax));
+        emit openConnectionsChanged(m_wordNum > m_wordMax
+                                        ? QStringLiteral("Open: Closing connections...")
+                                        : QStringLiteral("Open: %1").arg(kWaveWidth - m_slotsDone));
+        if (entry == CandidateList::kEndMarker) {
+            m_endOfList = true;
+            --m_wordNum; // the marker is not an entry: a later run resumes here
+            break;
+        }
+        writePosition();
+        ++m_totals.read;
+        ++m_slotsOpened;
+        const QString name = prepareQueryName(entry);
+        if (hasControlCharacter(name)) {
+            // A line break or NUL in a query would inject a second query line.
+            ++m_slotsDone;
+            ++m_totals.unchecked;
+            emit unchecked(entry);
+            continue;
+        }
+        m_slotEntries[i] = entry;
+        m_slots[i]->open(name);
+    }
+    m_settings->sync();
+    if (m_running && m_slotsDone >= m_slotsOpened)
+        endWave();
+}
+
+void CheckRun::writePosition() {
+    const QString next = QString::number(m_wordNum);
+    if (!m_positionKey.isEmpty())
+        m_settings->write(m_positionKey, next);
+    m_settings->write(QStringLiteral("wordNumber"), next);
+}
+
+void CheckRun::onSlotAnswered(int index, const QString &name, bool free) {
+    if (!m_running)
+        return;
+    if (free) {
+        m_results->addFreeName(name);
+        ++m_totals.free;
+    } else {
+        m_results->addTakenName(name);
+        ++m_totals.taken;
+    }
+    m_slotEntries[index].clear();
+    emit verdict(name, free);
+    if (!m_running)
+        return; // a handler of `verdict` stopped the run
+    if (++m_slotsDone >= m_slotsOpened)
+        endWave();
+}
+
+void CheckRun::onWaveTick() {
+    if (!m_running) {
+        m_waveTimer->stop();
+        return;
+    }
+    if (++m_waveTicks < kWaveLimitTicks)
+        return;
+    endWave();
+}
+
+void CheckRun::closeSlots() {
+    for (WhoisSlot *slot : std::as_const(m_slots)) {
+        if (slot->isBusy()) {
+            const QString entry = m_slotEntries[slot->index()];
+            slot->close();
+            ++m_totals.unchecked;
+            emit unchecked(entry);
+        }
+        slot->close();
+        m_slotEntries[slot->index()].clear();
+    }
+}
+
+void CheckRun::endWave() {
+    m_waveTimer->stop();
+    m_waveTicks = 0;
+    closeSlots();
+    if (m_endOfList) {
+        stop();
+        return;
+    }
+    if (m_running)
+        m_nextWave->start();
+}
+
+void CheckRun::stop() {
+    if (!m_running)
+        return;
+    const bool endOfList = m_endOfList;
+    m_running = false;
+    m_waveTimer->stop();
+    m_nextWave->stop();
+    m_waveTicks = 0;
+    closeSlots();
+    m_settings->sync();
+    emit entryStatusChanged(QStringLiteral("Entry Status"));
+    emit openConnectionsChanged(QStringLiteral("Open Connections"));
+    emit connectionStatusChanged(QStringLiteral("Connection Status"));
+    emit stopped(endOfList);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QIODevice>
+
+// Reads lines from a device in the candidate list format: a line ends at CR LF
+// or at a lone CR; a lone LF is part of the line. Buffered, so a long list is
+// read in large chunks.
+class LineScanner {
+public:
+    explicit LineScanner(QIODevice *device, qint64 startOffset = 0);
+
+    // Reads the next line into `line` (without its line break). Returns false
+    // at the end of the device when nothing was left to read.
+    bool next(QByteArray &line);
+    // Skips the next line without keeping its text; `empty` tells whether it
+    // was an empty line. Returns false at the end of the device.
+    bool skip(bool &empty);
+
+    // Byte offset just past the last line returned.
+    qint64 offset() const { return m_offset; }
+    bool failed() const { return m_failed; }
+
+private:
+    bool fill();
+    template <typename Sink> bool scan(Sink &&sink);
+
+    QIODevice *m_device;
+    QByteArray m_buffer;
+    qsizetype m_pos = 0;
+    qint64 m_offset;
+    bool m_eof = false;
+    bool m_failed = false;
+};

@@ -1,0 +1,83 @@
+#include "NameCleaning.h"
+
+#include <QStringList>
+
+namespace {
+
+struct Escape {
+    const char *code;
+    QChar character;
+};
+
+const Escape kEscapes[] = {
+    {"%25", QChar('%')},  {"%20", QChar(' ')},  {"%3C", QChar('<')},  {"%3E", QChar('>')},
+    {"%23", QChar('#')},  {"%7B", QChar('{')},  {"%7D", QChar('}')},  {"%7C", QChar('|')},
+    {"%5C", QChar('\\')}, {"%5E", QChar('^')},  {"%7E", QChar('~')},  {"%5B", QChar('[')},
+    {"%5D", QChar(']')},  {"%60", QChar('`')},  {"%3B", QChar(';')},  {"%2F", QChar('/')},
+    {"%3F", QChar('?')},  {"%3A", QChar(':')},  {"%40", QChar('@')},  {"%3D", QChar('=')},
+    {"%26", QChar('&')},  {"%24", QChar('$')},  {"%0A", QChar('\n')}, {"%0D", QChar('\r')},
+};
+
+const QStringList &removedFromStem() {
+    static const QStringList removed = {
+        QStringLiteral("&nbsp;"),  QStringLiteral("related:"), QStringLiteral("site:"),
+        QStringLiteral(" "),       QStringLiteral("/"),        QStringLiteral("."),
+        QStringLiteral("%"),       QStringLiteral("!"),        QStringLiteral("/"),
+        QStringLiteral("~"),       QStringLiteral("@"),        QStringLiteral("#"),
+        QStringLiteral("$"),       QStringLiteral("%"),        QStringLiteral("^"),
+        QStringLiteral("&"),       QStringLiteral("*"),        QStringLiteral("("),
+        QStringLiteral(")"),       QStringLiteral("="),        QStringLiteral("\\"),
+        QStringLiteral("|"),       QStringLiteral("+"),        QStringLiteral("`"),
+        QStringLiteral("?"),       QStringLiteral(">"),        QStringLiteral("<"),
+        QStringLiteral(","),       QStringLiteral("'"),        QStringLiteral("."),
+        QStringLiteral("nbsp;"),   QStringLiteral(";"),        QStringLiteral(":"),
+        QString(QChar(0x00AB)),    QString(QChar(0x00B4)),     QString(QChar(0x00AF)),
+        QString(QChar(0x00BA)),    QString(QChar(0x00B8)),     QStringLiteral("_"),
+    };
+    return removed;
+}
+
+} // namespace
+
+QString xurlEncode(const QString &text) {
+    QString out = text;
+    if (!out.contains(QLatin1Char('%')))
+        return out;
+    for (const Escape &e : kEscapes) {
+        const QString code = QString::fromLatin1(e.code);
+        while (out.contains(code, Qt::CaseInsensitive))
+            out.replace(code, QString(e.character), Qt::CaseInsensitive);
+    }
+    return out;
+}
+
+QString xCorrectName(QString &name) {
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    QString stem = dot < 0 ? name : name.left(dot);
+    const QString tail = dot < 0 ? QString() : name.mid(dot);
+    for (const QString &word : removedFromStem())
+        stem.remove(word, Qt::CaseSensitive);
+    name = stem + tail;
+    return name;
+}
+
+bool hasComOrNet(const QString &name) {
+    return name.contains(QLatin1String(".com"), Qt::CaseInsensitive) ||
+           name.contains(QLatin1String(".net"), Qt::CaseInsensitive);
+}
+
+bool hasControlCharacter(const QString &name) {
+    for (const QChar c : name) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return true;
+    }
+    return false;
+}
+
+QString prepareQueryName(const QString &entry) {
+    QString name = xurlEncode(entry);
+    xCorrectName(name);
+    if (!hasComOrNet(name))
+        name += QStringLiteral(".com");
+    return name;
+}

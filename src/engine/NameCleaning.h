@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+// Turns the percent escapes of a fixed table back into the characters they
+// stand for ("%20" -> blank, "%3C" -> "<", ...), matched without regard to case.
+// Doubly escaped text is undone completely: "%2525" gives "%".
+QString xurlEncode(const QString &text);
+
+// Removes blanks, punctuation and markup words ("&nbsp;", "related:", "site:")
+// from the part before the first dot; the rest is left as it is. Stores the
+// result back into `name` and returns it.
+QString xCorrectName(QString &name);
+
+// True when the text contains ".com" or ".net" anywhere, in any letter case.
+bool hasComOrNet(const QString &name);
+
+// True when the text holds a C0 control character or DEL: such a name must
+// never go out as a query line.
+bool hasControlCharacter(const QString &name);
+
+// The name a check sends for a list entry: decoded, cleaned, and given ".com"
+// when it has neither ending.
+QString prepareQueryName(const QString &entry);

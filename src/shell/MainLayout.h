@@ -1,0 +1,30 @@
+#pragma once
+
+#include <array>
+
+// Where the main window's five result columns go for a given outer window
+// size, in layout units of 1/1440 inch. Only the horizontal places and the
+// list height change; tops stay where the window was designed.
+struct MainLayout {
+    static constexpr double kMinimum = 6500; // below this a side snaps to kSnap
+    static constexpr double kSnap = 6501;
+
+    // Indexed by list number 1..5 (index 0 unused).
+    std::array<double, 6> listLeft{};
+    double listWidth = 0;
+    double listHeight = 0;
+    std::array<double, 6> copyLeft{};
+    std::array<double, 6> clearLeft{};
+    double labelWidth = 0;
+    double frameWidth = 0;
+    double websiteWidth = 0;
+    std::array<double, 3> panelWidths{};
+
+    static constexpr double kListTop = 1740;
+    static constexpr double kButtonWidth = 250;
+    static constexpr double kWebsiteLeft = 8400;
+
+    // The layout for outer size w x h (both at least kMinimum) with a status
+    // bar `statusHeight` high.
+    static MainLayout compute(double w, double h, double statusHeight);
+};

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "engine/CheckRun.h"
+#include "results/ResultLists.h"
+#include "shell/Branding.h"
+#include "shell/SettingsStore.h"
+#include "shell/WorkingFolder.h"
+
+#include <QMainWindow>
+#include <array>
+#include <functional>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QToolButton;
+
+// The main window: the search-type strip at the top, the five result columns
+// with their captions and Copy/Clear buttons, and the three-panel status bar.
+// It reads its controls and drives the core objects (check run, result lists);
+// what those report is shown here.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    MainWindow(const WorkingFolder &folder, SettingsStore *settings, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // The start-up sequence of the window (caption, working files, status bar,
+    // saved names, folders); the caller then shows it maximised.
+    void load();
+
+    // What the search-type list and the Start/Stop buttons run.
+    void selectSearchType();
+    void startRun();
+    void stopRun();
+
+    // Chooses the file of a "Custom List"; replaceable so tests never block on
+    // a dialog. Returns "" when cancelled.
+    void setListFileChooser(std::function<QString(const QString &startFolder)> chooser) {
+        m_chooseListFile = std::move(chooser);
+    }
+
+    QString listPath() const { return m_listPath; }
+    ResultLists *results() { return &m_results; }
+    CheckRun *checkRun() { return &m_run; }
+    QString statusPanelText(int panel) const;
+
+    // Controls, named as their objectName.
+    QComboBox *Combo1 = nullptr;
+    QComboBox *Combo2 = nullptr;
+    QLineEdit *txtWordNum = nullptr;
+    QLineEdit *txtWordMax = nullptr;
+    QLineEdit *txtSearch = nullptr;
+    QToolButton *cmdCreate = nullptr;
+    QToolButton *cmdDoSearch = nullptr;
+    QToolButton *Command3 = nullptr;
+    QPushButton *cmdWebsite = nullptr;
+    QLabel *Label6 = nullptr, *wLabel1 = nullptr, *wLabel2 = nullptr, *sLabel1 = nullptr,
+           *SLabel2 = nullptr;
+    QFrame *Frame1 = nullptr;
+    std::array<QListWidget *, 6> lists{};   // List1..List5 by list number
+    std::array<QLabel *, 6> labels{};       // Label1..Label5
+    std::array<QToolButton *, 6> cmdCopy{}; // by list number
+    std::array<QToolButton *, 6> cmdClear{};
+
+signals:
+    // Search types whose windows come from elsewhere.
+    void creatorRequested();
+    void pageWatcherRequested();
+    void listBuilderRequested();
+    void websiteRequested();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildTopStrip();
+    void buildColumns();
+    void buildStatusBar();
+    void layoutMainWindow();
+    void showStartRow(bool visible);
+    void showSearchRow(bool visible);
+    void clampStartNumber();
+    void onRunStopped();
+    void copyList(ListNumber list);
+    void clearList(ListNumber list);
+    void showMessage(const QString &title, const QString &text);
+
+    WorkingFolder m_folder;
+    SettingsStore *m_settings;
+    Branding m_brand;
+    ResultLists m_results;
+    CheckRun m_run;
+    QString m_listPath;
+    std::array<QLabel *, 3> m_panels{};
+    std::function<QString(const QString &)> m_chooseListFile;
+};

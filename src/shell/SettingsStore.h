@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class QSettings;
+
+// The per-user settings store: text values addressed by application name,
+// section and key. Every key of the program lives in section "Settings"; the
+// application is "Tarvello" except for showHelp (see versionProductName()).
+//
+// One store object keeps its QSettings open, so writing a position after every
+// list entry costs a hash update, not a file write; sync() flushes to disk.
+class SettingsStore {
+public:
+    static const QString kApplication; // "Tarvello"
+
+    SettingsStore();
+    ~SettingsStore();
+    SettingsStore(const SettingsStore &) = delete;
+    SettingsStore &operator=(const SettingsStore &) = delete;
+
+    QString read(const QString &key, const QString &defaultValue = QString()) const;
+    void write(const QString &key, const QString &value);
+    bool contains(const QString &key) const;
+
+    QString readFor(const QString &application, const QString &key,
+                    const QString &defaultValue = QString()) const;
+    void writeFor(const QString &application, const QString &key, const QString &value);
+
+    void sync();
+
+    // The WHOIS endpoint: the value WhoisHost, "host" or "host:port".
+    QString whoisHost() const;
+
+private:
+    QSettings &settingsFor(const QString &application) const;
+    mutable QHash<QString, std::shared_ptr<QSettings>> m_settings;
+};
