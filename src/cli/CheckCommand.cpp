@@ -6,9 +6,8 @@
 #include <unistd.h>
 
 CheckCommand::CheckCommand(const Options &options, FILE *out, FILE *err, QObject *parent)
-    : QObject(parent), m_options(options), m_out(out), m_err(err),
-      m_progress(isatty(fileno(err))), m_results(options.workDir),
-      m_run(&m_results, &m_settings) {
+    : QObject(parent), m_options(options), m_out(out), m_err(err), m_progress(isatty(fileno(err))),
+      m_results(options.workDir), m_run(&m_results, &m_settings) {
     m_run.setEndpoint(options.endpoint);
     m_run.setTickInterval(options.tickMs);
     m_run.setListPath(options.listFile);

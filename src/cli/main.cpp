@@ -15,8 +15,7 @@
 namespace {
 
 int usageError(const QString &message) {
-    std::fprintf(stderr, "tarvello-check: %s\nTry 'tarvello-check --help'.\n",
-                 qPrintable(message));
+    std::fprintf(stderr, "tarvello-check: %s\nTry 'tarvello-check --help'.\n", qPrintable(message));
     return 2;
 }
 

@@ -22,9 +22,8 @@ CheckRun::CheckRun(ResultLists *results, SettingsStore *settings, QObject *paren
         connect(slot, &WhoisSlot::answered, this, &CheckRun::onSlotAnswered);
         connect(slot, &WhoisSlot::queryStarted, this, [this](int index, const QString &query) {
             if (m_running)
-                emit connectionStatusChanged(QStringLiteral("connecting(%1): - Search String: %2")
-                                                 .arg(index)
-                                                 .arg(query));
+                emit connectionStatusChanged(
+                    QStringLiteral("connecting(%1): - Search String: %2").arg(index).arg(query));
         });
         m_slots.append(slot);
     }
@@ -49,7 +48,9 @@ void CheckRun::setTickInterval(int ms) {
         slot->setTickInterval(ms);
 }
 
-void CheckRun::setListPath(const QString &path) { m_list.setPath(path); }
+void CheckRun::setListPath(const QString &path) {
+    m_list.setPath(path);
+}
 
 bool CheckRun::start(qint64 firstEntry, qint64 entryCount) {
     if (m_running)
@@ -158,7 +159,7 @@ void CheckRun::endWave() {
     m_waveTicks = 0;
     closeSlots();
     if (m_endOfList) {
-        stop();
+        finish(true);
         return;
     }
     if (m_running)
@@ -166,9 +167,12 @@ void CheckRun::endWave() {
 }
 
 void CheckRun::stop() {
+    finish(false);
+}
+
+void CheckRun::finish(bool endOfList) {
     if (!m_running)
         return;
-    const bool endOfList = m_endOfList;
     m_running = false;
     m_waveTimer->stop();
     m_nextWave->stop();

@@ -78,6 +78,7 @@ private:
     void onSlotAnswered(int index, const QString &name, bool free);
     void onWaveTick();
     void closeSlots();
+    void finish(bool endOfList);
     void writePosition();
 
     ResultLists *m_results;

@@ -10,29 +10,29 @@ struct Escape {
 };
 
 const Escape kEscapes[] = {
-    {"%25", QChar('%')},  {"%20", QChar(' ')},  {"%3C", QChar('<')},  {"%3E", QChar('>')},
-    {"%23", QChar('#')},  {"%7B", QChar('{')},  {"%7D", QChar('}')},  {"%7C", QChar('|')},
-    {"%5C", QChar('\\')}, {"%5E", QChar('^')},  {"%7E", QChar('~')},  {"%5B", QChar('[')},
-    {"%5D", QChar(']')},  {"%60", QChar('`')},  {"%3B", QChar(';')},  {"%2F", QChar('/')},
-    {"%3F", QChar('?')},  {"%3A", QChar(':')},  {"%40", QChar('@')},  {"%3D", QChar('=')},
-    {"%26", QChar('&')},  {"%24", QChar('$')},  {"%0A", QChar('\n')}, {"%0D", QChar('\r')},
+    {"%25", QChar('%')},  {"%20", QChar(' ')}, {"%3C", QChar('<')},  {"%3E", QChar('>')},
+    {"%23", QChar('#')},  {"%7B", QChar('{')}, {"%7D", QChar('}')},  {"%7C", QChar('|')},
+    {"%5C", QChar('\\')}, {"%5E", QChar('^')}, {"%7E", QChar('~')},  {"%5B", QChar('[')},
+    {"%5D", QChar(']')},  {"%60", QChar('`')}, {"%3B", QChar(';')},  {"%2F", QChar('/')},
+    {"%3F", QChar('?')},  {"%3A", QChar(':')}, {"%40", QChar('@')},  {"%3D", QChar('=')},
+    {"%26", QChar('&')},  {"%24", QChar('$')}, {"%0A", QChar('\n')}, {"%0D", QChar('\r')},
 };
 
 const QStringList &removedFromStem() {
     static const QStringList removed = {
-        QStringLiteral("&nbsp;"),  QStringLiteral("related:"), QStringLiteral("site:"),
-        QStringLiteral(" "),       QStringLiteral("/"),        QStringLiteral("."),
-        QStringLiteral("%"),       QStringLiteral("!"),        QStringLiteral("/"),
-        QStringLiteral("~"),       QStringLiteral("@"),        QStringLiteral("#"),
-        QStringLiteral("$"),       QStringLiteral("%"),        QStringLiteral("^"),
-        QStringLiteral("&"),       QStringLiteral("*"),        QStringLiteral("("),
-        QStringLiteral(")"),       QStringLiteral("="),        QStringLiteral("\\"),
-        QStringLiteral("|"),       QStringLiteral("+"),        QStringLiteral("`"),
-        QStringLiteral("?"),       QStringLiteral(">"),        QStringLiteral("<"),
-        QStringLiteral(","),       QStringLiteral("'"),        QStringLiteral("."),
-        QStringLiteral("nbsp;"),   QStringLiteral(";"),        QStringLiteral(":"),
-        QString(QChar(0x00AB)),    QString(QChar(0x00B4)),     QString(QChar(0x00AF)),
-        QString(QChar(0x00BA)),    QString(QChar(0x00B8)),     QStringLiteral("_"),
+        QStringLiteral("&nbsp;"), QStringLiteral("related:"), QStringLiteral("site:"),
+        QStringLiteral(" "),      QStringLiteral("/"),        QStringLiteral("."),
+        QStringLiteral("%"),      QStringLiteral("!"),        QStringLiteral("/"),
+        QStringLiteral("~"),      QStringLiteral("@"),        QStringLiteral("#"),
+        QStringLiteral("$"),      QStringLiteral("%"),        QStringLiteral("^"),
+        QStringLiteral("&"),      QStringLiteral("*"),        QStringLiteral("("),
+        QStringLiteral(")"),      QStringLiteral("="),        QStringLiteral("\\"),
+        QStringLiteral("|"),      QStringLiteral("+"),        QStringLiteral("`"),
+        QStringLiteral("?"),      QStringLiteral(">"),        QStringLiteral("<"),
+        QStringLiteral(","),      QStringLiteral("'"),        QStringLiteral("."),
+        QStringLiteral("nbsp;"),  QStringLiteral(";"),        QStringLiteral(":"),
+        QString(QChar(0x00AB)),   QString(QChar(0x00B4)),     QString(QChar(0x00AF)),
+        QString(QChar(0x00BA)),   QString(QChar(0x00B8)),     QStringLiteral("_"),
     };
     return removed;
 }

@@ -31,7 +31,7 @@ WhoisEndpoint WhoisEndpoint::parse(const QString &text) {
 }
 
 QString WhoisEndpoint::toString() const {
-    const QString h = host.contains(QLatin1Char(':')) ? QLatin1Char('[') + host + QLatin1Char(']')
-                                                      : host;
+    const QString h =
+        host.contains(QLatin1Char(':')) ? QLatin1Char('[') + host + QLatin1Char(']') : host;
     return port == kDefaultPort ? h : h + QLatin1Char(':') + QString::number(port);
 }

@@ -15,7 +15,9 @@ WhoisSlot::WhoisSlot(int index, QObject *parent)
     connect(m_connection, &WhoisConnection::closedByServer, this, &WhoisSlot::onClosedByServer);
 }
 
-void WhoisSlot::setTickInterval(int ms) { m_timer->setInterval(ms); }
+void WhoisSlot::setTickInterval(int ms) {
+    m_timer->setInterval(ms);
+}
 
 void WhoisSlot::open(const QString &name) {
     m_name = name;

@@ -12,7 +12,9 @@ ProfileFiles::FileState &ProfileFiles::state(ListNumber list) {
     return list == LowList ? m_low : list == MidList ? m_mid : m_high;
 }
 
-void ProfileFiles::invalidate(ListNumber list) { state(list).written = -1; }
+void ProfileFiles::invalidate(ListNumber list) {
+    state(list).written = -1;
+}
 
 void ProfileFiles::invalidateAll() {
     invalidate(LowList);

@@ -40,7 +40,9 @@ void ResultLists::addTakenName(const QString &name) {
     emit nameFiled(name, RegisteredList);
 }
 
-void ResultLists::zeroCounters() { m_counters.fill(0); }
+void ResultLists::zeroCounters() {
+    m_counters.fill(0);
+}
 
 void ResultLists::appendEntries(ListNumber list, const QStringList &names) {
     if (names.isEmpty())
@@ -56,7 +58,9 @@ void ResultLists::emptyList(ListNumber list) {
     emit listEmptied(list);
 }
 
-void ResultLists::setCounter(ListNumber list, int value) { m_counters[list] = value; }
+void ResultLists::setCounter(ListNumber list, int value) {
+    m_counters[list] = value;
+}
 
 void ResultLists::setCaption(ListNumber list, const QString &caption) {
     m_captions[list] = caption;
@@ -64,8 +68,8 @@ void ResultLists::setCaption(ListNumber list, const QString &caption) {
 }
 
 bool ResultLists::writeProfileFiles() {
-    const bool ok = m_profileFiles.write(m_lists[LowList], m_lists[MidList], m_lists[HighList],
-                                         m_backupStamp);
+    const bool ok =
+        m_profileFiles.write(m_lists[LowList], m_lists[MidList], m_lists[HighList], m_backupStamp);
     if (!ok)
         emit writeFailed(m_profileFiles.pathFor(LowList, m_backupStamp));
     return ok;

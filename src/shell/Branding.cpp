@@ -5,7 +5,9 @@ Branding modBranding() {
             QStringLiteral("https://www.tarvello.example/")};
 }
 
-QString versionProductName() { return QStringLiteral("Tarvello Domain Finder"); }
+QString versionProductName() {
+    return QStringLiteral("Tarvello Domain Finder");
+}
 
 QString mainWindowCaption(const Branding &brand) {
     return brand.productName + QStringLiteral(" by ") + brand.companyName;

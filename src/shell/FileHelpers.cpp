@@ -24,8 +24,8 @@ QString resolvePathCase(const QString &path) {
     QString done = absolute ? QStringLiteral("/") : QString();
     for (int i = 0; i < parts.size(); ++i) {
         const QString &part = parts.at(i);
-        QString next = done.isEmpty() || done.endsWith(QLatin1Char('/')) ? done + part
-                                                                         : done + '/' + part;
+        QString next =
+            done.isEmpty() || done.endsWith(QLatin1Char('/')) ? done + part : done + '/' + part;
         if (!QFileInfo::exists(next)) {
             const QDir dir(done.isEmpty() ? QStringLiteral(".") : done);
             const QStringList names =

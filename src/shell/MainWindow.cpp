@@ -75,7 +75,9 @@ MainWindow::MainWindow(const WorkingFolder &folder, SettingsStore *settings, QWi
             [this](ListNumber list, const QString &caption) { labels[list]->setText(caption); });
 }
 
-MainWindow::~MainWindow() { m_run.stop(); }
+MainWindow::~MainWindow() {
+    m_run.stop();
+}
 
 void MainWindow::buildTopStrip() {
     QWidget *area = centralWidget();
@@ -176,8 +178,7 @@ void MainWindow::buildColumns() {
         {HighList, 120, 1335, 255, 120, 1935, "These domains have less than 5 letters."},
         {MidList, 2100, 1275, 255, 2100, 1935, ""},
         {LowList, 4080, 1335, 255, 4080, 1935, "These domains have 8+ characters."},
-        {RegisteredList, 6060, 1335, 195, 6060, 1995,
-         "These domain names are already registered."},
+        {RegisteredList, 6060, 1335, 195, 6060, 1995, "These domain names are already registered."},
         {SavedList, 8340, 1935, 255, 8340, 1935, "Drag a domain name here to save it."},
     };
     for (const Column &c : columns) {
@@ -365,8 +366,8 @@ void MainWindow::startRun() {
     if (m_run.isRunning())
         return;
     const QString caption = Combo1->currentText();
-    const bool searchEngine = caption == QLatin1String("Yahoo Search") ||
-                              caption == QLatin1String("Google Search");
+    const bool searchEngine =
+        caption == QLatin1String("Yahoo Search") || caption == QLatin1String("Google Search");
     qint64 first = 1;
     qint64 count = 0;
     if (!searchEngine && !parseStartNumber(txtWordNum->text(), &first)) {
@@ -394,7 +395,9 @@ void MainWindow::startRun() {
     m_run.start(qMax<qint64>(first, 1), count);
 }
 
-void MainWindow::stopRun() { m_run.stop(); }
+void MainWindow::stopRun() {
+    m_run.stop();
+}
 
 void MainWindow::onRunStopped() {
     Combo1->setEnabled(true);

@@ -5,18 +5,22 @@
 const QString SettingsStore::kApplication = QStringLiteral("Tarvello");
 
 namespace {
-QString settingsKey(const QString &key) { return QStringLiteral("Settings/") + key; }
+QString settingsKey(const QString &key) {
+    return QStringLiteral("Settings/") + key;
+}
 } // namespace
 
 SettingsStore::SettingsStore() = default;
 
-SettingsStore::~SettingsStore() { sync(); }
+SettingsStore::~SettingsStore() {
+    sync();
+}
 
 QSettings &SettingsStore::settingsFor(const QString &application) const {
     auto &slot = m_settings[application];
     if (!slot)
-        slot = std::make_shared<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                           kApplication, application);
+        slot = std::make_shared<QSettings>(QSettings::IniFormat, QSettings::UserScope, kApplication,
+                                           application);
     return *slot;
 }
 
@@ -37,8 +41,7 @@ QString SettingsStore::readFor(const QString &application, const QString &key,
     return settingsFor(application).value(settingsKey(key), defaultValue).toString();
 }
 
-void SettingsStore::writeFor(const QString &application, const QString &key,
-                             const QString &value) {
+void SettingsStore::writeFor(const QString &application, const QString &key, const QString &value) {
     settingsFor(application).setValue(settingsKey(key), value);
 }
 

@@ -8,8 +8,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-SplashWindow::SplashWindow(const QString &productName, std::function<void()> openMain,
-                           int tickMs, QWidget *parent)
+SplashWindow::SplashWindow(const QString &productName, std::function<void()> openMain, int tickMs,
+                           QWidget *parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       m_openMain(std::move(openMain)), m_timer(new QTimer(this)) {
     setObjectName(QStringLiteral("frmSplash"));

@@ -10,8 +10,8 @@ class QTimer;
 class SplashWindow : public QWidget {
     Q_OBJECT
 public:
-    SplashWindow(const QString &productName, std::function<void()> openMain,
-                 int tickMs = 500, QWidget *parent = nullptr);
+    SplashWindow(const QString &productName, std::function<void()> openMain, int tickMs = 500,
+                 QWidget *parent = nullptr);
 
     int ticks() const { return m_ticks; }
 

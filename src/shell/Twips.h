@@ -18,8 +18,8 @@ inline double fromPixels(const QWidget *w, int pixels, bool vertical = false) {
 }
 
 // Places `child` at left, top, width by height layout units of `reference`.
-inline void place(QWidget *child, const QWidget *reference, double left, double top,
-                  double width, double height) {
+inline void place(QWidget *child, const QWidget *reference, double left, double top, double width,
+                  double height) {
     child->setGeometry(toPixels(reference, left), toPixels(reference, top, true),
                        toPixels(reference, width), toPixels(reference, height, true));
 }

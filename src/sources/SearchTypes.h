@@ -8,11 +8,11 @@
 struct SearchType {
     enum class Row { None, Start, Search };
     enum class Source {
-        PageWatcher, // "Browse for names": list unchanged, opens the page watcher
-        Creator,     // "Generate names": the creator writes the list
+        PageWatcher,  // "Browse for names": list unchanged, opens the page watcher
+        Creator,      // "Generate names": the creator writes the list
         SearchEngine, // Yahoo / Google: the list builder harvests the list
-        WordList,    // a shipped word list
-        Custom,      // a file the user chooses
+        WordList,     // a shipped word list
+        Custom,       // a file the user chooses
     };
 
     int index;

@@ -1,0 +1,327 @@
+#include "FakeWhoisServer.h"
+#include "WhoisSimVerdict.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <vector>
+
+using Fault = WhoisSimServer::Fault;
+
+namespace {
+
+// One client exchange: connects, sends a query line once connected, collects what comes back.
+class Exchange : public QObject {
+public:
+    Exchange(quint16 port, const QByteArray &line) {
+        connect(&socket, &QTcpSocket::connected, this, [this, line] {
+            clock.start();
+            socket.write(line);
+        });
+        connect(&socket, &QTcpSocket::readyRead, this, [this] {
+            if (received.isEmpty())
+                firstByteMs = clock.elapsed();
+            received += socket.readAll();
+            ++reads;
+        });
+        connect(&socket, &QTcpSocket::disconnected, this, [this] { received += socket.readAll(); });
+        connect(&socket, &QTcpSocket::errorOccurred, this,
+                [this](QAbstractSocket::SocketError e) { error = e; });
+        socket.connectToHost(QHostAddress::LocalHost, port);
+    }
+    ~Exchange() override { socket.disconnect(); }
+
+    bool ended() const { return socket.state() == QAbstractSocket::UnconnectedState; }
+
+    QTcpSocket socket;
+    QElapsedTimer clock;
+    QByteArray received;
+    int reads = 0;
+    qint64 firstByteMs = -1;
+    QAbstractSocket::SocketError error = QAbstractSocket::UnknownSocketError;
+};
+
+QString writeList(const QTemporaryDir &dir, const QString &fileName, const QStringList &names) {
+    const QString path = dir.filePath(fileName);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write(names.join(u'\n').toLatin1() + '\n');
+    return path;
+}
+
+// What a client gets under a fault.
+enum class Shape { Nothing, WholeAnswer, PartOfAnswer, NotAnAnswer, Endless };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Shape)
+
+class TestWhoisSim : public QObject {
+    Q_OBJECT
+private slots:
+    void answers_data();
+    void answers();
+    void verdictRuleIsStable();
+    void latencyDelaysTheAnswer();
+    void faults_data();
+    void faults();
+    void refuseAfterStopsListening();
+    void manyClientsAtOnce();
+    void faultsAtRandomFollowTheSeed();
+};
+
+void TestWhoisSim::answers_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<int>("freePercent");
+    QTest::addColumn<QStringList>("takenList");
+    QTest::addColumn<QStringList>("freeList");
+    QTest::addColumn<QByteArray>("firstLine");
+
+    const QByteArray example = "   Domain Name: EXAMPLE.COM\r\n";
+    QTest::newRow("free by rule") << QByteArray("example.com\r\n") << 100 << QStringList()
+                                  << QStringList()
+                                  << QByteArray("No match for \"EXAMPLE.COM\".\r\n");
+    QTest::newRow("taken by rule")
+        << QByteArray("example.com\r\n") << 0 << QStringList() << QStringList() << example;
+    QTest::newRow("line ending in LF only")
+        << QByteArray("Lf-Only.net\n") << 100 << QStringList() << QStringList()
+        << QByteArray("No match for \"LF-ONLY.NET\".\r\n");
+    QTest::newRow("taken list, bare name, any case")
+        << QByteArray("Example.COM\r\n") << 100 << QStringList{"EXAMPLE"} << QStringList()
+        << QByteArray("   Domain Name: EXAMPLE.COM\r\n");
+    QTest::newRow("free list") << QByteArray("kitten.net\r\n") << 0 << QStringList()
+                               << QStringList{"Kitten.NET"}
+                               << QByteArray("No match for \"KITTEN.NET\".\r\n");
+    QTest::newRow("taken list wins over free list")
+        << QByteArray("example.com\r\n") << 100 << QStringList{"example.com"}
+        << QStringList{"example.com"} << example;
+}
+
+void TestWhoisSim::answers() {
+    QFETCH(QByteArray, line);
+    QFETCH(int, freePercent);
+    QFETCH(QStringList, takenList);
+    QFETCH(QStringList, freeList);
+    QFETCH(QByteArray, firstLine);
+
+    QTemporaryDir dir;
+    WhoisSimServer server;
+    server.setFreePercent(freePercent);
+    if (!takenList.isEmpty())
+        QVERIFY(server.loadTakenNames(writeList(dir, "taken.txt", takenList)));
+    if (!freeList.isEmpty())
+        QVERIFY(server.loadFreeNames(writeList(dir, "free.txt", freeList)));
+    QVERIFY(server.listen());
+    QSignalSpy queries(&server, &WhoisSimServer::queryReceived);
+
+    Exchange exchange(server.port(), line);
+    QTRY_VERIFY(exchange.ended());
+
+    const QByteArray &answer = exchange.received;
+    QVERIFY2(answer.startsWith(firstLine), answer.constData());
+    QCOMPARE(answer.count('\n'), answer.count("\r\n"));
+    QVERIFY(answer.endsWith("\r\n"));
+    QVERIFY(answer.contains("\r\n>>> Last update of whois database: "));
+    if (firstLine.startsWith("   Domain Name:")) {
+        for (const char *field : {"Registry Domain ID: ", "Registrar WHOIS Server: ",
+                                  "Updated Date: ", "Creation Date: ", "Registry Expiry Date: ",
+                                  "Registrar: ", "Name Server: ", "DNSSEC: "})
+            QVERIFY2(answer.contains(QByteArray("\r\n   ") + field), field);
+    }
+
+    const QString name = QString::fromLatin1(line.trimmed());
+    QCOMPARE(server.receivedLines(), QList<QByteArray>{line});
+    QCOMPARE(server.receivedQueries(), QStringList{name});
+    QCOMPARE(queries.size(), 1);
+    QCOMPARE(queries.at(0).at(0).toString(), name);
+    QCOMPARE(server.connectionsAccepted(), 1);
+    QCOMPARE(server.queriesAnswered(), 1);
+    QCOMPARE(answer, server.answerFor(name));
+}
+
+void TestWhoisSim::verdictRuleIsStable() {
+    // FNV-1a 32-bit of the lower-cased name.
+    QCOMPARE(WhoisSimVerdict::hash("a"), 0xe40c292cu);
+    QCOMPARE(WhoisSimVerdict::hash("A"), 0xe40c292cu);
+
+    WhoisSimServer first;
+    WhoisSimServer second;
+    int free = 0;
+    for (int i = 0; i < 1000; ++i) {
+        const QString name = QStringLiteral("name%1.com").arg(i);
+        QCOMPARE(first.isFree(name), second.isFree(name));
+        QCOMPARE(first.isFree(name.toUpper()), first.isFree(name));
+        free += first.isFree(name) ? 1 : 0;
+    }
+    QVERIFY2(free > 400 && free < 600, QByteArray::number(free));
+
+    first.setFreePercent(0);
+    second.setFreePercent(100);
+    QVERIFY(!first.isFree("name1.com"));
+    QVERIFY(second.isFree("name1.com"));
+
+    second.setVerdictFunction([](const QString &name) { return name.startsWith("free"); });
+    QVERIFY(second.isFree("free-thing.com"));
+    QVERIFY(!second.isFree("name1.com"));
+}
+
+void TestWhoisSim::latencyDelaysTheAnswer() {
+    WhoisSimServer server;
+    server.setLatency(300);
+    QVERIFY(server.listen());
+
+    Exchange exchange(server.port(), "example.com\r\n");
+    QTRY_VERIFY(exchange.ended());
+    QVERIFY2(exchange.firstByteMs >= 295, QByteArray::number(exchange.firstByteMs));
+    QVERIFY2(exchange.firstByteMs < 3000, QByteArray::number(exchange.firstByteMs));
+    QCOMPARE(exchange.received, server.answerFor("example.com"));
+}
+
+void TestWhoisSim::faults_data() {
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<Shape>("shape");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<QByteArray>("contains");
+
+    QTest::newRow("none") << Fault::None << Shape::WholeAnswer << true << QByteArray();
+    QTest::newRow("never close") << Fault::NeverClose << Shape::WholeAnswer << false
+                                 << QByteArray();
+    QTest::newRow("silent") << Fault::Silent << Shape::Nothing << false << QByteArray();
+    QTest::newRow("close without answer")
+        << Fault::CloseWithoutAnswer << Shape::Nothing << true << QByteArray();
+    QTest::newRow("flood") << Fault::Flood << Shape::Endless << false << QByteArray();
+    QTest::newRow("reset mid answer")
+        << Fault::ResetMidAnswer << Shape::PartOfAnswer << true << QByteArray();
+    QTest::newRow("drip") << Fault::Drip << Shape::WholeAnswer << true << QByteArray();
+    QTest::newRow("garbage") << Fault::Garbage << Shape::NotAnAnswer << true << QByteArray();
+    QTest::newRow("one-byte pieces")
+        << Fault::OneBytePieces << Shape::WholeAnswer << true << QByteArray();
+    QTest::newRow("throttle") << Fault::Throttle << Shape::NotAnAnswer << true
+                              << QByteArray("LIMIT EXCEEDED");
+}
+
+void TestWhoisSim::faults() {
+    QFETCH(Fault, fault);
+    QFETCH(Shape, shape);
+    QFETCH(bool, closes);
+    QFETCH(QByteArray, contains);
+
+    WhoisSimServer server;
+    server.setFreePercent(100);
+    server.setDripInterval(2);
+    server.setFault(fault);
+    QVERIFY(server.listen());
+    const QByteArray answer = server.answerFor("example.com");
+
+    Exchange exchange(server.port(), "example.com\r\n");
+    if (closes) {
+        QTRY_VERIFY_WITH_TIMEOUT(exchange.ended(), 10000);
+    } else {
+        if (shape == Shape::WholeAnswer)
+            QTRY_COMPARE(exchange.received, answer);
+        if (shape == Shape::Endless)
+            QTRY_VERIFY(exchange.received.size() > 256 * 1024);
+        QTest::qWait(300);
+        QCOMPARE(exchange.socket.state(), QAbstractSocket::ConnectedState);
+    }
+
+    const QByteArray &received = exchange.received;
+    switch (shape) {
+    case Shape::Nothing:
+        QCOMPARE(received, QByteArray());
+        break;
+    case Shape::WholeAnswer:
+        QCOMPARE(received, answer);
+        break;
+    case Shape::PartOfAnswer:
+        QVERIFY(!received.isEmpty());
+        QVERIFY(received.size() < answer.size());
+        QVERIFY(answer.startsWith(received));
+        break;
+    case Shape::NotAnAnswer:
+    case Shape::Endless:
+        QVERIFY(!received.isEmpty());
+        QVERIFY(!received.contains("No match for"));
+        QVERIFY(!received.contains("Domain Name:"));
+        break;
+    }
+    if (!contains.isEmpty())
+        QVERIFY(received.contains(contains));
+    if (fault == Fault::OneBytePieces || fault == Fault::Drip)
+        QVERIFY2(exchange.reads > 1, QByteArray::number(exchange.reads));
+    QCOMPARE(server.faultCount(fault), 1);
+    QCOMPARE(server.queriesReceived(), 1);
+}
+
+void TestWhoisSim::refuseAfterStopsListening() {
+    WhoisSimServer server;
+    server.setRefuseAfter(2);
+    QVERIFY(server.listen());
+
+    for (int i = 0; i < 2; ++i) {
+        Exchange exchange(server.port(), "example.com\r\n");
+        QTRY_VERIFY(exchange.ended());
+        QCOMPARE(exchange.received, server.answerFor("example.com"));
+    }
+    QVERIFY(!server.isListening());
+
+    Exchange refused(server.port(), "example.com\r\n");
+    QTRY_VERIFY(refused.ended());
+    QCOMPARE(refused.error, QAbstractSocket::ConnectionRefusedError);
+    QCOMPARE(refused.received, QByteArray());
+    QCOMPARE(server.connectionsAccepted(), 2);
+}
+
+void TestWhoisSim::manyClientsAtOnce() {
+    WhoisSimServer server;
+    server.setLatency(50);
+    QVERIFY(server.listen());
+
+    std::vector<std::unique_ptr<Exchange>> exchanges;
+    for (int i = 0; i < 40; ++i) {
+        const QByteArray name = "name" + QByteArray::number(i) + ".com";
+        exchanges.push_back(std::make_unique<Exchange>(server.port(), name + "\r\n"));
+    }
+    for (int i = 0; i < 40; ++i) {
+        const QString name = QStringLiteral("name%1.com").arg(i);
+        QTRY_VERIFY(exchanges[i]->ended());
+        QCOMPARE(exchanges[i]->received, server.answerFor(name));
+    }
+    QCOMPARE(server.connectionsAccepted(), 40);
+    QCOMPARE(server.queriesAnswered(), 40);
+    QTRY_COMPARE(server.activeConnections(), 0);
+}
+
+void TestWhoisSim::faultsAtRandomFollowTheSeed() {
+    QList<int> silentCounts;
+    for (int run = 0; run < 2; ++run) {
+        WhoisSimServer server;
+        server.setSeed(7);
+        server.setFault(Fault::CloseWithoutAnswer, 0.5);
+        QVERIFY(server.listen());
+
+        std::vector<std::unique_ptr<Exchange>> exchanges;
+        for (int i = 0; i < 40; ++i)
+            exchanges.push_back(std::make_unique<Exchange>(server.port(), "example.com\r\n"));
+        int empty = 0;
+        for (const auto &exchange : exchanges) {
+            QTRY_VERIFY(exchange->ended());
+            empty += exchange->received.isEmpty() ? 1 : 0;
+        }
+        const int faulty = server.faultCount(Fault::CloseWithoutAnswer);
+        QVERIFY2(faulty >= 10 && faulty <= 30, QByteArray::number(faulty));
+        QCOMPARE(empty, faulty);
+        QCOMPARE(server.faultCount(Fault::None), 40 - faulty);
+        QCOMPARE(server.queriesAnswered(), 40 - faulty);
+        silentCounts += faulty;
+    }
+    QCOMPARE(silentCounts.at(0), silentCounts.at(1));
+}
+
+QTEST_GUILESS_MAIN(TestWhoisSim)
+#include "test_whois_sim.moc"

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "WhoisSimVerdict.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QRandomGenerator>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class QTcpServer;
+class QTcpSocket;
+
+// A local WHOIS server that answers like the .com/.net registry: one query line per connection,
+// an answer after a configurable latency, then the connection is closed. Which names are free
+// is decided by WhoisSimVerdict. Queries are Latin-1; answers upper-case the ASCII letters. Faults
+// can be applied to every connection or, with a seeded random generator, to a fraction of them.
+// Everything runs on the owner's event loop.
+class WhoisSimServer : public QObject {
+    Q_OBJECT
+public:
+    // How one connection misbehaves once its query line has been read.
+    enum class Fault {
+        None,               // the answer after the latency, then close
+        NeverClose,         // the answer after the latency, then keep the connection open
+        Silent,             // send nothing and keep the connection open
+        CloseWithoutAnswer, // close at once (no latency), sending nothing
+        Flood,              // endless filler lines without "No match for", never close
+        ResetMidAnswer,     // the first half of the answer, then a TCP reset
+        Drip,               // the answer one byte per drip interval, then close
+        Garbage,            // random binary bytes, then close
+        OneBytePieces,      // the answer one byte per write, then close
+        Throttle,           // a query-limit notice instead of the answer, then close
+    };
+    Q_ENUM(Fault)
+
+    explicit WhoisSimServer(QObject *parent = nullptr);
+    ~WhoisSimServer() override;
+
+    // Listens on 127.0.0.1; port 0 picks a free port. Calling it again after close() resumes
+    // listening (pass port() to keep the same port).
+    bool listen(quint16 port = 0);
+    void close();
+    bool isListening() const;
+    quint16 port() const; // the port listened on last, also after close()
+    QString errorString() const;
+
+    // What is answered.
+    void setLatency(int ms);
+    int latency() const { return m_latencyMs; }
+    void setFreePercent(int percent) { m_verdict.setFreePercent(percent); }
+    bool loadTakenNames(const QString &path, QString *error = nullptr);
+    bool loadFreeNames(const QString &path, QString *error = nullptr);
+    void addTakenName(const QString &name) { m_verdict.addTaken(name); }
+    void addFreeName(const QString &name) { m_verdict.addFree(name); }
+    void setVerdictFunction(std::function<bool(const QString &)> isFree);
+    bool isFree(const QString &name) const { return m_verdict.isFree(name); }
+    QByteArray answerFor(const QString &name) const; // the full answer a well-behaved run sends
+
+    // How connections misbehave. setFaults() picks, for each accepted connection and with
+    // probability `rate`, one fault from `faults` at random; rate 1 applies them to all.
+    void setFault(Fault fault, double rate = 1.0);
+    void setFaults(const QList<Fault> &faults, double rate = 1.0);
+    void setSeed(quint32 seed) { m_random.seed(seed); }
+    void setDripInterval(int ms) { m_dripIntervalMs = qMax(1, ms); }
+    // After `connections` accepted connections the server stops listening, so the system
+    // refuses further attempts; connections already queued beyond the limit are aborted.
+    // -1 (the default) never refuses. The limit counts from the last resetStatistics().
+    void setRefuseAfter(int connections) { m_refuseAfter = connections; }
+    static std::optional<Fault> faultFromName(const QString &name); // "drip", "one-byte-pieces"
+    static QString faultName(Fault fault);
+
+    // What happened. Counts start at zero and at resetStatistics().
+    void setRecordQueries(bool record) { m_recordQueries = record; }
+    int connectionsAccepted() const { return m_accepted; }
+    int connectionsRefused() const { return m_refused; } // aborted at the limit, not OS refusals
+    int queriesReceived() const { return m_queries; }
+    int queriesAnswered() const { return m_answered; } // full registry answers written out
+    int faultCount(Fault fault) const { return m_faultCounts.value(fault); }
+    int activeConnections() const { return m_active; }
+    QList<QByteArray> receivedLines() const { return m_lines; } // exact bytes, line end included
+    QStringList receivedQueries() const;                        // line end stripped, Latin-1
+    void resetStatistics();
+
+signals:
+    void queryReceived(const QString &name);
+
+private:
+    void acceptConnections();
+    void startConnection(QTcpSocket *socket);
+    Fault pickFault();
+    QByteArray takeQuery(const QByteArray &line);
+
+    QTcpServer *m_tcp;
+    quint16 m_port = 0;
+    WhoisSimVerdict m_verdict;
+    QDateTime m_databaseUpdate;
+    int m_latencyMs = 0;
+    int m_dripIntervalMs = 100;
+    int m_refuseAfter = -1;
+    QList<Fault> m_faults;
+    double m_faultRate = 0.0;
+    QRandomGenerator m_random{1};
+    bool m_recordQueries = true;
+    int m_accepted = 0;
+    int m_refused = 0;
+    int m_queries = 0;
+    int m_answered = 0;
+    int m_active = 0;
+    QHash<Fault, int> m_faultCounts;
+    QList<QByteArray> m_lines;
+};

@@ -1,0 +1,199 @@
+// whois-sim: a local WHOIS server for trying Tarvello without querying a real registry.
+
+#include "WhoisSimServer.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTextStream>
+
+#ifdef Q_OS_UNIX
+#include <QSocketNotifier>
+#include <csignal>
+#include <unistd.h>
+#endif
+
+#include <climits>
+
+namespace {
+
+QTextStream &out() {
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+QTextStream &err() {
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+int fail(const QString &message) {
+    err() << "whois-sim: " << message << Qt::endl;
+    return 2;
+}
+
+#ifdef Q_OS_UNIX
+int quitPipe[2] = {-1, -1};
+
+void onQuitSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(quitPipe[1], &byte, 1);
+}
+
+// SIGINT and SIGTERM end the event loop through a pipe, so the statistics still get printed.
+void quitOnSignals(QCoreApplication &app) {
+    std::signal(SIGPIPE, SIG_IGN);
+    if (::pipe(quitPipe) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(quitPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+    struct sigaction action = {};
+    action.sa_handler = onQuitSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+#endif
+
+QString faultList() {
+    QStringList names;
+    for (int i = 0; i <= int(WhoisSimServer::Fault::Throttle); ++i)
+        names += WhoisSimServer::faultName(WhoisSimServer::Fault(i));
+    return names.join(QStringLiteral(", "));
+}
+
+QString statistics(const WhoisSimServer &server) {
+    QString text = QStringLiteral("%1 connections, %2 refused, %3 queries, %4 answered")
+                       .arg(server.connectionsAccepted())
+                       .arg(server.connectionsRefused())
+                       .arg(server.queriesReceived())
+                       .arg(server.queriesAnswered());
+    for (int i = 1; i <= int(WhoisSimServer::Fault::Throttle); ++i) {
+        const auto fault = WhoisSimServer::Fault(i);
+        if (server.faultCount(fault) > 0)
+            text += QStringLiteral(", %1 %2")
+                        .arg(server.faultCount(fault))
+                        .arg(WhoisSimServer::faultName(fault));
+    }
+    return text;
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("whois-sim"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral(
+            "A local WHOIS server answering like the .com/.net registry.\n"
+            "A name is taken when listed in --taken-file, free when listed in --free-file, and\n"
+            "otherwise free when FNV-1a-32(lower-cased name) % 100 < --free-percent.\n"
+            "Faults: %1.")
+            .arg(faultList()));
+    parser.addHelpOption();
+    const QCommandLineOption portOption(QStringLiteral("port"),
+                                        QStringLiteral("Port on 127.0.0.1; 0 picks one (4343)."),
+                                        QStringLiteral("N"), QStringLiteral("4343"));
+    const QCommandLineOption latencyOption(QStringLiteral("latency"),
+                                           QStringLiteral("Delay before answering (0)."),
+                                           QStringLiteral("MS"), QStringLiteral("0"));
+    const QCommandLineOption freeOption(QStringLiteral("free-percent"),
+                                        QStringLiteral("Share of names reported free (50)."),
+                                        QStringLiteral("P"), QStringLiteral("50"));
+    const QCommandLineOption takenFileOption(QStringLiteral("taken-file"),
+                                             QStringLiteral("Names always taken, one a line."),
+                                             QStringLiteral("FILE"));
+    const QCommandLineOption freeFileOption(QStringLiteral("free-file"),
+                                            QStringLiteral("Names always free, one a line."),
+                                            QStringLiteral("FILE"));
+    const QCommandLineOption faultOption(
+        QStringLiteral("fault"),
+        QStringLiteral("Misbehaviour, or a comma-separated list to pick from (none)."),
+        QStringLiteral("MODE"), QStringLiteral("none"));
+    const QCommandLineOption rateOption(
+        QStringLiteral("fault-rate"),
+        QStringLiteral("Fraction of connections that get a fault (1)."), QStringLiteral("FRACTION"),
+        QStringLiteral("1"));
+    const QCommandLineOption refuseOption(
+        QStringLiteral("refuse-after"),
+        QStringLiteral("Stop listening after N connections, so later ones are refused."),
+        QStringLiteral("N"), QStringLiteral("-1"));
+    const QCommandLineOption dripOption(QStringLiteral("drip-interval"),
+                                        QStringLiteral("Delay between bytes for drip (100)."),
+                                        QStringLiteral("MS"), QStringLiteral("100"));
+    const QCommandLineOption seedOption(QStringLiteral("seed"),
+                                        QStringLiteral("Seed for fault picking and garbage (1)."),
+                                        QStringLiteral("S"), QStringLiteral("1"));
+    const QCommandLineOption quietOption(QStringLiteral("quiet"),
+                                         QStringLiteral("Do not print a line per query."));
+    parser.addOptions({portOption, latencyOption, freeOption, takenFileOption, freeFileOption,
+                       faultOption, rateOption, refuseOption, dripOption, seedOption, quietOption});
+    parser.process(app);
+
+    bool ok = true;
+    const auto number = [&](const QCommandLineOption &option, int lowest, int highest) {
+        bool valid = false;
+        const int value = parser.value(option).toInt(&valid);
+        if (!valid || value < lowest || value > highest) {
+            fail(QStringLiteral("bad --%1: %2").arg(option.names().first(), parser.value(option)));
+            ok = false;
+        }
+        return value;
+    };
+    const int port = number(portOption, 0, 65535);
+    const int latency = number(latencyOption, 0, 3600000);
+    const int freePercent = number(freeOption, 0, 100);
+    const int refuseAfter = number(refuseOption, -1, INT_MAX);
+    const int dripInterval = number(dripOption, 1, 3600000);
+    if (!ok)
+        return 2;
+    const quint32 seed = parser.value(seedOption).toUInt(&ok);
+    if (!ok)
+        return fail(QStringLiteral("bad --seed: %1").arg(parser.value(seedOption)));
+    const double rate = parser.value(rateOption).toDouble(&ok);
+    if (!ok || rate < 0.0 || rate > 1.0)
+        return fail(QStringLiteral("bad --fault-rate: %1").arg(parser.value(rateOption)));
+
+    QList<WhoisSimServer::Fault> faults;
+    for (const QString &name : parser.value(faultOption).split(u',', Qt::SkipEmptyParts)) {
+        const auto fault = WhoisSimServer::faultFromName(name.trimmed());
+        if (!fault)
+            return fail(QStringLiteral("unknown fault %1; known: %2").arg(name, faultList()));
+        faults += *fault;
+    }
+
+    WhoisSimServer server;
+    server.setRecordQueries(false);
+    server.setLatency(latency);
+    server.setFreePercent(freePercent);
+    server.setRefuseAfter(refuseAfter);
+    server.setDripInterval(dripInterval);
+    server.setSeed(seed);
+    server.setFaults(faults, rate);
+    QString error;
+    if (parser.isSet(takenFileOption) &&
+        !server.loadTakenNames(parser.value(takenFileOption), &error))
+        return fail(error);
+    if (parser.isSet(freeFileOption) && !server.loadFreeNames(parser.value(freeFileOption), &error))
+        return fail(error);
+    if (!parser.isSet(quietOption)) {
+        QObject::connect(
+            &server, &WhoisSimServer::queryReceived, &server, [&server](const QString &name) {
+                out() << name << (server.isFree(name) ? " free" : " taken") << Qt::endl;
+            });
+    }
+    if (!server.listen(quint16(port))) {
+        err() << "whois-sim: cannot listen on 127.0.0.1:" << port << ": " << server.errorString()
+              << Qt::endl;
+        return 1;
+    }
+#ifdef Q_OS_UNIX
+    quitOnSignals(app);
+#endif
+    out() << "whois-sim listening on 127.0.0.1:" << server.port() << Qt::endl;
+
+    const int status = app.exec();
+    err() << "whois-sim: " << statistics(server) << Qt::endl;
+    return status;
+}
