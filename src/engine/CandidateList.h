@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 // A candidate list file: 8-bit text, one entry per non-empty line, numbered
 // from 1. A line ends at CR LF or at a lone CR; a lone LF stays inside its line.
@@ -23,6 +24,11 @@ public:
     // The n-th entry, or kEndMarker when there is none (also when the file
     // cannot be read). For n below 1 the result is empty text.
     QString readListLine(qint64 n);
+
+    // Up to `count` entries from entry `first` on, read in one pass: the same
+    // texts readListLine() gives for first, first + 1, ... The list ends early
+    // with kEndMarker when the file has no more entries.
+    QStringList readEntries(qint64 first, int count);
 
     // The number of entries; what was counted so far when reading fails, 0 when
     // the file cannot be opened.

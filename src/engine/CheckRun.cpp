@@ -12,8 +12,6 @@ CheckRun::CheckRun(ResultLists *results, SettingsStore *settings, QObject *paren
       m_nextWave(new QTimer(this)) {
     m_waveTimer->setInterval(1000);
     connect(m_waveTimer, &QTimer::timeout, this, &CheckRun::onWaveTick);
-    // The next wave opens from the event loop, not from inside the handler that
-    // ended the last one, so a long run never nests calls.
     m_nextWave->setSingleShot(true);
     m_nextWave->setInterval(0);
     connect(m_nextWave, &QTimer::timeout, this, &CheckRun::startWave);
@@ -73,9 +71,10 @@ void CheckRun::startWave() {
     m_waveTicks = 0;
     m_waveTimer->start();
     emit waveStarted(m_wordNum);
+    // The wave's entries in one read of the list.
+    const QStringList entries = m_list.readEntries(m_wordNum, kWaveWidth);
     for (int i = 0; i < kWaveWidth && m_running; ++i) {
-        m_slots[i]->close();
-        const QString entry = m_list.readListLine(m_wordNum);
+        const QString entry = entries.value(i, CandidateList::kEndMarker);
         ++m_wordNum;
         if (m_wordNum <= m_wordMax)
             emit entryStatusChanged(QStringLiteral("%1 of %2").arg(m_wordNum).arg(m_wordMax));
@@ -101,9 +100,19 @@ void CheckRun::startWave() {
         m_slotEntries[i] = entry;
         m_slots[i]->open(name);
     }
-    m_settings->sync();
+    syncPositionSoon();
     if (m_running && m_slotsDone >= m_slotsOpened)
         endWave();
+}
+
+void CheckRun::syncPositionSoon() {
+    // Flushing the settings to disk costs milliseconds (an fsync): often
+    // enough that a crash loses a few hundred milliseconds of positions at
+    // most, rarely enough not to slow the waves down.
+    if (!m_sinceSync.isValid() || m_sinceSync.hasExpired(kSyncIntervalMs)) {
+        m_settings->sync();
+        m_sinceSync.start();
+    }
 }
 
 void CheckRun::writePosition() {
@@ -162,6 +171,8 @@ void CheckRun::endWave() {
         finish(true);
         return;
     }
+    // The next wave opens from the event loop, not from inside the socket or
+    // timer handler that ended this one, so calls never nest.
     if (m_running)
         m_nextWave->start();
 }

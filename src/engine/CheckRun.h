@@ -80,6 +80,7 @@ private:
     void closeSlots();
     void finish(bool endOfList);
     void writePosition();
+    void syncPositionSoon();
 
     ResultLists *m_results;
     SettingsStore *m_settings;
@@ -99,4 +100,6 @@ private:
     int m_waveTicks = 0;
     bool m_endOfList = false;
     Totals m_totals;
+    QElapsedTimer m_sinceSync;
+    static constexpr int kSyncIntervalMs = 250;
 };

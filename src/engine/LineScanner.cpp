@@ -1,11 +1,13 @@
 #include "LineScanner.h"
 
 namespace {
-constexpr qint64 kChunk = 256 * 1024;
-}
+// Reads start small (most calls want one short line) and grow for long scans.
+constexpr qint64 kFirstChunk = 4 * 1024;
+constexpr qint64 kLargestChunk = 256 * 1024;
+} // namespace
 
 LineScanner::LineScanner(QIODevice *device, qint64 startOffset)
-    : m_device(device), m_offset(startOffset) {}
+    : m_device(device), m_offset(startOffset), m_chunk(kFirstChunk) {}
 
 bool LineScanner::fill() {
     if (m_eof)
@@ -15,8 +17,10 @@ bool LineScanner::fill() {
         m_pos = 0;
     }
     const qsizetype old = m_buffer.size();
-    m_buffer.resize(old + kChunk);
-    const qint64 got = m_device->read(m_buffer.data() + old, kChunk);
+    const qint64 chunk = m_chunk;
+    m_chunk = qMin(m_chunk * 2, kLargestChunk);
+    m_buffer.resize(old + chunk);
+    const qint64 got = m_device->read(m_buffer.data() + old, chunk);
     if (got <= 0) {
         m_buffer.resize(old);
         m_eof = true;

@@ -29,6 +29,7 @@ private:
     QByteArray m_buffer;
     qsizetype m_pos = 0;
     qint64 m_offset;
+    qint64 m_chunk;
     bool m_eof = false;
     bool m_failed = false;
 };

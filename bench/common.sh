@@ -1,0 +1,42 @@
+# Shared by the benchmarks: find the programs, start and stop whois-sim.
+set -euo pipefail
+TOP="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BIN="${TARVELLO_BIN:-$TOP/build/bin}"
+[ -x "$BIN/tarvello-check" ] && [ -x "$BIN/whois-sim" ] ||
+    { echo "build first (scripts/test.sh or cmake --build build)"; exit 1; }
+WORK="$(mktemp -d)"
+export XDG_CONFIG_HOME="$WORK/config" TARVELLO_HOME="$WORK/home"
+mkdir -p "$XDG_CONFIG_HOME" "$TARVELLO_HOME"
+SIM_PID=""
+cleanup() { [ -z "$SIM_PID" ] || kill "$SIM_PID" 2>/dev/null || true; rm -rf "$WORK"; }
+trap cleanup EXIT
+
+# start_sim ARGS...: starts whois-sim on a free port and sets SIM_PORT.
+start_sim() {
+    "$BIN/whois-sim" --port 0 --quiet "$@" >"$WORK/sim.out" 2>"$WORK/sim.err" &
+    SIM_PID=$!
+    for _ in $(seq 100); do
+        SIM_PORT="$(sed -n 's/.*listening on 127.0.0.1:\([0-9]*\).*/\1/p' "$WORK/sim.out")"
+        [ -n "$SIM_PORT" ] && return 0
+        sleep 0.05
+    done
+    echo "whois-sim did not start"; cat "$WORK/sim.err"; exit 1
+}
+
+# rate_report FILE TOTAL: reads "seconds<TAB>line" rows and prints names/s over
+# the first and the last 10% of the verdicts.
+rate_report() {
+    awk -F'\t' -v total="$2" '
+        { t[NR] = $1 }
+        END {
+            n = NR; tenth = int(n / 10); if (tenth < 1) tenth = 1
+            first = tenth / (t[tenth] - t[1] + 1e-9)
+            last = tenth / (t[n] - t[n - tenth + 1] + 1e-9)
+            printf "verdicts: %d of %d\nfirst 10%%: %.0f names/s\nlast 10%%:  %.0f names/s\nlast/first: %.2f\n", n, total, first, last, last / first
+        }' "$1"
+}
+
+# timestamp: prefixes each line of stdin with the seconds since the epoch.
+timestamp() {
+    perl -MTime::HiRes=time -ne 'printf "%.4f\t%s", time, $_; $|=1'
+}
