@@ -1,12 +1,11 @@
 // tarvello: the desktop program.
+#include "ProgramWindows.h"
 #include "shell/Branding.h"
-#include "shell/MainWindow.h"
 #include "shell/SettingsStore.h"
 #include "shell/SplashWindow.h"
 #include "shell/WorkingFolder.h"
 
 #include <QApplication>
-#include <QPointer>
 #include <unistd.h>
 
 int main(int argc, char **argv) {
@@ -19,16 +18,8 @@ int main(int argc, char **argv) {
     QApplication::setOrganizationName(QStringLiteral("Tarvello"));
 
     SettingsStore settings;
-    const WorkingFolder folder(WorkingFolder::locate());
-    const Branding brand = modBranding();
-
-    QPointer<MainWindow> main;
-    auto *splash = new SplashWindow(brand.productName, [&] {
-        main = new MainWindow(folder, &settings);
-        main->setAttribute(Qt::WA_DeleteOnClose);
-        main->load();
-        main->showMaximized();
-    });
+    ProgramWindows windows(WorkingFolder(WorkingFolder::locate()), &settings);
+    auto *splash = new SplashWindow(modBranding().productName, [&] { windows.openMainWindow(); });
     splash->show();
     return app.exec();
 }

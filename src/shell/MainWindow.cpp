@@ -444,6 +444,6 @@ void MainWindow::showMessage(const QString &title, const QString &text) {
 
 void MainWindow::closeEvent(QCloseEvent *event) {
     m_run.stop();
+    emit closing();
     QMainWindow::closeEvent(event);
-    // The other windows close with the program (see the application).
 }

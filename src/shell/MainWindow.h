@@ -36,6 +36,9 @@ public:
     void selectSearchType();
     void startRun();
     void stopRun();
+    // For the windows that write a list and then start its run (the name
+    // creator, the list builder): shows the entry count and presses Start.
+    void startListRun(qint64 entryCount);
 
     // Chooses the file of a "Custom List"; replaceable so tests never block on
     // a dialog. Returns "" when cancelled.
@@ -44,6 +47,8 @@ public:
     }
 
     QString listPath() const { return m_listPath; }
+    const WorkingFolder &folder() const { return m_folder; }
+    SettingsStore *settings() { return m_settings; }
     ResultLists *results() { return &m_results; }
     CheckRun *checkRun() { return &m_run; }
     QString statusPanelText(int panel) const;
@@ -72,6 +77,10 @@ signals:
     void pageWatcherRequested();
     void listBuilderRequested();
     void websiteRequested();
+    // The WHOIS record of a name should be shown.
+    void whoisRequested(const QString &name);
+    // The window is closing: the program's other windows close with it.
+    void closing();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
