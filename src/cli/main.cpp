@@ -1,6 +1,7 @@
 // tarvello-check: checks a candidate list over WHOIS without windows, with the
 // same engine, result lists and profile files as the desktop program.
 #include "CheckCommand.h"
+#include "ExtractCommand.h"
 #include "engine/WhoisEndpoint.h"
 #include "shell/WorkingFolder.h"
 #include "sources/SearchTypes.h"
@@ -34,7 +35,14 @@ int main(int argc, char **argv) {
         "HighProfile.txt, SuperHighProfile.txt) in the working folder.\n"
         "LISTFILE is 8-bit text, one name per line (CR LF or CR line ends); empty lines are\n"
         "skipped. A summary goes to standard error at the end.\n"
-        "Exit status: 0 when the run completed, 2 for bad usage or an unreadable list file."));
+        "Exit status: 0 when the run completed, 2 for bad usage or an unreadable list file.\n"
+        "\n"
+        "tarvello-check --extract FILE...\n"
+        "Checks nothing: prints, one per line and in order, the domain names the page watcher\n"
+        "finds in saved web pages. Each FILE's whole text is read as one page's HTML; the files\n"
+        "are read in turn as pages of one session, so a name already printed (or a tail of one,\n"
+        "in any letter case) is not printed again. Frame addresses are not followed. Exit\n"
+        "status: 0, or 2 when a FILE cannot be read (nothing is printed then)."));
     parser.addHelpOption();
     parser.addOption({QStringLiteral("whois-host"),
                       QStringLiteral("WHOIS server, HOST or HOST:PORT (default: the WhoisHost "
@@ -52,6 +60,9 @@ int main(int argc, char **argv) {
                                      "reconnect after 10 silent ticks, a wave ends after 30 "
                                      "(default 1000)."),
                       QStringLiteral("ms"), QStringLiteral("1000")});
+    parser.addOption({QStringLiteral("extract"),
+                      QStringLiteral("Print the domain names found in the saved pages FILE... "
+                                     "instead of checking a list.")});
     parser.addPositionalArgument(QStringLiteral("LISTFILE"),
                                  QStringLiteral("The candidate list to check."));
     if (!parser.parse(QCoreApplication::arguments()))
@@ -62,6 +73,11 @@ int main(int argc, char **argv) {
     }
 
     const QStringList args = parser.positionalArguments();
+    if (parser.isSet(QStringLiteral("extract"))) {
+        if (args.isEmpty())
+            return usageError(QStringLiteral("--extract needs at least one FILE"));
+        return runExtractCommand(args, stdout, stderr);
+    }
     if (args.size() != 1)
         return usageError(QStringLiteral("give exactly one LISTFILE"));
 

@@ -1,0 +1,240 @@
+#include "DomainScanner.h"
+
+#include <algorithm>
+
+const QStringList DomainScanner::kExcludedHosts = {
+    QStringLiteral("yahoo.com"),
+    QStringLiteral("yimg"),
+    QStringLiteral("afternic.com"),
+};
+
+namespace {
+
+constexpr Qt::CaseSensitivity kAnyCase = Qt::CaseInsensitive;
+
+bool endsNameOnTheRight(QChar c) {
+    return c == QLatin1Char(' ') || c == QLatin1Char('/') || c == QLatin1Char('"') ||
+           c == QLatin1Char('\'') || c == QLatin1Char(':') || c == QLatin1Char('?');
+}
+
+bool endsNameOnTheLeft(QChar c) {
+    return c == QLatin1Char('=') || c == QLatin1Char('\'') || c == QLatin1Char('<') ||
+           c == QLatin1Char(' ') || c == QLatin1Char('>') || c == QLatin1Char('"');
+}
+
+bool isAcceptedEnding(QStringView ending) {
+    static const QStringList endings = {
+        QStringLiteral("com"), QStringLiteral("org"), QStringLiteral("net"),
+        QStringLiteral("Com"), QStringLiteral("Org"), QStringLiteral("Net"),
+        QStringLiteral("COM"), QStringLiteral("ORG"), QStringLiteral("NET"),
+    };
+    return endings.contains(ending);
+}
+
+bool isFrameTagLine(QStringView line) {
+    return line.contains(u"<Frame", kAnyCase) && line.contains(u"src=", kAnyCase);
+}
+
+bool isAddressLine(QStringView line) {
+    if (!line.startsWith(u"http://"))
+        return false;
+    if (!line.contains(u".com", kAnyCase) && !line.contains(u".net", kAnyCase))
+        return false;
+    if (line.contains(QLatin1Char('@')))
+        return false;
+    for (const QString &host : DomainScanner::kExcludedHosts) {
+        if (line.contains(host, kAnyCase))
+            return false;
+    }
+    return true;
+}
+
+// The part of a frame line that holds (a piece of) the frame's address.
+QStringView frameLineHead(QStringView line) {
+    const qsizetype gt = line.indexOf(QLatin1Char('>'));
+    const qsizetype space = line.indexOf(QLatin1Char(' '));
+    if (gt >= 0 && space >= 0 && gt < space)
+        return line.left(gt + 1);
+    if (space >= 0)
+        return line.left(space + 1);
+    return line;
+}
+
+const char16_t *const kSchemeRests[] = {u"http://", u"ttp://", u"tp://", u"p://", u"://"};
+
+QString frameAddress(QStringView line, QStringView next) {
+    QString address;
+    address += frameLineHead(line);
+    address += frameLineHead(next);
+    address.remove(QLatin1Char('"'));
+    address.remove(QLatin1Char('>'));
+    address.remove(QLatin1Char('<'));
+    for (const char16_t *rest : kSchemeRests)
+        address.remove(QString::fromUtf16(rest));
+    return address;
+}
+
+void removeFirst(QString &text, QStringView what) {
+    const qsizetype at = text.indexOf(what);
+    if (at >= 0)
+        text.remove(at, what.size());
+}
+
+// Cuts a candidate down to a host name: at its first space, at its first "/",
+// and without its first label when more than three characters follow its
+// first dot. Empty when no dot is left.
+QString trimCandidate(QString candidate) {
+    const qsizetype space = candidate.indexOf(QLatin1Char(' '));
+    if (space >= 0)
+        candidate.truncate(space);
+    const qsizetype slash = candidate.indexOf(QLatin1Char('/'));
+    if (slash >= 0)
+        candidate.truncate(slash);
+    qsizetype dot = candidate.indexOf(QLatin1Char('.'));
+    if (dot >= 0 && candidate.size() - dot - 1 > 3) {
+        candidate.remove(0, dot + 1);
+        dot = candidate.indexOf(QLatin1Char('.'));
+    }
+    return dot < 0 ? QString() : candidate;
+}
+
+QString reversedFolded(const QString &text) {
+    QString out = text.toCaseFolded();
+    std::reverse(out.begin(), out.end());
+    return out;
+}
+
+} // namespace
+
+QString markPageLines(QStringView page) {
+    static const QString kBreak = QStringLiteral("\r\n");
+    QString out;
+    out.reserve(page.size() + page.size() / 8 + 16);
+    const qsizetype n = page.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = page[i];
+        if ((c == QLatin1Char('h') || c == QLatin1Char('H')) &&
+            page.mid(i, 7).compare(u"http://", kAnyCase) == 0) {
+            out += kBreak;
+            out += u"http://";
+            i += 7;
+            continue;
+        }
+        if (c == QLatin1Char('<') && page.mid(i, 6).compare(u"<Frame", kAnyCase) == 0) {
+            out += kBreak;
+            out += u"<Frame";
+            i += 6;
+            continue;
+        }
+        if (c == QLatin1Char('.') && i + 4 < n && endsNameOnTheRight(page[i + 4])) {
+            const QStringView ending = page.mid(i + 1, 3);
+            if (ending == u"com" || ending == u"net") {
+                out += page.mid(i, 5);
+                out += kBreak;
+                i += 5;
+                continue;
+            }
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
+DomainScanner::Page DomainScanner::scanPage(QStringView pageText) {
+    Page page;
+    const QString marked = markPageLines(pageText);
+    const QStringView text(marked);
+
+    // The lines, each without its line break. A text that ends with a break
+    // has an empty last line.
+    qsizetype start = 0;
+    auto nextLine = [&](QStringView &line) {
+        if (start > text.size())
+            return false;
+        qsizetype cr = text.indexOf(QLatin1Char('\r'), start);
+        if (cr < 0)
+            cr = text.size();
+        line = text.mid(start, cr - start);
+        start = cr + 1;
+        if (start < text.size() && text[start] == QLatin1Char('\n'))
+            ++start;
+        return true;
+    };
+
+    bool frame = false;
+    QStringView line;
+    while (nextLine(line)) {
+        if (frame) {
+            QStringView next;
+            if (!nextLine(next))
+                next = QStringView();
+            page.frames << frameAddress(line, next);
+            frame = false;
+        } else if (isFrameTagLine(line)) {
+            frame = true;
+        } else if (isAddressLine(line)) {
+            takeAddress(line, page);
+        } else {
+            takeText(line, page);
+        }
+    }
+    return page;
+}
+
+void DomainScanner::takeAddress(QStringView line, Page &page) {
+    accept(line.mid(7).toString(), page); // without its leading "http://"
+}
+
+void DomainScanner::takeText(QStringView line, Page &page) {
+    qsizetype match = line.indexOf(u".com", 0, kAnyCase);
+    if (match < 0)
+        match = line.indexOf(u".net", 0, kAnyCase);
+    if (match < 0)
+        return;
+    qsizetype begin = match;
+    while (begin > 0 && !endsNameOnTheLeft(line[begin - 1]))
+        --begin;
+    QString candidate = line.mid(begin, match + 4 - begin).toString();
+    for (const char16_t *rest : kSchemeRests)
+        removeFirst(candidate, QStringView(rest));
+    accept(candidate, page);
+}
+
+void DomainScanner::accept(QString candidate, Page &page) {
+    candidate = trimCandidate(std::move(candidate));
+    if (candidate.isEmpty())
+        return;
+    const qsizetype dot = candidate.indexOf(QLatin1Char('.'));
+    if (!isAcceptedEnding(QStringView(candidate).mid(dot + 1)))
+        return;
+    if (candidate.contains(QLatin1Char('<')) || candidate.contains(QLatin1Char('>')) ||
+        candidate.contains(u"mailto:", kAnyCase))
+        return;
+    if (candidate == QLatin1String("ttp:.com") || candidate == QLatin1String(" ttp:.com"))
+        return;
+    if (isSeen(candidate))
+        return;
+    record(candidate);
+    page.names << candidate;
+}
+
+bool DomainScanner::isSeen(const QString &candidate) const {
+    const QString key = reversedFolded(candidate);
+    const auto it = m_seenReversed.lower_bound(key);
+    return it != m_seenReversed.end() && it->startsWith(key);
+}
+
+void DomainScanner::record(const QString &name) {
+    m_seenText += name;
+    m_seenText += u"\r\n";
+    m_seenReversed.insert(reversedFolded(name));
+}
+
+void DomainScanner::forgetSeenNames(const QStringList &keep) {
+    m_seenText.clear();
+    m_seenReversed.clear();
+    for (const QString &name : keep)
+        record(name);
+}

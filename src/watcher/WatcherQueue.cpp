@@ -1,0 +1,130 @@
+#include "WatcherQueue.h"
+
+#include "PageExtractor.h"
+#include "engine/NameCleaning.h"
+#include "engine/WhoisConnection.h"
+#include "results/ResultLists.h"
+
+#include <QTimer>
+
+namespace {
+
+// Names that are filed nowhere: a bare ending, or the remains of a quoted
+// attribute ("...".com).
+bool isNoName(const QString &name) {
+    return name == QLatin1String(".com") || name == QLatin1String(".net") ||
+           name.contains(QLatin1String("\".com"), Qt::CaseInsensitive) ||
+           name.contains(QLatin1String("\".net"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+WatcherQueue::WatcherQueue(const PageExtractor *extractor, ResultLists *results, QObject *parent)
+    : QObject(parent), m_extractor(extractor), m_results(results), m_queue(extractor->queuePath()),
+      m_connection(new WhoisConnection(this)), m_idleTimer(new QTimer(this)),
+      m_timeoutTimer(new QTimer(this)) {
+    setTickInterval(1000);
+    connect(m_idleTimer, &QTimer::timeout, this, &WatcherQueue::checkNext);
+    connect(m_timeoutTimer, &QTimer::timeout, this, &WatcherQueue::onTimeoutTick);
+    connect(m_connection, &WhoisConnection::closedByServer, this, &WatcherQueue::onClosedByServer);
+    // A failed send or connection is not handled: the timeout queries the name again.
+    m_idleTimer->start();
+}
+
+void WatcherQueue::setTickInterval(int ms) {
+    m_idleTimer->setInterval(ms);
+    m_timeoutTimer->setInterval(ms);
+}
+
+void WatcherQueue::setEndpointSource(std::function<WhoisEndpoint()> source) {
+    m_endpointSource = std::move(source);
+}
+
+void WatcherQueue::setEndpoint(const WhoisEndpoint &endpoint) {
+    setEndpointSource([endpoint] { return endpoint; });
+}
+
+QByteArray WatcherQueue::answerText() const {
+    return m_connection->answer();
+}
+
+bool WatcherQueue::isQuerying() const {
+    return m_timeoutTimer->isActive();
+}
+
+void WatcherQueue::checkNext() {
+    // Skipped entries move straight on to the next one.
+    while (m_takenCount < m_extractor->queuedCount()) {
+        m_idleTimer->stop();
+        if (checkName(m_queue.readListLine(qint64(m_takenCount) + 1)))
+            return;
+    }
+    m_idleTimer->start();
+}
+
+bool WatcherQueue::checkName(const QString &entry) {
+    m_currentName = xurlEncode(entry);
+    xCorrectName(m_currentName);
+    if (!hasComOrNet(m_currentName) || hasControlCharacter(m_currentName) || !startQuery()) {
+        skip(entry);
+        return false;
+    }
+    return true;
+}
+
+bool WatcherQueue::startQuery() {
+    WhoisEndpoint endpoint = m_endpointSource ? m_endpointSource() : WhoisEndpoint();
+    for (int retry = 0; !endpoint.isValid() && retry < kArgumentRetries && m_endpointSource;
+         ++retry)
+        endpoint = m_endpointSource();
+    if (!endpoint.isValid())
+        return false;
+    m_connection->clearAnswer();
+    m_timeoutTicks = 0;
+    m_timeoutTimer->start();
+    emit queryStarted(m_currentName);
+    m_connection->setEndpoint(endpoint);
+    m_connection->start(m_currentName.toLatin1());
+    return true;
+}
+
+void WatcherQueue::skip(const QString &entry) {
+    ++m_takenCount;
+    m_timeoutTimer->stop();
+    m_connection->abort();
+    emit skipped(entry);
+}
+
+void WatcherQueue::onClosedByServer() {
+    if (m_connection->answer().isEmpty())
+        return; // no verdict: the timeout queries the name again
+    m_timeoutTimer->stop();
+    fileVerdict(WhoisConnection::answerSaysFree(m_connection->answer()));
+    ++m_takenCount;
+    m_connection->abort();
+    checkNext();
+}
+
+void WatcherQueue::fileVerdict(bool free) {
+    if (isNoName(m_currentName))
+        return;
+    if (free) {
+        if (m_currentName.contains(QLatin1String("endoffile"), Qt::CaseInsensitive))
+            return;
+        m_results->addFreeName(m_currentName);
+        emit filedFree(m_currentName, m_results->counter(HighList) + m_results->counter(MidList) +
+                                          m_results->counter(LowList));
+    } else {
+        m_results->addTakenName(m_currentName);
+        emit filedTaken(m_currentName, m_results->counter(RegisteredList));
+    }
+}
+
+void WatcherQueue::onTimeoutTick() {
+    if (++m_timeoutTicks < kTimeoutTicks)
+        return;
+    m_timeoutTimer->stop();
+    m_timeoutTicks = 0;
+    m_connection->abort();
+    checkNext();
+}
