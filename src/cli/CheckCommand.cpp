@@ -2,6 +2,7 @@
 
 #include "results/Classification.h"
 
+#include <QDir>
 #include <QTimer>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@ CheckCommand::CheckCommand(const Options &options, FILE *out, FILE *err, QObject
     m_run.setEndpoint(options.endpoint);
     m_run.setTickInterval(options.tickMs);
     m_run.setListPath(options.listFile);
+    m_run.setUncheckedPath(options.workDir + QLatin1Char('/') + UncheckedFile::kFileName);
     connect(&m_run, &CheckRun::verdict, this, &CheckCommand::printVerdict);
     connect(&m_run, &CheckRun::waveStarted, this, [this] {
         std::fflush(m_out);
@@ -55,5 +57,9 @@ void CheckCommand::printSummary() {
                  static_cast<long long>(t.read), static_cast<long long>(t.free),
                  static_cast<long long>(t.taken), static_cast<long long>(t.unchecked),
                  m_clock.elapsed() / 1000.0);
+    if (t.unchecked > 0)
+        std::fprintf(m_err, "names without verdict were added to %s: check it again as a list\n",
+                     qPrintable(QDir::toNativeSeparators(m_options.workDir + QLatin1Char('/') +
+                                                         UncheckedFile::kFileName)));
     std::fflush(m_err);
 }

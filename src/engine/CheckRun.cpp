@@ -19,9 +19,14 @@ CheckRun::CheckRun(ResultLists *results, SettingsStore *settings, QObject *paren
         auto *slot = new WhoisSlot(i, this);
         connect(slot, &WhoisSlot::answered, this, &CheckRun::onSlotAnswered);
         connect(slot, &WhoisSlot::queryStarted, this, [this](int index, const QString &query) {
-            if (m_running)
-                emit connectionStatusChanged(
-                    QStringLiteral("connecting(%1): - Search String: %2").arg(index).arg(query));
+            if (!m_running)
+                return;
+            emit connectionStatusChanged(
+                QStringLiteral("connecting(%1): - Search String: %2").arg(index).arg(query));
+            // Once every query of the wave is out, the wave only waits for
+            // answers: a good moment to put the position on disk.
+            if (++m_queriesSent == m_slotsOpened - m_slotsDone)
+                syncPosition();
         });
         m_slots.append(slot);
     }
@@ -68,6 +73,7 @@ void CheckRun::startWave() {
     m_endOfList = false;
     m_slotsOpened = 0;
     m_slotsDone = 0;
+    m_queriesSent = 0;
     m_waveTicks = 0;
     m_waveTimer->start();
     emit waveStarted(m_wordNum);
@@ -87,32 +93,37 @@ void CheckRun::startWave() {
             break;
         }
         writePosition();
+        m_positionSynced = false;
         ++m_totals.read;
         ++m_slotsOpened;
         const QString name = prepareQueryName(entry);
-        if (hasControlCharacter(name)) {
-            // A line break or NUL in a query would inject a second query line.
+        if (!isSendableName(name)) {
             ++m_slotsDone;
-            ++m_totals.unchecked;
-            emit unchecked(entry);
+            reportUnchecked({entry});
             continue;
         }
         m_slotEntries[i] = entry;
         m_slots[i]->open(name);
     }
-    syncPositionSoon();
     if (m_running && m_slotsDone >= m_slotsOpened)
         endWave();
 }
 
-void CheckRun::syncPositionSoon() {
-    // Flushing the settings to disk costs milliseconds (an fsync): often
-    // enough that a crash loses a few hundred milliseconds of positions at
-    // most, rarely enough not to slow the waves down.
-    if (!m_sinceSync.isValid() || m_sinceSync.hasExpired(kSyncIntervalMs)) {
-        m_settings->sync();
-        m_sinceSync.start();
-    }
+void CheckRun::syncPosition() {
+    // Putting the settings on disk costs milliseconds (an fsync): once a wave.
+    if (m_positionSynced)
+        return;
+    m_settings->sync();
+    m_positionSynced = true;
+}
+
+void CheckRun::reportUnchecked(const QStringList &entries) {
+    if (entries.isEmpty())
+        return;
+    m_totals.unchecked += entries.size();
+    m_uncheckedFile.append(entries);
+    for (const QString &entry : entries)
+        emit unchecked(entry);
 }
 
 void CheckRun::writePosition() {
@@ -151,22 +162,21 @@ void CheckRun::onWaveTick() {
 }
 
 void CheckRun::closeSlots() {
+    QStringList unanswered;
     for (WhoisSlot *slot : std::as_const(m_slots)) {
-        if (slot->isBusy()) {
-            const QString entry = m_slotEntries[slot->index()];
-            slot->close();
-            ++m_totals.unchecked;
-            emit unchecked(entry);
-        }
+        if (slot->isBusy())
+            unanswered << m_slotEntries[slot->index()];
         slot->close();
         m_slotEntries[slot->index()].clear();
     }
+    reportUnchecked(unanswered);
 }
 
 void CheckRun::endWave() {
     m_waveTimer->stop();
     m_waveTicks = 0;
     closeSlots();
+    syncPosition();
     if (m_endOfList) {
         finish(true);
         return;
@@ -189,7 +199,7 @@ void CheckRun::finish(bool endOfList) {
     m_nextWave->stop();
     m_waveTicks = 0;
     closeSlots();
-    m_settings->sync();
+    syncPosition();
     emit entryStatusChanged(QStringLiteral("Entry Status"));
     emit openConnectionsChanged(QStringLiteral("Open Connections"));
     emit connectionStatusChanged(QStringLiteral("Connection Status"));

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "CandidateList.h"
+#include "UncheckedFile.h"
 #include "WhoisEndpoint.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QVector>
 
@@ -39,6 +39,8 @@ public:
     QString listPath() const { return m_list.path(); }
     // The settings key under which this list's position is kept ("" for none).
     void setPositionKey(const QString &key) { m_positionKey = key; }
+    // Where entries that end without a verdict are appended ("" for nowhere).
+    void setUncheckedPath(const QString &path) { m_uncheckedFile.setPath(path); }
 
     // Starts checking at entry `firstEntry` (1-based); `entryCount` is used for
     // the status texts only. Returns false when a run is already going.
@@ -80,7 +82,8 @@ private:
     void closeSlots();
     void finish(bool endOfList);
     void writePosition();
-    void syncPositionSoon();
+    void syncPosition();
+    void reportUnchecked(const QStringList &entries);
 
     ResultLists *m_results;
     SettingsStore *m_settings;
@@ -99,7 +102,8 @@ private:
     int m_slotsDone = 0;
     int m_waveTicks = 0;
     bool m_endOfList = false;
+    int m_queriesSent = 0;
+    bool m_positionSynced = true;
+    UncheckedFile m_uncheckedFile;
     Totals m_totals;
-    QElapsedTimer m_sinceSync;
-    static constexpr int kSyncIntervalMs = 250;
 };

@@ -74,6 +74,10 @@ bool hasControlCharacter(const QString &name) {
     return false;
 }
 
+bool isSendableName(const QString &name) {
+    return name.size() <= 253 && !hasControlCharacter(name);
+}
+
 QString prepareQueryName(const QString &entry) {
     QString name = xurlEncode(entry);
     xCorrectName(name);

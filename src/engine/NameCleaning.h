@@ -19,6 +19,11 @@ bool hasComOrNet(const QString &name);
 // never go out as a query line.
 bool hasControlCharacter(const QString &name);
 
+// True when the prepared name may go out as a query: no control character
+// (a line break would inject a second query line) and no longer than a domain
+// name can be (253 characters).
+bool isSendableName(const QString &name);
+
 // The name a check sends for a list entry: decoded, cleaned, and given ".com"
 // when it has neither ending.
 QString prepareQueryName(const QString &entry);

@@ -22,12 +22,13 @@ void WhoisConnection::abort() {
     m_socket->abort();
 }
 
-bool WhoisConnection::answerSaysFree(const QByteArray &answer) {
-    static const QByteArray phrase("no match for");
-    if (answer.size() < phrase.size())
-        return false;
-    // Case-insensitive search without copying large answers more than once.
-    return answer.toLower().contains(phrase);
+WhoisConnection::Verdict WhoisConnection::verdictOf(const QByteArray &answer) {
+    const QByteArray lower = answer.toLower();
+    if (lower.contains("no match for"))
+        return Verdict::Free;
+    if (lower.contains("domain name:"))
+        return Verdict::Taken;
+    return Verdict::None;
 }
 
 void WhoisConnection::onConnected() {

@@ -33,8 +33,15 @@ public:
 
     QByteArray answer() const { return m_answer; }
     void clearAnswer() { m_answer.clear(); }
-    // True when the answer holds "No match for", in any letter case.
-    static bool answerSaysFree(const QByteArray &answer);
+    // What an answer says about the name queried. "No match for" (any letter
+    // case) means free; a registry record ("Domain Name:") means taken. An
+    // answer with neither (nothing at all, a query-limit notice, garbage) says
+    // nothing about the name.
+    enum class Verdict { Free, Taken, None };
+    static Verdict verdictOf(const QByteArray &answer);
+    static bool answerSaysFree(const QByteArray &answer) {
+        return verdictOf(answer) == Verdict::Free;
+    }
 
 signals:
     // The connection is up and the query went out.

@@ -54,10 +54,10 @@ void WhoisSlot::onTick() {
 void WhoisSlot::onClosedByServer() {
     if (!m_busy)
         return;
-    const QByteArray answer = m_connection->answer();
-    if (answer.isEmpty())
-        return; // no verdict: the timer reconnects at its next turn
+    const WhoisConnection::Verdict verdict = WhoisConnection::verdictOf(m_connection->answer());
+    if (verdict == WhoisConnection::Verdict::None)
+        return; // the timer reconnects at its next turn
     m_busy = false;
     m_timer->stop();
-    emit answered(m_index, m_name, WhoisConnection::answerSaysFree(answer));
+    emit answered(m_index, m_name, verdict == WhoisConnection::Verdict::Free);
 }

@@ -11,9 +11,10 @@ class QTimer;
 // server has been silent for `reconnectTicks` ticks, and reports the verdict
 // when the server closes the connection after answering.
 //
-// An empty answer is no verdict: throttled servers close without a word, and
-// calling such a name taken would hide a free name. The slot then waits for its
-// next reconnect, as a silent slot does.
+// An answer that says nothing about the name (empty: throttled servers close
+// without a word; a query-limit notice; garbage) is no verdict: calling such a
+// name taken would hide a free name. The slot then waits for its next
+// reconnect, as a silent slot does.
 class WhoisSlot : public QObject {
     Q_OBJECT
 public:

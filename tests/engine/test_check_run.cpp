@@ -74,8 +74,9 @@ private slots:
     void emptyAnswersAreNoVerdict();
     void stopMidWaveChangesNothingLater();
     void writesPositionKeys();
-    void neverSendsControlCharacters();
-    void floodIsCappedAndJudged();
+    void neverSendsWhatCannotBeAName();
+    void answersThatSayNothingAreNoVerdict_data();
+    void answersThatSayNothingAreNoVerdict();
     void verdictOnRealAnswers_data();
     void verdictOnRealAnswers();
 
@@ -230,34 +231,51 @@ void TestCheckRun::writesPositionKeys() {
     QCOMPARE(rec.verdicts.size(), 7);
 }
 
-void TestCheckRun::neverSendsControlCharacters() {
+void TestCheckRun::neverSendsWhatCannotBeAName() {
     WhoisSimServer server;
     QVERIFY(server.listen());
     CheckRun run(m_results, m_settings);
-    prepare(run, server.port(), writeList({"good", "evil%0Aother.com", "bad%0D", "fine"}));
+    const QString tooLong = QString(254, QLatin1Char('a'));
+    prepare(run, server.port(), writeList({"good", "evil%0Aother.com", "bad%0D", tooLong, "fine"}));
     Recorder rec;
     rec.attach(run);
-    run.start(1, 4);
+    run.start(1, 5);
     QTRY_COMPARE_WITH_TIMEOUT(rec.stops, 1, 5000);
-    QCOMPARE(rec.unchecked, (QStringList{"evil%0Aother.com", "bad%0D"}));
+    QCOMPARE(rec.unchecked, (QStringList{"evil%0Aother.com", "bad%0D", tooLong}));
     QCOMPARE(rec.verdicts.size(), 2);
     QCOMPARE(server.receivedLines().size(), 2);
     for (const QByteArray &line : server.receivedLines())
         QVERIFY(line == "good.com\r\n" || line == "fine.com\r\n");
 }
 
-void TestCheckRun::floodIsCappedAndJudged() {
+void TestCheckRun::answersThatSayNothingAreNoVerdict_data() {
+    QTest::addColumn<WhoisSimServer::Fault>("fault");
+    QTest::newRow("endless answer") << WhoisSimServer::Fault::Flood;
+    QTest::newRow("query-limit notice") << WhoisSimServer::Fault::Throttle;
+    QTest::newRow("binary garbage") << WhoisSimServer::Fault::Garbage;
+}
+
+void TestCheckRun::answersThatSayNothingAreNoVerdict() {
+    // Neither "No match for" nor a registry record: the name is neither free
+    // nor taken. It is retried, and ends in Unchecked.txt with the wave.
+    QFETCH(WhoisSimServer::Fault, fault);
     WhoisSimServer server;
     QVERIFY(server.listen());
-    server.setFault(WhoisSimServer::Fault::Flood);
+    server.setFault(fault);
     CheckRun run(m_results, m_settings);
-    prepare(run, server.port(), writeList({"flooded"}));
-    run.setTickInterval(1000);
+    prepare(run, server.port(), writeList({"first", "second"}));
+    const QString unchecked = m_dir->filePath("Unchecked.txt");
+    run.setUncheckedPath(unchecked);
     Recorder rec;
     rec.attach(run);
-    run.start(1, 1);
-    QTRY_COMPARE_WITH_TIMEOUT(rec.verdicts.size(), 1, 20000);
-    QCOMPARE(rec.verdicts.first(), QStringLiteral("flooded.com taken"));
+    run.start(1, 2);
+    QTRY_COMPARE_WITH_TIMEOUT(rec.stops, 1, 10000);
+    QVERIFY(rec.verdicts.isEmpty());
+    QCOMPARE(rec.unchecked, (QStringList{"first", "second"}));
+    QVERIFY(server.connectionsAccepted() >= 4); // retried at the reconnect point
+    QFile file(unchecked);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("first\r\nsecond\r\n"));
 }
 
 void TestCheckRun::verdictOnRealAnswers_data() {

@@ -1,0 +1,106 @@
+// Whatever a WHOIS server does wrong, a run ends by itself and every name of
+// the list ends up either with the verdict its answers justify or in
+// Unchecked.txt: none is lost, none is called free without the registry saying
+// so.
+#include "WhoisSimServer.h"
+#include "support/TestMain.h"
+
+#include <QProcess>
+#include <QSignalSpy>
+
+namespace {
+
+constexpr int kNames = 200;
+
+QStringList readLines(const QString &path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+class TestServerFaults : public QObject {
+    Q_OBJECT
+private slots:
+    void everyNameIsAccountedFor_data();
+    void everyNameIsAccountedFor();
+};
+
+void TestServerFaults::everyNameIsAccountedFor_data() {
+    using F = WhoisSimServer::Fault;
+    QTest::addColumn<F>("fault");
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<int>("refuseAfter");
+    QTest::newRow("never closes") << F::NeverClose << 1.0 << -1;
+    QTest::newRow("silent, never closes") << F::Silent << 1.0 << -1;
+    QTest::newRow("closes without answering") << F::CloseWithoutAnswer << 1.0 << -1;
+    QTest::newRow("refuses connections") << F::None << 1.0 << 0;
+    QTest::newRow("refuses after 60") << F::None << 1.0 << 60;
+    QTest::newRow("resets mid-answer") << F::ResetMidAnswer << 1.0 << -1;
+    QTest::newRow("drips a byte every 100 ms") << F::Drip << 1.0 << -1;
+    QTest::newRow("floods an endless answer") << F::Flood << 1.0 << -1;
+    QTest::newRow("binary garbage") << F::Garbage << 1.0 << -1;
+    QTest::newRow("one-byte pieces") << F::OneBytePieces << 1.0 << -1;
+    QTest::newRow("query-limit notice") << F::Throttle << 1.0 << -1;
+    QTest::newRow("a third of the answers garbage") << F::Garbage << 0.33 << -1;
+}
+
+void TestServerFaults::everyNameIsAccountedFor() {
+    QFETCH(WhoisSimServer::Fault, fault);
+    QFETCH(double, rate);
+    QFETCH(int, refuseAfter);
+
+    WhoisSimServer server;
+    QVERIFY(server.listen());
+    server.setFault(fault, rate);
+    server.setRefuseAfter(refuseAfter);
+    server.setSeed(7);
+
+    QTemporaryDir work;
+    QStringList entries;
+    for (int i = 1; i <= kNames; ++i)
+        entries << QStringLiteral("fault%1").arg(i, 3, 10, QLatin1Char('0'));
+    const QString list = work.filePath("list.txt");
+    {
+        QFile f(list);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write((entries.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
+    }
+
+    QProcess check;
+    check.start(QStringLiteral(TARVELLO_BIN_DIR "/tarvello-check"),
+                {"--whois-host", QStringLiteral("127.0.0.1:%1").arg(server.port()), "--workdir",
+                 work.path(), "--tick-ms", "10", list});
+    QSignalSpy finished(&check, &QProcess::finished);
+    QVERIFY2(finished.wait(60000), "the run did not end by itself");
+    QCOMPARE(check.exitCode(), 0);
+
+    // Partition: verdicts + unchecked = the list, each name exactly once.
+    QStringList accounted;
+    const QStringList lines =
+        QString::fromLatin1(check.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    for (const QString &line : lines) {
+        const QStringList parts = line.split('\t');
+        QCOMPARE(parts.size(), 3);
+        const QString name = parts.at(0);
+        const bool free = parts.at(1) == QLatin1String("free");
+        // The verdict is the one the server gives this name when it answers.
+        QVERIFY2(server.isFree(name) == free, qPrintable(line));
+        QVERIFY(name.endsWith(QLatin1String(".com")));
+        accounted << name.chopped(4);
+    }
+    const QStringList unchecked = readLines(work.filePath("Unchecked.txt"));
+    accounted << unchecked;
+    accounted.sort();
+    QCOMPARE(accounted, entries);
+
+    const QByteArray summary = check.readAllStandardError();
+    QVERIFY2(
+        summary.contains(QStringLiteral("without verdict: %1").arg(unchecked.size()).toLatin1()),
+        summary);
+}
+
+TARVELLO_TEST_MAIN(TestServerFaults)
+#include "test_server_faults.moc"
