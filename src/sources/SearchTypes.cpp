@@ -1,5 +1,7 @@
 #include "SearchTypes.h"
 
+#include "shell/FileHelpers.h"
+
 const QVector<SearchType> &searchTypes() {
     using R = SearchType::Row;
     using S = SearchType::Source;
@@ -55,4 +57,8 @@ QString clampStartNumber(const QString &start, const QString &count) {
     if (okStart && okCount && s > c)
         return QString::number(c);
     return start;
+}
+
+QByteArray wholeListBytes(const QStringList &entries) {
+    return joinCrLf(entries) + "\r\n";
 }
