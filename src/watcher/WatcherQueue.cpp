@@ -65,7 +65,7 @@ void WatcherQueue::checkNext() {
 bool WatcherQueue::checkName(const QString &entry) {
     m_currentName = xurlEncode(entry);
     xCorrectName(m_currentName);
-    if (!hasComOrNet(m_currentName) || hasControlCharacter(m_currentName) || !startQuery()) {
+    if (!hasComOrNet(m_currentName) || !isSendableName(m_currentName) || !startQuery()) {
         skip(entry);
         return false;
     }
@@ -96,10 +96,11 @@ void WatcherQueue::skip(const QString &entry) {
 }
 
 void WatcherQueue::onClosedByServer() {
-    if (m_connection->answer().isEmpty())
+    const WhoisConnection::Verdict verdict = WhoisConnection::verdictOf(m_connection->answer());
+    if (verdict == WhoisConnection::Verdict::None)
         return; // no verdict: the timeout queries the name again
     m_timeoutTimer->stop();
-    fileVerdict(WhoisConnection::answerSaysFree(m_connection->answer()));
+    fileVerdict(verdict == WhoisConnection::Verdict::Free);
     ++m_takenCount;
     m_connection->abort();
     checkNext();

@@ -23,8 +23,10 @@ class WhoisConnection;
 // is under way starts that query over.
 //
 // An entry is skipped without a connection when, after cleaning, it holds
-// neither ".com" nor ".net" or still holds a control character. An answer that
-// is empty is no verdict: the timeout queries the name again.
+// neither ".com" nor ".net", or cannot go out as a query (a control character,
+// longer than a domain name can be). An answer that says nothing about the name
+// (empty, a query-limit notice, garbage) is no verdict: the timeout queries the
+// name again, as a check run's slot does.
 class WatcherQueue : public QObject {
     Q_OBJECT
 public:

@@ -134,12 +134,15 @@ void TestWatcherQueue::filesVerdicts() {
 void TestWatcherQueue::skipsEntriesThatCannotBeQueried() {
     auto w = makeWatcher();
     // example.org has neither ending; the lone LF leaves a control character in
-    // the name after cleaning; both are skipped without a connection.
+    // the name after cleaning; no domain name is that long. All are skipped
+    // without a connection.
+    const QString tooLong = QString(250, 'a') + ".com";
     w->extractor.extractPageDomains("<a href=\"http://www.example.org/?r=x.net\">x</a>");
     w->extractor.extractPageDomains("one\nline.com");
+    w->extractor.extractPageDomains(tooLong);
     w->extractor.extractPageDomains("last.com");
-    QTRY_COMPARE(w->queue.takenCount(), 3);
-    QCOMPARE(w->skipped, (QStringList{"example.org", "one\nline.com"}));
+    QTRY_COMPARE(w->queue.takenCount(), 4);
+    QCOMPARE(w->skipped, (QStringList{"example.org", "one\nline.com", tooLong}));
     QCOMPARE(m_server->receivedQueries(), QStringList{"last.com"});
     QCOMPARE(w->filed, QStringList{"last.com free 1"});
 
@@ -150,8 +153,8 @@ void TestWatcherQueue::skipsEntriesThatCannotBeQueried() {
     QTRY_VERIFY(w->queue.isQuerying());
     QVERIFY(QFile::remove(w->extractor.queuePath()));
     w->queue.checkNext(); // restarts the query under way: reads the missing entry
-    QTRY_COMPARE(w->queue.takenCount(), 5);
-    QCOMPARE(w->skipped.mid(2), (QStringList{"endoffileffile", "endoffileffile"}));
+    QTRY_COMPARE(w->queue.takenCount(), 6);
+    QCOMPARE(w->skipped.mid(3), (QStringList{"endoffileffile", "endoffileffile"}));
     QTest::qWait(15 * kTick);
     QCOMPARE(w->filed, QStringList{"last.com free 1"});
     QVERIFY(!w->queue.isQuerying());
@@ -161,6 +164,7 @@ void TestWatcherQueue::silentServerKeepsTheSameName_data() {
     QTest::addColumn<WhoisSimServer::Fault>("fault");
     QTest::newRow("never answers") << WhoisSimServer::Fault::Silent;
     QTest::newRow("closes without a word") << WhoisSimServer::Fault::CloseWithoutAnswer;
+    QTest::newRow("query-limit notice") << WhoisSimServer::Fault::Throttle;
 }
 
 void TestWatcherQueue::silentServerKeepsTheSameName() {
