@@ -8,8 +8,10 @@ start_sim --latency "${LATENCY:-0}" --fault-rate 0.05 --seed 5 \
     --fault never-close,silent,close-without-answer,flood,reset-mid-answer,drip,garbage,one-byte-pieces,throttle
 for i in $(seq 1 "$NAMES"); do printf 'soak%07d\r\n' "$i"; done >"$WORK/list.txt"
 start=$(date +%s.%N)
-"$BIN/tarvello-check" --whois-host "127.0.0.1:$SIM_PORT" --workdir "$WORK/home" "$WORK/list.txt" \
-    >"$WORK/out.txt" 2>"$WORK/err.txt" &
+# A silent connection holds its wave open until the wave limit (30 ticks), so
+# the tick is shortened (TICK_MS, default 5 ms) to keep the soak to minutes.
+"$BIN/tarvello-check" --whois-host "127.0.0.1:$SIM_PORT" --workdir "$WORK/home" \
+    --tick-ms "${TICK_MS:-5}" "$WORK/list.txt" >"$WORK/out.txt" 2>"$WORK/err.txt" &
 pid=$!
 peak10=""
 while kill -0 "$pid" 2>/dev/null; do
