@@ -1,5 +1,6 @@
 #include "ProgramWindows.h"
 
+#include "engine/WhoisEndpoint.h"
 #include "shell/MainWindow.h"
 
 #include <QGuiApplication>
@@ -11,6 +12,9 @@ ProgramWindows::ProgramWindows(const WorkingFolder &folder, SettingsStore *setti
 
 ProgramWindows::~ProgramWindows() {
     closeOtherWindows();
+    // Closed windows wait for the event loop to delete them; it has ended.
+    delete m_website; // before the application: it holds a browser
+    delete m_watcher; // so does the page watcher
     delete m_main;
 }
 
@@ -18,6 +22,11 @@ void ProgramWindows::openMainWindow() {
     m_main = new MainWindow(m_folder, m_settings);
     m_main->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_main, &MainWindow::closing, this, &ProgramWindows::closeOtherWindows);
+    connect(m_main, &MainWindow::helpRequested, this, &ProgramWindows::showHelpWindow);
+    connect(m_main, &MainWindow::websiteRequested, this, &ProgramWindows::showWebsiteWindow);
+    connect(m_main, &MainWindow::whoisRequested, this, &ProgramWindows::showWhoisWindow);
+    connect(m_main, &MainWindow::pageWatcherRequested, this, &ProgramWindows::showWatcherWindow);
+    connect(m_main->results(), &ResultLists::overflowed, this, &ProgramWindows::showOverflowNotice);
     m_main->load();
     // Without a window manager a maximise request does nothing: fill the
     // screen ourselves first.
@@ -27,5 +36,72 @@ void ProgramWindows::openMainWindow() {
 }
 
 void ProgramWindows::closeOtherWindows() {
-    // Every other window the program opened closes here.
+    // Every other window the program opened closes here, in this order:
+    // Form2, Form3, Form5, Form8, frmMake, frmSplash, frmWebsite, frmWhois.
+    const auto closeWindow = [](QWidget *window) {
+        if (window)
+            window->close();
+    };
+    closeWindow(m_notice);
+    closeWindow(m_watcher);
+    closeWindow(m_help);
+    closeWindow(m_website);
+    closeWindow(m_whois);
+}
+
+namespace {
+void bringToFront(QWidget *window) {
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+} // namespace
+
+void ProgramWindows::showHelpWindow() {
+    if (m_help) {
+        bringToFront(m_help);
+        return;
+    }
+    auto *help = new HelpWindow(HelpWindow::helpFilePath(m_folder), m_settings, m_main);
+    if (!help->load())
+        return; // the help file is missing: the window said so and closed
+    m_help = help;
+    help->show();
+}
+
+void ProgramWindows::showWebsiteWindow() {
+    if (!m_website)
+        m_website = new WebsiteWindow;
+    m_website->showMaximized();
+    bringToFront(m_website);
+}
+
+void ProgramWindows::showWhoisWindow(const QString &name) {
+    if (m_whois) {
+        m_whois->close();
+        delete m_whois; // its lookup ends here: nothing of it reaches the new window
+    }
+    m_whois = new WhoisWindow(name, WhoisEndpoint::parse(m_settings->whoisHost()), m_whoisTimeoutMs,
+                              m_main);
+    m_whois->show();
+}
+
+void ProgramWindows::showOverflowNotice() {
+    if (!m_notice)
+        m_notice = new NoticeWindow(m_main);
+    bringToFront(m_notice);
+}
+
+void ProgramWindows::showWatcherWindow() {
+    if (m_watcher) {
+        bringToFront(m_watcher);
+        return;
+    }
+    m_watcher = new WatcherWindow(m_folder, m_settings, m_main->results());
+    m_watcher->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_watcher, &WatcherWindow::whoisRequested, this, &ProgramWindows::showWhoisWindow);
+    m_watcher->load();
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        m_watcher->setGeometry(screen->availableGeometry());
+    m_watcher->showMaximized();
 }

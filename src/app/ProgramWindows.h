@@ -3,6 +3,12 @@
 #include "shell/MainWindow.h"
 #include "shell/SettingsStore.h"
 #include "shell/WorkingFolder.h"
+#include "watcher/WatcherWindow.h"
+#include "windows/HelpWindow.h"
+#include "windows/NoticeWindow.h"
+#include "windows/WebsiteWindow.h"
+#include "windows/WhoisLookup.h"
+#include "windows/WhoisWindow.h"
 
 #include <QObject>
 #include <QPointer>
@@ -20,10 +26,36 @@ public:
     void openMainWindow();
     MainWindow *mainWindow() const { return m_main; }
 
+    // The other windows, each opened without blocking.
+    void showHelpWindow();
+    void showWebsiteWindow();
+    // Closes the WHOIS information window if it is open and opens it anew
+    // for `name`, so each opening runs a fresh lookup.
+    void showWhoisWindow(const QString &name);
+    // The notice that the lists overflowed; one window however many overflows.
+    void showOverflowNotice();
+    // The page watcher ("Browse for names"): opened maximised on its home
+    // page, or brought forward when it is open.
+    void showWatcherWindow();
+    // How long the WHOIS information window waits for the server.
+    void setWhoisTimeout(int ms) { m_whoisTimeoutMs = ms; }
+
+    NoticeWindow *noticeWindow() const { return m_notice; }
+    HelpWindow *helpWindow() const { return m_help; }
+    WebsiteWindow *websiteWindow() const { return m_website; }
+    WhoisWindow *whoisWindow() const { return m_whois; }
+    WatcherWindow *watcherWindow() const { return m_watcher; }
+
 private:
     void closeOtherWindows();
 
     WorkingFolder m_folder;
     SettingsStore *m_settings;
     QPointer<MainWindow> m_main;
+    QPointer<NoticeWindow> m_notice;
+    QPointer<HelpWindow> m_help;
+    QPointer<WebsiteWindow> m_website;
+    QPointer<WhoisWindow> m_whois;
+    QPointer<WatcherWindow> m_watcher;
+    int m_whoisTimeoutMs = WhoisLookup::kDefaultTimeoutMs;
 };

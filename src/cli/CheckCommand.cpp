@@ -13,6 +13,16 @@ CheckCommand::CheckCommand(const Options &options, FILE *out, FILE *err, QObject
     m_run.setTickInterval(options.tickMs);
     m_run.setListPath(options.listFile);
     m_run.setUncheckedPath(options.workDir + QLatin1Char('/') + UncheckedFile::kFileName);
+    m_results.setFullBackups(
+        fullBackupsOn(m_settings.read(QStringLiteral("backup"), QStringLiteral("1"))));
+    // Where the desktop program shows its overflow notice.
+    connect(&m_results, &ResultLists::overflowed, this, [this](const QStringList &files) {
+        std::fflush(m_out);
+        std::fprintf(m_err, "%sa list reached %d entries: the lists were saved to %s and emptied\n",
+                     m_progress ? "\n" : "", m_results.overflowLimit(),
+                     qPrintable(files.join(QStringLiteral(", "))));
+        std::fflush(m_err);
+    });
     connect(&m_run, &CheckRun::verdict, this, &CheckCommand::printVerdict);
     connect(&m_run, &CheckRun::waveStarted, this, [this] {
         std::fflush(m_out);

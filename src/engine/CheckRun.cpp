@@ -143,6 +143,9 @@ void CheckRun::onSlotAnswered(int index, const QString &name, bool free) {
         m_results->addTakenName(name);
         ++m_totals.taken;
     }
+    // A free-name list at its limit is saved to the overflow files and the
+    // lists start again empty (ResultLists signals overflowed()).
+    m_results->applyOverflowRule();
     m_slotEntries[index].clear();
     emit verdict(name, free);
     if (!m_running)

@@ -1,7 +1,7 @@
 #include "ResultLists.h"
 
 ResultLists::ResultLists(const QString &folder, QObject *parent)
-    : QObject(parent), m_folder(folder), m_profileFiles(folder) {
+    : QObject(parent), m_folder(folder), m_profileFiles(folder), m_setFiles(folder) {
     for (int k = LowList; k <= SavedList; ++k)
         m_captions[k] = baseCaption(ListNumber(k));
 }
@@ -73,4 +73,42 @@ bool ResultLists::writeProfileFiles() {
     if (!ok)
         emit writeFailed(m_profileFiles.pathFor(LowList, m_backupStamp));
     return ok;
+}
+
+bool ResultLists::applyOverflowRule() {
+    const auto full = [this](ListNumber list) { return m_lists[list].size() >= m_overflowLimit; };
+    if (!full(MidList) && !full(HighList) && !full(LowList))
+        return false;
+    const QStringList files = saveListsToOverflow();
+    if (files.isEmpty()) {
+        emit writeFailed(m_setFiles.overflowFolder());
+        return false;
+    }
+    if (m_fullBackups &&
+        m_setFiles
+            .writeFullBackup(m_lists[LowList], m_lists[MidList], m_lists[HighList], m_backupStamp)
+            .isEmpty())
+        emit writeFailed(m_setFiles.backupFolder());
+    resetLists();
+    emit overflowed(files);
+    return true;
+}
+
+QStringList ResultLists::saveListsToOverflow() {
+    return m_setFiles.writeOverflowFiles(m_lists[LowList], m_lists[MidList], m_lists[HighList],
+                                         m_backupStamp);
+}
+
+void ResultLists::resetLists() {
+    for (ListNumber list : {LowList, RegisteredList, HighList, MidList})
+        emptyList(list);
+    zeroCounters();
+    startBackupSet();
+}
+
+void ResultLists::startBackupSet() {
+    m_backupStamp = m_setFiles.newStamp(m_now(), m_stampLocale);
+    m_profileFiles.invalidateAll();
+    if (!m_setFiles.createBackupSetFiles(m_backupStamp))
+        emit writeFailed(m_setFiles.backupFolder());
 }

@@ -27,4 +27,6 @@ struct MainLayout {
     // The layout for outer size w x h (both at least kMinimum) with a status
     // bar `statusHeight` high.
     static MainLayout compute(double w, double h, double statusHeight);
+    // What a side of the window becomes: below kMinimum it snaps to kSnap.
+    static double snapped(double side) { return side < kMinimum ? kSnap : side; }
 };

@@ -1,11 +1,11 @@
 #include "MainWindow.h"
 
 #include "shell/MainLayout.h"
+#include "shell/ResultListWidget.h"
 #include "shell/Twips.h"
 #include "sources/SearchTypes.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QToolButton>
+#include <cmath>
 
 namespace {
 
@@ -56,6 +57,7 @@ MainWindow::MainWindow(const WorkingFolder &folder, SettingsStore *settings, QWi
     buildTopStrip();
     buildColumns();
     buildStatusBar();
+    buildMenus();
     resize(twips::toPixels(this, 12960), twips::toPixels(this, 12345, true));
 
     m_chooseListFile = [this](const QString &startFolder) {
@@ -67,6 +69,8 @@ MainWindow::MainWindow(const WorkingFolder &folder, SettingsStore *settings, QWi
     connect(&m_run, &CheckRun::openConnectionsChanged, m_panels[1], &QLabel::setText);
     connect(&m_run, &CheckRun::connectionStatusChanged, m_panels[2], &QLabel::setText);
     connect(&m_run, &CheckRun::stopped, this, &MainWindow::onRunStopped);
+    m_results.setFullBackups(
+        fullBackupsOn(m_settings->read(QStringLiteral("backup"), QStringLiteral("1"))));
     connect(&m_results, &ResultLists::entriesAppended, this,
             [this](ListNumber list, const QStringList &names) { lists[list]->addItems(names); });
     connect(&m_results, &ResultLists::listEmptied, this,
@@ -192,7 +196,7 @@ void MainWindow::buildColumns() {
         twips::place(label, this, c.labelLeft, 1200, c.labelWidth, c.labelHeight);
         labels[k] = label;
 
-        auto *list = new QListWidget(area);
+        auto *list = new ResultListWidget(area);
         list->setObjectName(QStringLiteral("List%1").arg(k));
         list->setToolTip(tip);
         list->setUniformItemSizes(true);
@@ -201,6 +205,15 @@ void MainWindow::buildColumns() {
                                         : QAbstractItemView::SingleSelection);
         twips::place(list, this, c.listLeft, 1740, c.listWidth, 3960);
         lists[k] = list;
+        if (freeList) {
+            list->setDragSource(true);
+            connect(list, &QListWidget::itemSelectionChanged, this,
+                    [this, k] { m_dragSourceList = k; });
+        }
+        if (c.list == SavedList)
+            list->setDropHandler([this](const QMimeData *data) { dropOnSavedDomains(data); });
+        connect(list, &QListWidget::doubleClicked, this,
+                [this, list] { openWhoisForCurrent(list); });
 
         cmdCopy[k] = makeButton(area, QStringLiteral("cmdCopy%1").arg(k), QStringLiteral("C"),
                                 QStringLiteral("Copy List"));
@@ -232,10 +245,13 @@ QString MainWindow::statusPanelText(int panel) const {
 
 void MainWindow::load() {
     setWindowTitle(mainWindowCaption(m_brand));
-    // The help window, when asked for, opens here (before the main window shows).
+    // The help window opens before the main window shows.
+    if (m_settings->readFor(versionProductName(), QStringLiteral("showHelp"),
+                            QStringLiteral("1")) == QLatin1String("1"))
+        emit helpRequested();
     m_folder.createMissingFiles();
     // The status bar's three panels are built empty in the constructor.
-    // Saved Domains is filled from Remembered.txt here.
+    loadSavedNames();
     m_folder.createMissingFolders();
 }
 
@@ -252,13 +268,17 @@ void MainWindow::layoutMainWindow() {
     const double h = twips::fromPixels(this, frame.height(), true);
     if (w < MainLayout::kMinimum || h < MainLayout::kMinimum) {
         // Snap a side that is too small; the resize that follows lays out.
+        // Rounded up, so that the snapped side is not below the minimum again.
+        const auto snapPixels = [this](double units, bool vertical) {
+            const double dpi = vertical ? logicalDpiY() : logicalDpiX();
+            return int(std::ceil(units * dpi / 1440.0));
+        };
         const int extraW = frame.width() - width();
         const int extraH = frame.height() - height();
         const int newW =
-            w < MainLayout::kMinimum ? twips::toPixels(this, MainLayout::kSnap) - extraW : width();
-        const int newH = h < MainLayout::kMinimum
-                             ? twips::toPixels(this, MainLayout::kSnap, true) - extraH
-                             : height();
+            w < MainLayout::kMinimum ? snapPixels(MainLayout::snapped(w), false) - extraW : width();
+        const int newH =
+            h < MainLayout::kMinimum ? snapPixels(MainLayout::snapped(h), true) - extraH : height();
         if (isVisible() && !isMaximized() && !isFullScreen())
             resize(newW, newH);
         return;
@@ -415,23 +435,6 @@ void MainWindow::onRunStopped() {
     } else {
         selectSearchType();
     }
-}
-
-void MainWindow::copyList(ListNumber list) {
-    QString text;
-    for (const QString &entry : m_results.entries(list))
-        text += entry + QStringLiteral("\r\n");
-    QClipboard *clipboard = QGuiApplication::clipboard();
-    clipboard->clear();
-    clipboard->setText(text);
-}
-
-void MainWindow::clearList(ListNumber list) {
-    m_results.emptyList(list);
-    if (list == SavedList)
-        return;
-    m_results.setCounter(list, 0);
-    m_results.setCaption(list, baseCaption(list));
 }
 
 void MainWindow::showMessage(const QString &title, const QString &text) {

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+
+// The "backup" setting: a number; 1 turns the full backups of the free-name
+// lists at each overflow on.
+bool fullBackupsOn(const QString &backupSetting);
+
+// The files that keep a list set once it ends, and the stamp that names a set.
+//
+// A list set is named by its stamp: the date and time it began. Its profile
+// list files lie in the working folder; when one of its lists overflows, the
+// three free-name lists go to the "overflow" folder, and optionally in full to
+// the "backups" folder. A new set marks its start with three backup set files
+// in "backups", each holding one line with a single blank.
+//
+// Nothing here replaces a saved list: when a file of the name to write exists
+// already (an empty first stamp, two sets in one second, an earlier program
+// run), the files get "-2", "-3", ... before ".txt".
+class ListSetFiles {
+public:
+    explicit ListSetFiles(const QString &workingFolder);
+
+    // The locale's general date-and-time text of `when` (its short date with
+    // four-digit years, a blank, its long time without the time zone) with
+    // every "/", ":" and blank removed: 12/14/2003 1:05:07 PM in US English
+    // gives 1214200310507PM.
+    static QString stampFor(const QDateTime &when, const QLocale &locale);
+
+    // The stamp of a set that begins at `when`: stampFor(when), with a suffix
+    // when any list file of a set of that stamp exists already.
+    QString newStamp(const QDateTime &when, const QLocale &locale) const;
+
+    // Writes the three free-name lists, Low to "LowProfile", Mid to
+    // "HighProfile", High to "SuperHighProfile" (in that order), each followed
+    // by the stamp (and a suffix when needed) and ".txt", one entry per line.
+    // Returns the paths written; empty when a file could not be written.
+    QStringList writeOverflowFiles(const QStringList &low, const QStringList &mid,
+                                   const QStringList &high, const QString &stamp) const;
+    QStringList writeFullBackup(const QStringList &low, const QStringList &mid,
+                                const QStringList &high, const QString &stamp) const;
+
+    // Appends one line holding a single blank to "HighProfile", "MidProfile"
+    // and "LowProfile" followed by the stamp and ".txt" in the backups folder.
+    bool createBackupSetFiles(const QString &stamp) const;
+
+    QString overflowFolder() const;
+    QString backupFolder() const;
+
+private:
+    QString subfolder(const QString &name) const;
+    QStringList writeFreeLists(const QString &folder, const QStringList &low,
+                               const QStringList &mid, const QStringList &high,
+                               const QString &stamp) const;
+
+    QString m_root;
+};
