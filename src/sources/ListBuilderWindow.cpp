@@ -17,6 +17,9 @@ ListBuilderWindow::ListBuilderWindow(MainWindow *main, QWidget *parent)
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_main(main), m_folder(main->folder()) {
     setObjectName(QStringLiteral("Form3"));
+    // The window goes when it closes: by the user, or itself once the check
+    // of its list has started.
+    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("List Builder - Finding domain names..."));
     setFixedSize(twips::toPixels(this, 11100), twips::toPixels(this, 8610, true));
     if (QScreen *screen = QGuiApplication::primaryScreen())

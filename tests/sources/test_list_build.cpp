@@ -1,37 +1,10 @@
+#include "SourcesTesting.h"
 #include "shell/SettingsStore.h"
 #include "shell/WorkingFolder.h"
 #include "sources/ListBuild.h"
 #include "support/TestMain.h"
 
 #include <QTemporaryDir>
-
-namespace {
-
-// A result page: some text before the count line (as on a real page), the
-// count line, then one link per name.
-QString resultPage(const QString &countLine, const QStringList &hosts) {
-    QString page = QStringLiteral("<div class=\"top\"><a href=\"/prefs\">Preferences</a> "
-                                  "<span>Web results for your search</span></div><p>") +
-                   countLine + QStringLiteral("</p><ol>");
-    for (const QString &host : hosts)
-        page +=
-            QStringLiteral("<li><a href=\"http://%1/index.html\">%1</a> - a page</li>").arg(host);
-    return page + QStringLiteral("</ol>");
-}
-
-QStringList hostsOf(const QString &prefix, int from, int count) {
-    QStringList hosts;
-    for (int i = from; i < from + count; ++i)
-        hosts << QStringLiteral("www.%1%2.com").arg(prefix).arg(i, 3, 10, QLatin1Char('0'));
-    return hosts;
-}
-
-QByteArray readAll(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-} // namespace
 
 class TestListBuild : public QObject {
     Q_OBJECT

@@ -1,18 +1,10 @@
+#include "SourcesTesting.h"
 #include "shell/FileHelpers.h"
 #include "sources/NameCreator.h"
 #include "sources/SearchTypes.h"
 #include "support/TestMain.h"
 
 #include <QTemporaryDir>
-
-namespace {
-
-QByteArray readAll(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-} // namespace
 
 class TestNameCreator : public QObject {
     Q_OBJECT

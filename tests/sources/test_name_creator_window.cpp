@@ -1,3 +1,4 @@
+#include "SourcesTesting.h"
 #include "WhoisSimServer.h"
 #include "shell/FileHelpers.h"
 #include "shell/MainWindow.h"
@@ -15,11 +16,6 @@
 #include <QToolButton>
 
 namespace {
-
-QByteArray readAll(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 QStringList itemsOf(const QListWidget *list) {
     QStringList items;
