@@ -24,8 +24,6 @@ struct WatcherLayout {
     double addressWidth = 0;  // text1
     double goLeft = 0;        // Command1
 
-    // What a side of the window becomes: below kMinimum it snaps to kSnap.
-    static double snapped(double side) { return side < kMinimum ? kSnap : side; }
     // The layout for outer size w x h (both at least kMinimum) with a status
     // bar `statusHeight` high.
     static WatcherLayout compute(double w, double h, double statusHeight);

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -21,6 +22,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolButton>
+#include <cmath>
 
 const QString WatcherWindow::kHomePageKey = QStringLiteral("WatcherHomePage");
 const QString WatcherWindow::kDefaultHomePage = QStringLiteral("http://www.yahoo.com/");
@@ -137,7 +139,7 @@ void WatcherWindow::buildAddressRow() {
     Command1->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
     twips::place(Command1, this, 6000, 180, 735, 315);
     connect(Command1, &QToolButton::clicked, this, &WatcherWindow::enterAddress);
-    connect(text1->lineEdit(), &QLineEdit::returnPressed, this, &WatcherWindow::enterAddress);
+    text1->lineEdit()->installEventFilter(this); // the Enter key
     // An entry picked from the drop-down list.
     connect(text1, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
         if (index >= 0)
@@ -259,6 +261,17 @@ void WatcherWindow::navigate(const QString &address) {
     WebBrowser1->navigate(address);
 }
 
+bool WatcherWindow::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == text1->lineEdit() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            enterAddress();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void WatcherWindow::enterAddress() {
     const QString address = text1->currentText();
     text1->addItem(address); // also when it is there already
@@ -305,22 +318,30 @@ void WatcherWindow::layoutWatcherWindow() {
     const double w = twips::fromPixels(this, frame.width());
     const double h = twips::fromPixels(this, frame.height(), true);
     if (w < WatcherLayout::kMinimum || h < WatcherLayout::kMinimum) {
-        // Snap the side that is too small; the resize that follows lays out.
-        const int newW =
-            twips::toPixels(this, WatcherLayout::snapped(w)) - (frame.width() - width());
-        const int newH =
-            twips::toPixels(this, WatcherLayout::snapped(h), true) - (frame.height() - height());
+        // Snap the side that is too small, to whole pixels no fewer than the
+        // snap size (rounding down would leave it too small); the resize that
+        // follows lays out.
+        const auto outer = [this](double side, int pixels, bool vertical) {
+            if (side >= WatcherLayout::kMinimum)
+                return pixels;
+            const double dpi = vertical ? logicalDpiY() : logicalDpiX();
+            return int(std::ceil(WatcherLayout::kSnap * dpi / 1440.0));
+        };
         if (!isMaximized() && !isFullScreen())
-            resize(w < WatcherLayout::kMinimum ? newW : width(),
-                   h < WatcherLayout::kMinimum ? newH : height());
+            resize(outer(w, frame.width(), false) - (frame.width() - width()),
+                   outer(h, frame.height(), true) - (frame.height() - height()));
         return;
     }
     const double statusHeight = twips::fromPixels(this, statusBar()->height(), true);
     const WatcherLayout l = WatcherLayout::compute(w, h, statusHeight);
     Frame1->resize(twips::toPixels(this, l.frameWidth), Frame1->height());
     Frame2->resize(twips::toPixels(this, l.frameWidth), Frame2->height());
-    for (QLabel *panel : m_panels)
-        panel->setFixedWidth(qMax(0, twips::toPixels(this, l.panelWidth)));
+    // A panel is as wide as the layout says, or narrower when the bar has no
+    // room; it never holds the window at a size.
+    for (QLabel *panel : m_panels) {
+        panel->setMinimumWidth(1);
+        panel->setMaximumWidth(qMax(1, twips::toPixels(this, l.panelWidth)));
+    }
     WebBrowser1->resize(qMax(0, twips::toPixels(this, l.browserWidth)),
                         qMax(0, twips::toPixels(this, l.browserHeight, true)));
     List1->resize(List1->width(), qMax(0, twips::toPixels(this, l.listHeight, true)));
