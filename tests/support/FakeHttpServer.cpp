@@ -4,6 +4,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <utility>
+
 namespace {
 // A request head larger than this is refused: a test never sends one.
 constexpr qsizetype kLargestHead = 64 * 1024;
@@ -40,6 +42,23 @@ void FakeHttpServer::removePage(const QString &target) {
     m_pages.remove(target);
 }
 
+void FakeHttpServer::holdPage(const QString &target) {
+    m_held << target;
+}
+
+void FakeHttpServer::releaseHeld() {
+    m_held.clear();
+    const auto waiting = std::exchange(m_waiting, {});
+    for (const auto &[socket, target] : waiting) {
+        if (socket)
+            answer(socket, target);
+    }
+}
+
+bool FakeHttpServer::isHeld(const QString &target) const {
+    return m_held.contains(target) || m_held.contains(target.section(QLatin1Char('?'), 0, 0));
+}
+
 void FakeHttpServer::onNewConnection() {
     while (QTcpSocket *socket = m_server->nextPendingConnection()) {
         m_pending.insert(socket, QByteArray());
@@ -69,7 +88,10 @@ void FakeHttpServer::onReadyRead(QTcpSocket *socket) {
     m_pending.erase(it);
     m_requests << target;
     emit requestReceived(target);
-    answer(socket, target);
+    if (isHeld(target))
+        m_waiting.append({socket, target});
+    else
+        answer(socket, target);
 }
 
 void FakeHttpServer::answer(QTcpSocket *socket, const QString &target) {

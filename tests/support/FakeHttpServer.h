@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
+#include <QPair>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -34,6 +36,11 @@ public:
                  const QByteArray &contentType = "text/html; charset=utf-8");
     void removePage(const QString &target);
 
+    // Requests for `target` (matched as pages are) are logged but get no
+    // answer, their connections left open, until releaseHeld() answers them.
+    void holdPage(const QString &target);
+    void releaseHeld();
+
     // The request targets received so far ("/path?query"), oldest first.
     QStringList requests() const { return m_requests; }
     void clearRequests() { m_requests.clear(); }
@@ -49,9 +56,12 @@ private:
     void onNewConnection();
     void onReadyRead(QTcpSocket *socket);
     void answer(QTcpSocket *socket, const QString &target);
+    bool isHeld(const QString &target) const;
 
     QTcpServer *m_server;
     QHash<QString, Page> m_pages;
     QHash<QTcpSocket *, QByteArray> m_pending;
     QStringList m_requests;
+    QStringList m_held;
+    QList<QPair<QPointer<QTcpSocket>, QString>> m_waiting;
 };
