@@ -15,6 +15,8 @@ ProgramWindows::~ProgramWindows() {
     // Closed windows wait for the event loop to delete them; it has ended.
     delete m_website; // before the application: it holds a browser
     delete m_watcher; // so does the page watcher
+    delete m_builder; // and the list builder
+    delete m_creator;
     delete m_main;
 }
 
@@ -26,6 +28,8 @@ void ProgramWindows::openMainWindow() {
     connect(m_main, &MainWindow::websiteRequested, this, &ProgramWindows::showWebsiteWindow);
     connect(m_main, &MainWindow::whoisRequested, this, &ProgramWindows::showWhoisWindow);
     connect(m_main, &MainWindow::pageWatcherRequested, this, &ProgramWindows::showWatcherWindow);
+    connect(m_main, &MainWindow::creatorRequested, this, &ProgramWindows::showCreatorWindow);
+    connect(m_main, &MainWindow::listBuilderRequested, this, &ProgramWindows::showListBuilder);
     connect(m_main->results(), &ResultLists::overflowed, this, &ProgramWindows::showOverflowNotice);
     m_main->load();
     // Without a window manager a maximise request does nothing: fill the
@@ -43,8 +47,10 @@ void ProgramWindows::closeOtherWindows() {
             window->close();
     };
     closeWindow(m_notice);
+    closeWindow(m_builder);
     closeWindow(m_watcher);
     closeWindow(m_help);
+    closeWindow(m_creator);
     closeWindow(m_website);
     closeWindow(m_whois);
 }
@@ -104,4 +110,28 @@ void ProgramWindows::showWatcherWindow() {
     if (QScreen *screen = QGuiApplication::primaryScreen())
         m_watcher->setGeometry(screen->availableGeometry());
     m_watcher->showMaximized();
+}
+
+void ProgramWindows::showCreatorWindow() {
+    if (m_creator) {
+        bringToFront(m_creator);
+        return;
+    }
+    m_creator = new NameCreatorWindow(m_main);
+    m_creator->setAttribute(Qt::WA_DeleteOnClose);
+    m_creator->show();
+}
+
+void ProgramWindows::showListBuilder() {
+    if (m_builder) {
+        bringToFront(m_builder);
+        return;
+    }
+    auto *builder = new ListBuilderWindow(m_main);
+    if (!builder->start()) {
+        delete builder;
+        return;
+    }
+    m_builder = builder;
+    builder->show();
 }

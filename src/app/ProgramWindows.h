@@ -3,6 +3,8 @@
 #include "shell/MainWindow.h"
 #include "shell/SettingsStore.h"
 #include "shell/WorkingFolder.h"
+#include "sources/ListBuilderWindow.h"
+#include "sources/NameCreatorWindow.h"
 #include "watcher/WatcherWindow.h"
 #include "windows/HelpWindow.h"
 #include "windows/NoticeWindow.h"
@@ -37,6 +39,11 @@ public:
     // The page watcher ("Browse for names"): opened maximised on its home
     // page, or brought forward when it is open.
     void showWatcherWindow();
+    // The domain name creator ("Generate names"), brought forward when open.
+    void showCreatorWindow();
+    // The list builder ("Search"): starts a build, or only brings the window
+    // forward while one is under way.
+    void showListBuilder();
     // How long the WHOIS information window waits for the server.
     void setWhoisTimeout(int ms) { m_whoisTimeoutMs = ms; }
 
@@ -45,6 +52,8 @@ public:
     WebsiteWindow *websiteWindow() const { return m_website; }
     WhoisWindow *whoisWindow() const { return m_whois; }
     WatcherWindow *watcherWindow() const { return m_watcher; }
+    NameCreatorWindow *creatorWindow() const { return m_creator; }
+    ListBuilderWindow *listBuilderWindow() const { return m_builder; }
 
 private:
     void closeOtherWindows();
@@ -57,5 +66,7 @@ private:
     QPointer<WebsiteWindow> m_website;
     QPointer<WhoisWindow> m_whois;
     QPointer<WatcherWindow> m_watcher;
+    QPointer<NameCreatorWindow> m_creator;
+    QPointer<ListBuilderWindow> m_builder;
     int m_whoisTimeoutMs = WhoisLookup::kDefaultTimeoutMs;
 };

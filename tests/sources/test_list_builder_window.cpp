@@ -191,20 +191,21 @@ void TestListBuilderWindow::build() {
 }
 
 void TestListBuilderWindow::closingMidBuildCancels() {
-    // Many results; the second page never answers the way a result page would.
+    // Many results; the second page is asked for but not answered yet.
     m_http.setPage(target(SearchEngine::Yahoo, 1),
                    resultPage("1 - 20 of 5,000 for red car", hostsOf("a", 0, 20)).toUtf8());
+    m_http.holdPage(target(SearchEngine::Yahoo, 21));
     const QByteArray before = readAll(path("BrowserSearch.txt"));
     choose("Yahoo Search", "red car", 0);
     m_main->txtWordMax->setText("7");
     QPointer<ListBuilderWindow> builder = new ListBuilderWindow(m_main.get());
     builder->show();
     QVERIFY(builder->start());
-    QTRY_VERIFY_WITH_TIMEOUT(builder->build()->foundCount() == 20, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(searchRequests().size() == 2, 60000);
+    QCOMPARE(builder->build()->foundCount(), 20);
     builder->close();
     QTRY_VERIFY(builder.isNull());
-    // Whatever the browser still had under way comes to nothing.
-    QTest::qWait(300);
+    m_http.releaseHeld();
     QCOMPARE(readAll(path("BrowserSearch.txt")), before);
     QVERIFY(QDir(path("searches")).isEmpty());
     QCOMPARE(m_main->txtWordMax->text(), QStringLiteral("7"));
