@@ -31,19 +31,44 @@ bool isAcceptedEnding(QStringView ending) {
     return endings.contains(ending);
 }
 
+// Where `needle` first occurs in `text` from `from` on, in any letter case;
+// -1 when it does not. Pages are long: the search looks for a character of the
+// needle that is no letter with the fast exact search, and compares around it.
+qsizetype indexOfAnyCase(QStringView text, QStringView needle, qsizetype from = 0) {
+    const auto anchor =
+        std::find_if(needle.begin(), needle.end(), [](QChar c) { return !c.isLetter(); });
+    if (anchor == needle.end())
+        return text.indexOf(needle, from, kAnyCase);
+    const qsizetype offset = anchor - needle.begin();
+    for (qsizetype at = text.indexOf(*anchor, from + offset); at >= 0;
+         at = text.indexOf(*anchor, at + 1)) {
+        const qsizetype start = at - offset;
+        if (start + needle.size() > text.size())
+            return -1;
+        if (text.mid(start, needle.size()).compare(needle, kAnyCase) == 0)
+            return start;
+    }
+    return -1;
+}
+
+bool containsAnyCase(QStringView text, QStringView needle) {
+    return indexOfAnyCase(text, needle) >= 0;
+}
+
+// The marker step has put every frame tag, written "<Frame", at the start of a line.
 bool isFrameTagLine(QStringView line) {
-    return line.contains(u"<Frame", kAnyCase) && line.contains(u"src=", kAnyCase);
+    return line.startsWith(u"<Frame") && containsAnyCase(line, u"src=");
 }
 
 bool isAddressLine(QStringView line) {
     if (!line.startsWith(u"http://"))
         return false;
-    if (!line.contains(u".com", kAnyCase) && !line.contains(u".net", kAnyCase))
+    if (!containsAnyCase(line, u".com") && !containsAnyCase(line, u".net"))
         return false;
     if (line.contains(QLatin1Char('@')))
         return false;
     for (const QString &host : DomainScanner::kExcludedHosts) {
-        if (line.contains(host, kAnyCase))
+        if (containsAnyCase(line, host))
             return false;
     }
     return true;
@@ -107,38 +132,34 @@ QString reversedFolded(const QString &text) {
 } // namespace
 
 QString markPageLines(QStringView page) {
-    static const QString kBreak = QStringLiteral("\r\n");
     QString out;
     out.reserve(page.size() + page.size() / 8 + 16);
     const qsizetype n = page.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const QChar c = page[i];
-        if ((c == QLatin1Char('h') || c == QLatin1Char('H')) &&
+    qsizetype copied = 0; // the text before this position is in `out`
+    // Copies the text up to `at`, then `marked` in place of `length` characters.
+    const auto replace = [&](qsizetype at, qsizetype length, QStringView marked) {
+        out += page.mid(copied, at - copied);
+        out += marked;
+        copied = at + length;
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = page[i].unicode();
+        if ((c == u'h' || c == u'H') && i + 7 <= n && page[i + 4] == u':' &&
             page.mid(i, 7).compare(u"http://", kAnyCase) == 0) {
-            out += kBreak;
-            out += u"http://";
-            i += 7;
-            continue;
-        }
-        if (c == QLatin1Char('<') && page.mid(i, 6).compare(u"<Frame", kAnyCase) == 0) {
-            out += kBreak;
-            out += u"<Frame";
+            replace(i, 7, u"\r\nhttp://");
             i += 6;
-            continue;
-        }
-        if (c == QLatin1Char('.') && i + 4 < n && endsNameOnTheRight(page[i + 4])) {
+        } else if (c == u'<' && i + 6 <= n && page.mid(i, 6).compare(u"<Frame", kAnyCase) == 0) {
+            replace(i, 6, u"\r\n<Frame");
+            i += 5;
+        } else if (c == u'.' && i + 4 < n && endsNameOnTheRight(page[i + 4])) {
             const QStringView ending = page.mid(i + 1, 3);
             if (ending == u"com" || ending == u"net") {
-                out += page.mid(i, 5);
-                out += kBreak;
-                i += 5;
-                continue;
+                i += 4; // the ending and the character after it stay
+                replace(i + 1, 0, u"\r\n");
             }
         }
-        out += c;
-        ++i;
     }
+    out += page.mid(copied);
     return out;
 }
 
@@ -188,9 +209,9 @@ void DomainScanner::takeAddress(QStringView line, Page &page) {
 }
 
 void DomainScanner::takeText(QStringView line, Page &page) {
-    qsizetype match = line.indexOf(u".com", 0, kAnyCase);
+    qsizetype match = indexOfAnyCase(line, u".com");
     if (match < 0)
-        match = line.indexOf(u".net", 0, kAnyCase);
+        match = indexOfAnyCase(line, u".net");
     if (match < 0)
         return;
     qsizetype begin = match;
