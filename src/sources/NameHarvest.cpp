@@ -35,6 +35,19 @@ bool isAcceptedExtension(const QString &extension) {
 
 } // namespace
 
+QString cutToHostName(QString text) {
+    const qsizetype space = text.indexOf(QLatin1Char(' '));
+    if (space >= 0)
+        text.truncate(space);
+    const qsizetype slash = text.indexOf(QLatin1Char('/'));
+    if (slash >= 0)
+        text.truncate(slash);
+    const qsizetype dot = text.indexOf(QLatin1Char('.'));
+    if (dot >= 0 && text.size() - dot - 1 > 3)
+        text.remove(0, dot + 1);
+    return text.contains(QLatin1Char('.')) ? text : QString();
+}
+
 NameHarvest::NameHarvest(const QStringList &excludedFragments) : m_excluded(excludedFragments) {}
 
 int NameHarvest::harvestPage(const QString &page) {
@@ -63,20 +76,8 @@ QString NameHarvest::nameOfLine(QString line) const {
         if (line.contains(fragment, Qt::CaseInsensitive))
             return QString();
     }
-    line.remove(0, kHttp.size());
-    const qsizetype space = line.indexOf(QLatin1Char(' '));
-    if (space >= 0)
-        line.truncate(space);
-    const qsizetype slash = line.indexOf(QLatin1Char('/'));
-    if (slash >= 0)
-        line.truncate(slash);
-    // One leading label goes when more than three characters follow the first dot.
-    qsizetype dot = line.indexOf(QLatin1Char('.'));
-    if (dot >= 0 && line.size() - dot - 1 > 3) {
-        line.remove(0, dot + 1);
-        dot = line.indexOf(QLatin1Char('.'));
-    }
-    if (dot < 0 || !isAcceptedExtension(line.mid(dot + 1)))
+    line = cutToHostName(line.mid(kHttp.size()));
+    if (line.isNull() || !isAcceptedExtension(line.mid(line.indexOf(QLatin1Char('.')) + 1)))
         return QString();
     if (line.contains(QLatin1Char('<')) || line.contains(QLatin1Char('>')) ||
         line.contains(QLatin1String("mailto:"), Qt::CaseInsensitive) ||

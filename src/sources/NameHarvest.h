@@ -16,6 +16,11 @@
 // or "NET", it holds no "<", ">" or "mailto:", and it does not occur anywhere
 // in the names harvested before, ignoring letter case. Names keep the letter
 // case of the page.
+// Cuts the text after "http://" down to a host name: at its first blank and
+// its first "/", then without its first label when more than three characters
+// follow its first dot. A null string when no dot is left.
+QString cutToHostName(QString text);
+
 class NameHarvest {
 public:
     explicit NameHarvest(const QStringList &excludedFragments = {});
