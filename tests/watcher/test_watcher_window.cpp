@@ -237,7 +237,17 @@ void TestWatcherWindow::addressRowAndSearchButtons() {
     w.text1->addItem(m_http.url("/frames.html"));
     w.text1->setCurrentIndex(2);
     emit w.text1->activated(2);
-    QTRY_VERIFY_WITH_TIMEOUT(m_http.requests().contains("/frames.html"), kLoadTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(w.WebBrowser1->url(), QUrl(m_http.url("/frames.html")), kLoadTimeout);
+
+    // The navigation buttons act on the visible browser's history and home page.
+    w.cmdBack->click();
+    QTRY_COMPARE_WITH_TIMEOUT(w.WebBrowser1->url(), QUrl(links), kLoadTimeout);
+    w.cmdFwd->click();
+    QTRY_COMPARE_WITH_TIMEOUT(w.WebBrowser1->url(), QUrl(m_http.url("/frames.html")), kLoadTimeout);
+    w.cmdFwd->click();  // nothing to go forward to
+    w.cmdStop->click(); // nothing loading
+    w.cmdHome->click();
+    QTRY_COMPARE_WITH_TIMEOUT(w.WebBrowser1->url(), QUrl(m_http.url("/empty.html")), kLoadTimeout);
 
     // The search buttons go to "http://www." + caption + ".com".
     const QStringList captions = {"Yahoo",  "Google", "DMOZ",    "AfterNIC", "Altavista",
@@ -245,11 +255,14 @@ void TestWatcherWindow::addressRowAndSearchButtons() {
     for (int i = 0; i < 9; ++i)
         QCOMPARE(w.Command2[i]->text(), captions[i]);
     QVERIFY(w.Command2[1]->x() < w.Command2[7]->x() && w.Command2[7]->x() < w.Command2[2]->x());
+    // (Loading is stopped once the address is seen: the test needs no network.)
     w.Command2[1]->click();
     QTRY_COMPARE_WITH_TIMEOUT(w.WebBrowser1->url(), QUrl("http://www.google.com/"), kLoadTimeout);
+    w.cmdStop->click();
     w.Command2[5]->setText("Example"); // the address comes from the caption
     w.Command2[5]->click();
     QTRY_COMPARE_WITH_TIMEOUT(w.WebBrowser1->url(), QUrl("http://www.example.com/"), kLoadTimeout);
+    w.cmdStop->click();
 }
 
 void TestWatcherWindow::layout_data() {
