@@ -1,10 +1,12 @@
 #include "DomainScanner.h"
 
+#include "sources/NameHarvest.h"
+
 #include <algorithm>
 
 const QStringList DomainScanner::kExcludedHosts = {
     QStringLiteral("yahoo.com"),
-    QStringLiteral("yimg"),
+    QStringLiteral("yimg.com"),
     QStringLiteral("afternic.com"),
 };
 
@@ -103,24 +105,6 @@ void removeFirst(QString &text, QStringView what) {
     const qsizetype at = text.indexOf(what);
     if (at >= 0)
         text.remove(at, what.size());
-}
-
-// Cuts a candidate down to a host name: at its first space, at its first "/",
-// and without its first label when more than three characters follow its
-// first dot. Empty when no dot is left.
-QString trimCandidate(QString candidate) {
-    const qsizetype space = candidate.indexOf(QLatin1Char(' '));
-    if (space >= 0)
-        candidate.truncate(space);
-    const qsizetype slash = candidate.indexOf(QLatin1Char('/'));
-    if (slash >= 0)
-        candidate.truncate(slash);
-    qsizetype dot = candidate.indexOf(QLatin1Char('.'));
-    if (dot >= 0 && candidate.size() - dot - 1 > 3) {
-        candidate.remove(0, dot + 1);
-        dot = candidate.indexOf(QLatin1Char('.'));
-    }
-    return dot < 0 ? QString() : candidate;
 }
 
 QString reversedFolded(const QString &text) {
@@ -224,7 +208,7 @@ void DomainScanner::takeText(QStringView line, Page &page) {
 }
 
 void DomainScanner::accept(QString candidate, Page &page) {
-    candidate = trimCandidate(std::move(candidate));
+    candidate = cutToHostName(std::move(candidate));
     if (candidate.isEmpty())
         return;
     const qsizetype dot = candidate.indexOf(QLatin1Char('.'));

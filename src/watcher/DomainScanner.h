@@ -36,8 +36,9 @@ public:
         QStringList frames; // the frame addresses built, in the order found
     };
 
-    // Host fragments whose address lines give no name (any letter case): the
-    // home search engine, its image servers and a domain marketplace.
+    // Host fragments (any letter case) that keep a line from being an address
+    // line, so only the text rule reads it: the home search engine, its image
+    // servers and a domain marketplace.
     static const QStringList kExcludedHosts;
 
     Page scanPage(QStringView page);
