@@ -1,6 +1,7 @@
 #include "HelpWindow.h"
 
 #include "RichTextDocument.h"
+#include "WindowPlacement.h"
 #include "shell/Branding.h"
 #include "shell/FileHelpers.h"
 #include "shell/SettingsStore.h"
@@ -26,12 +27,8 @@ void setOnTop(QWidget *window, bool onTop) {
 
 HelpWindow::HelpWindow(const QString &helpFile, SettingsStore *settings, QWidget *parent)
     : QDialog(parent), m_helpFile(helpFile), m_settings(settings) {
-    setObjectName(QStringLiteral("Form8"));
-    setWindowTitle(QStringLiteral("Readme/Help"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(twips::toPixels(this, 10290), twips::toPixels(this, 7920, true));
+    setUpFixedWindow(this, QStringLiteral("Form8"), QStringLiteral("Readme/Help"), Qt::Dialog,
+                     10290, 7920);
 
     rtf1 = new QTextEdit(this);
     rtf1->setObjectName(QStringLiteral("rtf1"));

@@ -11,12 +11,8 @@ const QString NoticeWindow::kText = QStringLiteral(
     "find your backed up lists in the Orvalis /overflow/ directory.");
 
 NoticeWindow::NoticeWindow(QWidget *parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("Form2"));
-    setWindowTitle(QStringLiteral("File backup"));
-    setWindowFlags(Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(twips::toPixels(this, 3840), twips::toPixels(this, 1500, true));
+    setUpFixedWindow(this, QStringLiteral("Form2"), QStringLiteral("File backup"), Qt::Tool, 3840,
+                     1500);
 
     Label1 = new QLabel(kText, this);
     Label1->setObjectName(QStringLiteral("Label1"));

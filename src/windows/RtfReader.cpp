@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QSet>
 #include <QStack>
+#include <cctype>
 
 bool RichRun::sameFormat(const RichRun &o) const {
     return bold == o.bold && italic == o.italic && underline == o.underline &&

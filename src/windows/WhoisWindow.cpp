@@ -10,15 +10,11 @@
 WhoisWindow::WhoisWindow(const QString &whoisName, const WhoisEndpoint &endpoint, int timeoutMs,
                          QWidget *parent)
     : QDialog(parent), m_name(whoisName), m_lookup(new WhoisLookup(this)) {
-    setObjectName(QStringLiteral("frmWhois"));
-    setWindowTitle(QStringLiteral("WHOIS Information"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    setAttribute(Qt::WA_DeleteOnClose);
+    setUpFixedWindow(this, QStringLiteral("frmWhois"), QStringLiteral("WHOIS Information"),
+                     Qt::Dialog, 8235, 6555);
     QFont font(QStringLiteral("Verdana"));
     font.setPointSizeF(8.25);
     setFont(font);
-    setFixedSize(twips::toPixels(this, 8235), twips::toPixels(this, 6555, true));
 
     text1 = new QTextEdit(this);
     text1->setObjectName(QStringLiteral("text1"));

@@ -2,12 +2,16 @@
 #include "shell/MainWindow.h"
 #include "support/TestMain.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QSignalSpy>
 #include <QToolButton>
 
 namespace {
@@ -26,6 +30,24 @@ void writeList(const QString &path, int entries, const QString &prefix) {
     f.write("\r\n");
 }
 
+QByteArray fileBytes(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString &path, const QByteArray &bytes) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+QStringList texts(const QListWidget *list) {
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+
 } // namespace
 
 class TestMainWindow : public QObject {
@@ -42,6 +64,18 @@ private slots:
     void badStartNumberStartsNoRun();
     void customListRunFillsTheColumns();
     void wordListRunResumesWhereItStopped();
+    void helpWindowAtStartUp_data();
+    void helpWindowAtStartUp();
+    void copyGivesEveryEntryWithCrLf_data();
+    void copyGivesEveryEntryWithCrLf();
+    void clearButtonAndEditMenuClear_data();
+    void clearButtonAndEditMenuClear();
+    void editMenuClearsTheFreeLists();
+    void dropFromHighProfile();
+    void dropBeforeAnyListWasClicked();
+    void savedDomainsComeBackAtStart();
+    void doubleClickAsksForTheWhoisRecord();
+    void overflowDuringARun();
 
 private:
     void choose(const QString &caption);
@@ -70,6 +104,8 @@ void TestMainWindow::cleanup() {
     m_window.reset();
     m_settings.reset();
     QSettings(QSettings::IniFormat, QSettings::UserScope, "Tarvello", "Tarvello").clear();
+    QSettings(QSettings::IniFormat, QSettings::UserScope, "Tarvello", versionProductName()).clear();
+    QFile::remove(home() + "/Remembered.txt");
 }
 
 void TestMainWindow::choose(const QString &caption) {
@@ -202,6 +238,232 @@ void TestMainWindow::wordListRunResumesWhereItStopped() {
     QCOMPARE(m_window->txtWordMax->text(), QStringLiteral("300"));
     QVERIFY(m_window->cmdDoSearch->isEnabled());
     QVERIFY(!m_window->Command3->isEnabled());
+}
+
+void TestMainWindow::helpWindowAtStartUp_data() {
+    QTest::addColumn<QString>("showHelp");
+    QTest::addColumn<int>("opened");
+    QTest::newRow("absent") << "" << 1;
+    QTest::newRow("1") << "1" << 1;
+    QTest::newRow("0") << "0" << 0;
+    QTest::newRow("not a number") << "x" << 0;
+}
+
+void TestMainWindow::helpWindowAtStartUp() {
+    QFETCH(QString, showHelp);
+    QFETCH(int, opened);
+    if (!showHelp.isEmpty())
+        m_settings->writeFor(versionProductName(), "showHelp", showHelp);
+    MainWindow window(WorkingFolder(home()), m_settings.get());
+    QSignalSpy help(&window, &MainWindow::helpRequested);
+    window.load();
+    QCOMPARE(help.count(), opened);
+}
+
+void TestMainWindow::copyGivesEveryEntryWithCrLf_data() {
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<int>("list");
+    QTest::addColumn<int>("editItem"); // -1: the list's Copy button
+    QTest::addColumn<QString>("clipboard");
+    QTest::newRow("empty list") << QStringList() << int(HighList) << -1 << "";
+    QTest::newRow("two entries") << QStringList{"abc.com", "xyz.net"} << int(HighList) << -1
+                                 << "abc.com\r\nxyz.net\r\n";
+    QTest::newRow("Registered by its button")
+        << QStringList{"taken.com"} << int(RegisteredList) << -1 << "taken.com\r\n";
+    QTest::newRow("Copy High") << QStringList{"abc.com"} << int(HighList) << 6 << "abc.com\r\n";
+    QTest::newRow("Copy Mid") << QStringList{"abcdef.com"} << int(MidList) << 7 << "abcdef.com\r\n";
+    QTest::newRow("Copy Low") << QStringList{"abcdefghi.com"} << int(LowList) << 8
+                              << "abcdefghi.com\r\n";
+}
+
+void TestMainWindow::copyGivesEveryEntryWithCrLf() {
+    QFETCH(QStringList, names);
+    QFETCH(int, list);
+    QFETCH(int, editItem);
+    QFETCH(QString, clipboard);
+    QGuiApplication::clipboard()->setText("left over");
+    for (const QString &name : names)
+        list == RegisteredList ? m_window->results()->addTakenName(name)
+                               : m_window->results()->addFreeName(name);
+    if (editItem < 0)
+        m_window->cmdCopy[list]->click();
+    else
+        m_window->mnuEditItem[editItem]->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
+}
+
+void TestMainWindow::clearButtonAndEditMenuClear_data() {
+    QTest::addColumn<int>("list");
+    QTest::addColumn<int>("editItem"); // -1: the list's Clear button
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("counter");
+    QTest::newRow("button 1") << int(LowList) << -1 << "Low Profile" << 0;
+    QTest::newRow("Clear Low") << int(LowList) << 3 << "Low Profile (2)" << 2;
+    QTest::newRow("button 2") << int(RegisteredList) << -1 << "Registered" << 0;
+    QTest::newRow("Clear Registered") << int(RegisteredList) << 4 << "Registered (2)" << 2;
+    QTest::newRow("button 3") << int(HighList) << -1 << "High Profile" << 0;
+    QTest::newRow("Clear High") << int(HighList) << 1 << "High Profile (2)" << 2;
+    QTest::newRow("button 4") << int(MidList) << -1 << "Mid Profile" << 0;
+    QTest::newRow("Clear Mid") << int(MidList) << 2 << "Mid Profile (2)" << 2;
+}
+
+void TestMainWindow::clearButtonAndEditMenuClear() {
+    QFETCH(int, list);
+    QFETCH(int, editItem);
+    QFETCH(QString, caption);
+    QFETCH(int, counter);
+    const QStringList names = list == LowList   ? QStringList{"abcdefgh.com", "bcdefghi.com"}
+                              : list == MidList ? QStringList{"abcde.com", "bcdef.com"}
+                                                : QStringList{"ab.com", "cd.com"};
+    for (const QString &name : names)
+        list == RegisteredList ? m_window->results()->addTakenName(name)
+                               : m_window->results()->addFreeName(name);
+    // A name in another list, which stays.
+    const ListNumber other = list == MidList ? LowList : MidList;
+    m_window->results()->addFreeName(other == MidList ? "other.com" : "otherlongname.com");
+    if (editItem < 0)
+        m_window->cmdClear[list]->click();
+    else
+        m_window->mnuEditItem[editItem]->trigger();
+    QCOMPARE(m_window->lists[list]->count(), 0);
+    QCOMPARE(m_window->labels[list]->text(), caption);
+    QCOMPARE(m_window->results()->counter(ListNumber(list)), counter);
+    QCOMPARE(m_window->lists[other]->count(), 1);
+}
+
+void TestMainWindow::editMenuClearsTheFreeLists() {
+    ResultLists *results = m_window->results();
+    for (const char *name : {"ab.com", "cd.com", "abcdef.com", "abcdefghij.com"})
+        results->addFreeName(QString::fromLatin1(name));
+    results->addTakenName("taken.com");
+    results->appendEntries(SavedList, {"kept.com"});
+    m_window->mnuEditItem[0]->trigger(); // Clear High/Mid/Low
+    for (ListNumber list : {HighList, MidList, LowList})
+        QCOMPARE(m_window->lists[list]->count(), 0);
+    QCOMPARE(m_window->lists[RegisteredList]->count(), 1);
+    QCOMPARE(m_window->labels[HighList]->text(), QStringLiteral("High Profile (2)"));
+    // Clearing Saved Domains, by the menu or the button, leaves the file alone.
+    const QByteArray file = fileBytes(home() + "/Remembered.txt");
+    m_window->mnuEditItem[5]->trigger();
+    QCOMPARE(m_window->lists[SavedList]->count(), 0);
+    results->appendEntries(SavedList, {"again.com"});
+    m_window->cmdClear[SavedList]->click();
+    QCOMPARE(m_window->lists[SavedList]->count(), 0);
+    QCOMPARE(m_window->labels[SavedList]->text(), QStringLiteral("Saved Domains"));
+    QCOMPARE(fileBytes(home() + "/Remembered.txt"), file);
+}
+
+void TestMainWindow::dropFromHighProfile() {
+    m_window->results()->appendEntries(SavedList, {"earlier.com"});
+    for (int i = 0; i < 6; ++i)
+        m_window->results()->addFreeName(QStringLiteral("h%1.com").arg(i));
+    QListWidget *high = m_window->lists[HighList];
+    QCOMPARE(m_window->dragSourceList(), 0);
+    for (int row : {5, 0, 3})
+        high->item(row)->setSelected(true);
+    QCOMPARE(m_window->dragSourceList(), int(HighList));
+
+    // What dragging the selection carries: positions as plain text.
+    std::unique_ptr<QMimeData> data(
+        high->model()->mimeData(high->selectionModel()->selectedIndexes()));
+    QCOMPARE(data->text(), QStringLiteral("0|3|5"));
+    QVERIFY(high->dragEnabled());
+
+    // Dropped on Saved Domains.
+    QListWidget *saved = m_window->lists[SavedList];
+    QVERIFY(saved->acceptDrops());
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(saved->viewport(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(saved->viewport(), &drop);
+    QVERIFY(drop.isAccepted());
+    QCOMPARE(drop.dropAction(), Qt::CopyAction);
+    const QStringList expected = {"earlier.com", "h0.com", "h3.com", "h5.com"};
+    QCOMPARE(texts(saved), expected);
+    QCOMPARE(high->count(), 6); // the drag copies
+    QCOMPARE(fileBytes(home() + "/Remembered.txt"),
+             QByteArray("earlier.com\r\nh0.com\r\nh3.com\r\nh5.com\r\n"));
+
+    // A drop names entries of the list clicked last, also Mid and Low Profile.
+    m_window->results()->addFreeName("midname.com");
+    m_window->lists[MidList]->item(0)->setSelected(true);
+    QMimeData mid;
+    mid.setText("0|7|x");
+    m_window->dropOnSavedDomains(&mid);
+    QCOMPARE(texts(saved).constLast(), QStringLiteral("midname.com"));
+    QCOMPARE(saved->count(), 5);
+}
+
+void TestMainWindow::dropBeforeAnyListWasClicked() {
+    writeFile(home() + "/Remembered.txt", "keep.com\r\n \r\n\r\n");
+    MainWindow window(WorkingFolder(home()), m_settings.get());
+    window.load();
+    window.results()->addFreeName("abc.com");
+    QMimeData data;
+    data.setText("0");
+    window.dropOnSavedDomains(&data);
+    QCOMPARE(texts(window.lists[SavedList]), QStringList{"keep.com"});
+    // Nothing added, but the file is written anew from the list.
+    QCOMPARE(fileBytes(home() + "/Remembered.txt"), QByteArray("keep.com\r\n"));
+}
+
+void TestMainWindow::savedDomainsComeBackAtStart() {
+    writeFile(home() + "/Remembered.txt", "one.com\r\n \r\nnot a domain\r\n\r\ntwo.net\r\n");
+    auto window = std::make_unique<MainWindow>(WorkingFolder(home()), m_settings.get());
+    window->load();
+    const QStringList names = {"one.com", "not a domain", "two.net"};
+    QCOMPARE(texts(window->lists[SavedList]), names);
+    window->cmdClear[SavedList]->click();
+    window = std::make_unique<MainWindow>(WorkingFolder(home()), m_settings.get());
+    window->load();
+    QCOMPARE(texts(window->lists[SavedList]), names);
+}
+
+void TestMainWindow::doubleClickAsksForTheWhoisRecord() {
+    QSignalSpy whois(m_window.get(), &MainWindow::whoisRequested);
+    // No current entry: nothing happens.
+    QListWidget *registered = m_window->lists[RegisteredList];
+    QTest::mouseDClick(registered->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(whois.count(), 0);
+
+    m_window->results()->addTakenName("first.com");
+    m_window->results()->addTakenName("second.com");
+    const QRect second = registered->visualItemRect(registered->item(1));
+    QTest::mouseClick(registered->viewport(), Qt::LeftButton, {}, second.center());
+    QTest::mouseDClick(registered->viewport(), Qt::LeftButton, {}, second.center());
+    QCOMPARE(whois.count(), 1);
+    QCOMPARE(whois.at(0).at(0).toString(), QStringLiteral("second.com"));
+
+    // In a multi-selection list, the entry that has the focus.
+    for (int i = 0; i < 3; ++i)
+        m_window->results()->addFreeName(QStringLiteral("lowname%1.com").arg(i));
+    QListWidget *low = m_window->lists[LowList];
+    low->selectAll();
+    low->setCurrentRow(2, QItemSelectionModel::NoUpdate);
+    emit low->doubleClicked(low->currentIndex());
+    QCOMPARE(whois.count(), 2);
+    QCOMPARE(whois.at(1).at(0).toString(), QStringLiteral("lowname2.com"));
+}
+
+void TestMainWindow::overflowDuringARun() {
+    const QString list = home() + "/many.txt";
+    writeList(list, 12, "freename"); // Low Profile
+    m_window->results()->setOverflowLimit(5);
+    QSignalSpy overflowed(m_window->results(), &ResultLists::overflowed);
+    m_window->setListFileChooser([&](const QString &) { return list; });
+    choose("Custom List");
+    m_window->startRun();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->checkRun()->isRunning(), 10000);
+    // 12 free names with a limit of 5: two overflows, the run went on to the end.
+    QCOMPARE(overflowed.count(), 2);
+    QCOMPARE(m_window->checkRun()->totals().free, 12);
+    QCOMPARE(m_window->lists[LowList]->count(), 2);
+    QCOMPARE(m_window->labels[LowList]->text(), QStringLiteral("Low Profile (2)"));
+    QCOMPARE(fileBytes(home() + "/overflow/LowProfile.txt").count("\r\n"), 5);
+    const QString stamp = overflowed.at(1).at(0).toStringList().first();
+    QCOMPARE(fileBytes(stamp).count("\r\n"), 5);
+    QVERIFY(!m_window->results()->backupStamp().isEmpty());
 }
 
 TARVELLO_TEST_MAIN_WITH(QApplication, TestMainWindow)
