@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QMessageBox>
+#include <QStyle>
 #include <QTextEdit>
 
 namespace {
@@ -29,6 +30,7 @@ HelpWindow::HelpWindow(const QString &helpFile, SettingsStore *settings, QWidget
     : QDialog(parent), m_helpFile(helpFile), m_settings(settings) {
     setUpFixedWindow(this, QStringLiteral("Form8"), QStringLiteral("Readme/Help"), Qt::Dialog,
                      10290, 7920);
+    setWindowIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
 
     rtf1 = new QTextEdit(this);
     rtf1->setObjectName(QStringLiteral("rtf1"));

@@ -4,6 +4,7 @@
 #include "shell/Twips.h"
 #include "shell/WebBrowser.h"
 
+#include <QStyle>
 #include <QVBoxLayout>
 
 WebsiteWindow::WebsiteWindow(QWidget *parent) : QWidget(parent, Qt::Window) {
@@ -12,6 +13,7 @@ WebsiteWindow::WebsiteWindow(QWidget *parent) : QWidget(parent, Qt::Window) {
     resize(twips::toPixels(this, 4680), twips::toPixels(this, 3195, true));
     const Branding brand = modBranding();
     setWindowTitle(brand.webAddress);
+    setWindowIcon(style()->standardIcon(QStyle::SP_ComputerIcon));
 
     WebBrowser1 = new WebBrowser(this);
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));

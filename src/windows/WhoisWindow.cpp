@@ -4,6 +4,7 @@
 #include "WindowPlacement.h"
 #include "shell/Twips.h"
 
+#include <QStyle>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -12,6 +13,7 @@ WhoisWindow::WhoisWindow(const QString &whoisName, const WhoisEndpoint &endpoint
     : QDialog(parent), m_name(whoisName), m_lookup(new WhoisLookup(this)) {
     setUpFixedWindow(this, QStringLiteral("frmWhois"), QStringLiteral("WHOIS Information"),
                      Qt::Dialog, 8235, 6555);
+    setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     QFont font(QStringLiteral("Verdana"));
     font.setPointSizeF(8.25);
     setFont(font);
