@@ -71,6 +71,7 @@ bool HelpWindow::load() {
     QFile file(resolvePathCase(m_helpFile));
     if (file.open(QIODevice::ReadOnly))
         fillTextDocument(rtf1->document(), readRtf(file.readAll()));
+    rtf1->moveCursor(QTextCursor::Start);
     setOnTop(this, true);
     const QString show = m_settings->readFor(versionProductName(), kShowHelp, QStringLiteral("1"));
     if (show == QLatin1String("1"))

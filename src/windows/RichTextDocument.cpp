@@ -33,6 +33,10 @@ QTextBlockFormat blockFormat(const RichParagraph &p) {
     f.setTopMargin(pixels(p.spaceBefore));
     f.setBottomMargin(pixels(p.spaceAfter));
     f.setHeadingLevel(p.headingLevel);
+    // A hanging first line (a list item) has a tab stop where the other lines
+    // begin, so that the text after the bullet and its tab lines up.
+    if (p.firstLineIndent < 0 && p.leftIndent > 0)
+        f.setTabPositions({QTextOption::Tab(pixels(p.leftIndent), QTextOption::LeftTab)});
     return f;
 }
 
