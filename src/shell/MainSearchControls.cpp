@@ -1,0 +1,148 @@
+// The main window's search controls: choosing a search type, and starting and
+// stopping a check run.
+#include "MainWindow.h"
+
+#include "sources/SearchTypes.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+void MainWindow::showStartRow(bool visible) {
+    for (QWidget *w : {static_cast<QWidget *>(wLabel1), static_cast<QWidget *>(txtWordNum),
+                       static_cast<QWidget *>(wLabel2), static_cast<QWidget *>(txtWordMax),
+                       static_cast<QWidget *>(cmdDoSearch)})
+        w->setVisible(visible);
+}
+
+void MainWindow::showSearchRow(bool visible) {
+    for (QWidget *w : {static_cast<QWidget *>(sLabel1), static_cast<QWidget *>(txtSearch),
+                       static_cast<QWidget *>(SLabel2), static_cast<QWidget *>(Combo2),
+                       static_cast<QWidget *>(cmdCreate)})
+        w->setVisible(visible);
+}
+
+void MainWindow::clampStartNumber() {
+    const QString clamped = ::clampStartNumber(txtWordNum->text(), txtWordMax->text());
+    if (clamped != txtWordNum->text())
+        txtWordNum->setText(clamped);
+}
+
+void MainWindow::selectSearchType() {
+    const SearchType *type = searchTypeByCaption(Combo1->currentText());
+    if (!type)
+        return;
+    using S = SearchType::Source;
+    switch (type->source) {
+    case S::WordList:
+    case S::Custom: {
+        showSearchRow(false);
+        showStartRow(true);
+        if (type->source == S::WordList) {
+            m_listPath = m_folder.wordList(type->listFile);
+        } else {
+            // A cancelled dialog keeps the list chosen before.
+            const QString chosen = m_chooseListFile(m_folder.path(QStringLiteral("wordlists")));
+            if (!chosen.isEmpty())
+                m_listPath = chosen;
+        }
+        txtWordMax->setText(QString::number(CandidateList(m_listPath).countListEntries()));
+        cmdDoSearch->setEnabled(true);
+        Command3->setEnabled(false);
+        txtSearch->setEnabled(false);
+        Combo2->setEnabled(false);
+        cmdCreate->setEnabled(false);
+        txtWordNum->setEnabled(true);
+        txtWordNum->setText(type->source == S::WordList
+                                ? m_settings->read(type->positionKey, QStringLiteral("1"))
+                                : QStringLiteral("1"));
+        clampStartNumber();
+        break;
+    }
+    case S::SearchEngine:
+        showStartRow(false);
+        showSearchRow(true);
+        m_listPath = m_folder.path(type->listFile);
+        cmdDoSearch->setEnabled(true);
+        Command3->setEnabled(false);
+        txtSearch->setEnabled(true);
+        Combo2->setEnabled(true);
+        cmdCreate->setEnabled(!txtSearch->text().isEmpty());
+        txtWordNum->setEnabled(true);
+        txtWordNum->setText(QStringLiteral("1"));
+        clampStartNumber();
+        break;
+    case S::Creator:
+        showStartRow(false);
+        showSearchRow(false);
+        m_listPath = m_folder.path(type->listFile);
+        cmdDoSearch->setEnabled(true);
+        Command3->setEnabled(false);
+        txtWordNum->setEnabled(true);
+        txtWordNum->setText(QStringLiteral("1"));
+        clampStartNumber();
+        emit creatorRequested();
+        break;
+    case S::PageWatcher:
+        showStartRow(false);
+        showSearchRow(false);
+        emit pageWatcherRequested();
+        break;
+    }
+}
+
+void MainWindow::startRun() {
+    if (m_run.isRunning())
+        return;
+    const QString caption = Combo1->currentText();
+    const bool searchEngine =
+        caption == QLatin1String("Yahoo Search") || caption == QLatin1String("Google Search");
+    qint64 first = 1;
+    qint64 count = 0;
+    if (!searchEngine && !parseStartNumber(txtWordNum->text(), &first)) {
+        showMessage(QStringLiteral("Start Number"),
+                    QStringLiteral("The start number must be a whole number from 1 to "
+                                   "2147483647. No search was started."));
+        return;
+    }
+    parseStartNumber(txtWordMax->text(), &count);
+
+    cmdDoSearch->setEnabled(false);
+    Combo1->setEnabled(false);
+    txtWordNum->setEnabled(false);
+    Combo2->setEnabled(false);
+    cmdCreate->setEnabled(false);
+    txtSearch->setEnabled(false);
+    if (searchEngine)
+        txtWordNum->setText(QStringLiteral("1"));
+    Command3->setEnabled(true);
+
+    m_run.setEndpoint(WhoisEndpoint::parse(m_settings->whoisHost()));
+    m_run.setListPath(m_listPath);
+    m_run.setPositionKey(positionKeyFor(caption));
+    // Entry 0 names no entry: the list starts at 1.
+    m_run.start(qMax<qint64>(first, 1), count);
+}
+
+void MainWindow::stopRun() {
+    m_run.stop();
+}
+
+void MainWindow::onRunStopped() {
+    Combo1->setEnabled(true);
+    const SearchType *type = searchTypeByCaption(Combo1->currentText());
+    using S = SearchType::Source;
+    if (!type || type->source == S::Custom || type->source == S::Creator ||
+        type->source == S::PageWatcher) {
+        cmdDoSearch->setEnabled(true);
+        Command3->setEnabled(false);
+        txtSearch->setEnabled(false);
+        Combo2->setEnabled(false);
+        cmdCreate->setEnabled(false);
+        txtWordNum->setEnabled(true);
+        txtWordNum->setText(m_settings->read(QStringLiteral("CustWordNum"), QStringLiteral("1")));
+    } else {
+        selectSearchType();
+    }
+}
