@@ -73,9 +73,10 @@ bool WatcherQueue::checkName(const QString &entry) {
 }
 
 bool WatcherQueue::startQuery() {
-    WhoisEndpoint endpoint = m_endpointSource ? m_endpointSource() : WhoisEndpoint();
-    for (int retry = 0; !endpoint.isValid() && retry < kArgumentRetries && m_endpointSource;
-         ++retry)
+    // A WhoisHost that names no endpoint is a rejected argument: it is read
+    // again, at most kArgumentRetries times, then the name is skipped.
+    WhoisEndpoint endpoint;
+    for (int read = 0; read <= kArgumentRetries && m_endpointSource && !endpoint.isValid(); ++read)
         endpoint = m_endpointSource();
     if (!endpoint.isValid())
         return false;

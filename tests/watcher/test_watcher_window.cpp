@@ -219,19 +219,21 @@ void TestWatcherWindow::listsCopyAndOpenWhoisRecords() {
 void TestWatcherWindow::addressRowAndSearchButtons() {
     openWatcher(m_http.url("/empty.html"));
     WatcherWindow &w = *m_watcher;
-    QTRY_VERIFY_WITH_TIMEOUT(m_http.requests().contains("/empty.html"), kLoadTimeout);
+    QSignalSpy loaded(w.WebBrowser1, &WebBrowser::documentComplete);
+    QVERIFY(loaded.wait(kLoadTimeout));
 
     // The same address entered twice is listed twice.
     const QString links = m_http.url("/links.html");
     w.text1->setEditText(links);
     w.Command1->click();
+    QTRY_COMPARE_WITH_TIMEOUT(entries(w.List1), (QStringList{"abc.com", "freetwoname.com"}),
+                              kLoadTimeout);
     w.text1->setEditText(links);
     QTest::keyClick(w.text1->lineEdit(), Qt::Key_Return);
     QCOMPARE(w.text1->count(), 2);
     QCOMPARE(w.text1->itemText(0), links);
     QCOMPARE(w.text1->itemText(1), links);
-    QTRY_COMPARE_WITH_TIMEOUT(entries(w.List1), (QStringList{"abc.com", "freetwoname.com"}),
-                              kLoadTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(m_http.requests().count("/links.html"), 2, kLoadTimeout);
 
     // Picking an entry from the drop-down list goes there.
     w.text1->addItem(m_http.url("/frames.html"));
