@@ -43,9 +43,6 @@ public:
     void selectSearchType();
     void startRun();
     void stopRun();
-    // For the windows that write a list and then start its run (the name
-    // creator, the list builder): shows the entry count and presses Start.
-    void startListRun(qint64 entryCount);
 
     // Chooses the file of a "Custom List"; replaceable so tests never block on
     // a dialog. Returns "" when cancelled.
