@@ -78,9 +78,13 @@ bool isSendableName(const QString &name) {
     return name.size() <= 253 && !hasControlCharacter(name);
 }
 
-QString prepareQueryName(const QString &entry) {
+QString cleanCandidate(const QString &entry) {
     QString name = xurlEncode(entry);
-    xCorrectName(name);
+    return xCorrectName(name);
+}
+
+QString prepareQueryName(const QString &entry) {
+    QString name = cleanCandidate(entry);
     if (!hasComOrNet(name))
         name += QStringLiteral(".com");
     return name;

@@ -12,6 +12,10 @@ QString xurlEncode(const QString &text);
 // result back into `name` and returns it.
 QString xCorrectName(QString &name);
 
+// A candidate as it is queried before any ending is added: xurlEncode, then
+// xCorrectName.
+QString cleanCandidate(const QString &entry);
+
 // True when the text contains ".com" or ".net" anywhere, in any letter case.
 bool hasComOrNet(const QString &name);
 

@@ -5,6 +5,8 @@
 #include "sources/SearchTypes.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
@@ -107,6 +109,20 @@ void MainWindow::startRun() {
         return;
     }
     parseStartNumber(txtWordMax->text(), &count);
+    const WhoisEndpoint endpoint = WhoisEndpoint::parse(m_settings->whoisHost());
+    if (!endpoint.isValid()) {
+        showMessage(QStringLiteral("WHOIS Server"),
+                    QStringLiteral("The WhoisHost setting \"%1\" is not a host name or "
+                                   "host:port. No search was started.")
+                        .arg(m_settings->whoisHost()));
+        return;
+    }
+    if (!m_listPath.isEmpty() && !QFileInfo(m_listPath).isFile()) {
+        showMessage(QStringLiteral("List File"),
+                    QStringLiteral("The list file %1 cannot be read. No search was started.")
+                        .arg(QDir::toNativeSeparators(m_listPath)));
+        return;
+    }
 
     cmdDoSearch->setEnabled(false);
     Combo1->setEnabled(false);
@@ -118,8 +134,9 @@ void MainWindow::startRun() {
         txtWordNum->setText(QStringLiteral("1"));
     Command3->setEnabled(true);
 
-    m_run.setEndpoint(WhoisEndpoint::parse(m_settings->whoisHost()));
+    m_run.setEndpoint(endpoint);
     m_run.setListPath(m_listPath);
+    m_run.setUncheckedPath(m_folder.path(UncheckedFile::kFileName));
     m_run.setPositionKey(positionKeyFor(caption));
     // Entry 0 names no entry: the list starts at 1.
     m_run.start(qMax<qint64>(first, 1), count);
@@ -145,4 +162,9 @@ void MainWindow::onRunStopped() {
     } else {
         selectSearchType();
     }
+    const qint64 unchecked = m_run.totals().unchecked;
+    if (unchecked > 0)
+        m_panels[2]->setText(QStringLiteral("Connection Status - %1 without verdict, listed in %2")
+                                 .arg(unchecked)
+                                 .arg(UncheckedFile::kFileName));
 }

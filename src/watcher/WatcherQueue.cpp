@@ -63,13 +63,31 @@ void WatcherQueue::checkNext() {
 }
 
 bool WatcherQueue::checkName(const QString &entry) {
-    m_currentName = xurlEncode(entry);
-    xCorrectName(m_currentName);
-    if (!hasComOrNet(m_currentName) || !isSendableName(m_currentName) || !startQuery()) {
+    m_currentName = cleanCandidate(entry);
+    if (!hasComOrNet(m_currentName)) {
+        skip(entry);
+        return false;
+    }
+    if (!isSendableName(m_currentName) || !startQuery()) {
+        m_uncheckedFile.append({entry});
         skip(entry);
         return false;
     }
     return true;
+}
+
+void WatcherQueue::finish() {
+    m_idleTimer->stop();
+    m_timeoutTimer->stop();
+    m_connection->abort();
+    QStringList left;
+    for (qint64 i = m_takenCount; i < m_extractor->queuedCount(); ++i) {
+        const QString entry = m_queue.readListLine(i + 1);
+        if (entry != CandidateList::kEndMarker && hasComOrNet(cleanCandidate(entry)))
+            left << entry;
+    }
+    m_takenCount = m_extractor->queuedCount();
+    m_uncheckedFile.append(left);
 }
 
 bool WatcherQueue::startQuery() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/CandidateList.h"
+#include "engine/UncheckedFile.h"
 #include "engine/WhoisEndpoint.h"
 
 #include <QObject>
@@ -44,8 +45,16 @@ public:
     void setEndpointSource(std::function<WhoisEndpoint()> source);
     void setEndpoint(const WhoisEndpoint &endpoint);
 
+    // Where names that end without a verdict are appended ("" for nowhere):
+    // names that cannot be sent, and at finish() every name still queued.
+    void setUncheckedPath(const QString &path) { m_uncheckedFile.setPath(path); }
+
     // CheckNext: takes the next queued entry, or waits for one.
     void checkNext();
+
+    // Ends the queue (the window closes): the query under way is dropped and
+    // every name queued but not yet answered goes to the unchecked file.
+    void finish();
 
     // TakenCount: entries taken so far, the index (from 0) of the next one.
     qint32 takenCount() const { return m_takenCount; }
@@ -80,6 +89,7 @@ private:
     QTimer *m_idleTimer;    // Timer1
     QTimer *m_timeoutTimer; // timTimeout
     std::function<WhoisEndpoint()> m_endpointSource;
+    UncheckedFile m_uncheckedFile;
     qint32 m_takenCount = 0;
     QString m_currentName;
     int m_timeoutTicks = 0;

@@ -43,6 +43,7 @@ WatcherWindow::WatcherWindow(const WorkingFolder &folder, SettingsStore *setting
     resize(twips::toPixels(this, 11100), twips::toPixels(this, 8610, true));
 
     m_queue.setEndpointSource([settings] { return WhoisEndpoint::parse(settings->whoisHost()); });
+    m_queue.setUncheckedPath(folder.path(UncheckedFile::kFileName));
     connectQueue();
 }
 
@@ -167,6 +168,7 @@ void WatcherWindow::layoutWatcherWindow() {
 }
 
 void WatcherWindow::closeEvent(QCloseEvent *event) {
+    m_queue.finish();
     deleteQueueFile();
     QMainWindow::closeEvent(event);
 }

@@ -64,6 +64,8 @@ private slots:
     void badStartNumberStartsNoRun();
     void customListRunFillsTheColumns();
     void wordListRunResumesWhereItStopped();
+    void unreadableListStartsNoRun();
+    void namesWithoutVerdictAreCountedAndKept();
     void helpWindowAtStartUp_data();
     void helpWindowAtStartUp();
     void copyGivesEveryEntryWithCrLf_data();
@@ -238,6 +240,41 @@ void TestMainWindow::wordListRunResumesWhereItStopped() {
     QCOMPARE(m_window->txtWordMax->text(), QStringLiteral("300"));
     QVERIFY(m_window->cmdDoSearch->isEnabled());
     QVERIFY(!m_window->Command3->isEnabled());
+}
+
+void TestMainWindow::unreadableListStartsNoRun() {
+    // A custom list that is a folder, or was removed after it was chosen.
+    for (const QString &path : {home() + "/wordlists", home() + "/gone.txt"}) {
+        m_window->setListFileChooser([&](const QString &) { return path; });
+        choose("Custom List");
+        QCOMPARE(m_window->txtWordMax->text(), QStringLiteral("0"));
+        m_window->txtWordNum->setText("0");
+        m_window->startRun();
+        QVERIFY(!m_window->checkRun()->isRunning());
+        QVERIFY(m_window->cmdDoSearch->isEnabled());
+        auto *box = m_window->findChild<QMessageBox *>();
+        QVERIFY(box);
+        QVERIFY2(box->text().contains("cannot be read"), qPrintable(box->text()));
+        delete box;
+    }
+}
+
+void TestMainWindow::namesWithoutVerdictAreCountedAndKept() {
+    const QString list = home() + "/silent.txt";
+    writeList(list, 3, "silentname");
+    QFile::remove(home() + "/Unchecked.txt");
+    m_server.setFault(WhoisSimServer::Fault::Silent);
+    m_window->setListFileChooser([&](const QString &) { return list; });
+    choose("Custom List");
+    m_window->startRun();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->checkRun()->isRunning(), 10000);
+    m_server.setFault(WhoisSimServer::Fault::None);
+    QCOMPARE(m_window->statusPanelText(1), QStringLiteral("Entry Status"));
+    QCOMPARE(m_window->statusPanelText(3),
+             QStringLiteral("Connection Status - 3 without verdict, listed in Unchecked.txt"));
+    QFile unchecked(home() + "/Unchecked.txt");
+    QVERIFY(unchecked.open(QIODevice::ReadOnly));
+    QCOMPARE(unchecked.readAll(), QByteArray("silentname1\r\nsilentname2\r\nsilentname3\r\n"));
 }
 
 void TestMainWindow::helpWindowAtStartUp_data() {

@@ -52,6 +52,7 @@ private slots:
     void noNameLeftOutAcrossBatches();
     void checkNextDuringAQueryStartsItOver();
     void unusableEndpointIsReadAgainThenSkipped();
+    void namesWithoutVerdictGoToUnchecked();
 
 private:
     std::unique_ptr<Watcher> makeWatcher();
@@ -244,6 +245,26 @@ void TestWatcherQueue::unusableEndpointIsReadAgainThenSkipped() {
     QTRY_COMPARE(w->queue.takenCount(), 2);
     QCOMPARE(w->filed, QStringList{"second.com free 1"});
     QCOMPARE(m_server->receivedQueries(), QStringList{"second.com"});
+}
+
+void TestWatcherQueue::namesWithoutVerdictGoToUnchecked() {
+    // A name that cannot be sent, the name under query and the names still
+    // queued when the watcher closes all end in Unchecked.txt; names that are
+    // no candidates (no .com/.net) do not.
+    m_server->setFault(WhoisSimServer::Fault::Silent);
+    auto w = makeWatcher();
+    const QString unchecked = m_dir->filePath("Unchecked.txt");
+    w->queue.setUncheckedPath(unchecked);
+    w->extractor.extractPageDomains("one\nline.com");
+    w->extractor.extractPageDomains("first.com second.net example.org");
+    QTRY_VERIFY(w->queue.isQuerying());
+    QCOMPARE(w->queue.currentName(), QStringLiteral("first.com"));
+    w->queue.finish();
+    QVERIFY(!w->queue.isQuerying());
+    QFile file(unchecked);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("one\nline.com\r\nfirst.com\r\nsecond.net\r\n"));
+    QVERIFY(w->filed.isEmpty());
 }
 
 TARVELLO_TEST_MAIN(TestWatcherQueue)
