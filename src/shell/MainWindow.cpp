@@ -2,6 +2,7 @@
 
 #include "shell/MainLayout.h"
 #include "shell/ResultListWidget.h"
+#include "shell/StatusPanels.h"
 #include "shell/Twips.h"
 #include "sources/SearchTypes.h"
 
@@ -227,16 +228,7 @@ void MainWindow::buildColumns() {
 }
 
 void MainWindow::buildStatusBar() {
-    QStatusBar *bar = statusBar();
-    bar->setObjectName(QStringLiteral("StatusBar1"));
-    bar->setSizeGripEnabled(false);
-    for (int i = 0; i < 3; ++i) {
-        m_panels[i] = new QLabel(bar);
-        m_panels[i]->setObjectName(QStringLiteral("StatusBar1Panel%1").arg(i + 1));
-        m_panels[i]->setFrameShape(QFrame::Panel);
-        m_panels[i]->setFrameShadow(QFrame::Sunken);
-        bar->addWidget(m_panels[i], i == 2 ? 2 : 1);
-    }
+    m_panels = buildStatusPanels(statusBar(), {1, 1, 2});
 }
 
 QString MainWindow::statusPanelText(int panel) const {
@@ -267,20 +259,8 @@ void MainWindow::layoutMainWindow() {
     const double w = twips::fromPixels(this, frame.width());
     const double h = twips::fromPixels(this, frame.height(), true);
     if (w < MainLayout::kMinimum || h < MainLayout::kMinimum) {
-        // Snap a side that is too small; the resize that follows lays out.
-        // Rounded up, so that the snapped side is not below the minimum again.
-        const auto snapPixels = [this](double units, bool vertical) {
-            const double dpi = vertical ? logicalDpiY() : logicalDpiX();
-            return int(std::ceil(units * dpi / 1440.0));
-        };
-        const int extraW = frame.width() - width();
-        const int extraH = frame.height() - height();
-        const int newW =
-            w < MainLayout::kMinimum ? snapPixels(MainLayout::snapped(w), false) - extraW : width();
-        const int newH =
-            h < MainLayout::kMinimum ? snapPixels(MainLayout::snapped(h), true) - extraH : height();
-        if (isVisible() && !isMaximized() && !isFullScreen())
-            resize(newW, newH);
+        if (isVisible())
+            twips::snapToMinimum(this, MainLayout::kMinimum, MainLayout::kSnap);
         return;
     }
     const double statusHeight = twips::fromPixels(this, statusBar()->height(), true);

@@ -24,4 +24,26 @@ inline void place(QWidget *child, const QWidget *reference, double left, double 
                        toPixels(reference, width), toPixels(reference, height, true));
 }
 
+// Snaps a window whose outer size is below `minimum` layout units on a side:
+// that side becomes `snap` units, rounded up to whole pixels so that it is not
+// below the minimum again. Returns true when a side was too small (the resize
+// that follows lays the window out); a maximised or full-screen window is left
+// as it is.
+inline bool snapToMinimum(QWidget *window, double minimum, double snap) {
+    const QRect frame = window->frameGeometry();
+    const bool narrow = fromPixels(window, frame.width()) < minimum;
+    const bool low = fromPixels(window, frame.height(), true) < minimum;
+    if (!narrow && !low)
+        return false;
+    const auto snapped = [window, snap](bool vertical) {
+        const double dpi = vertical ? window->logicalDpiY() : window->logicalDpiX();
+        return int(std::ceil(snap * dpi / 1440.0));
+    };
+    if (!window->isMaximized() && !window->isFullScreen())
+        window->resize(
+            narrow ? snapped(false) - (frame.width() - window->width()) : window->width(),
+            low ? snapped(true) - (frame.height() - window->height()) : window->height());
+    return true;
+}
+
 } // namespace twips

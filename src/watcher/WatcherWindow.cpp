@@ -135,21 +135,8 @@ void WatcherWindow::layoutWatcherWindow() {
     const QRect frame = frameGeometry();
     const double w = twips::fromPixels(this, frame.width());
     const double h = twips::fromPixels(this, frame.height(), true);
-    if (w < WatcherLayout::kMinimum || h < WatcherLayout::kMinimum) {
-        // Snap the side that is too small, to whole pixels no fewer than the
-        // snap size (rounding down would leave it too small); the resize that
-        // follows lays out.
-        const auto outer = [this](double side, int pixels, bool vertical) {
-            if (side >= WatcherLayout::kMinimum)
-                return pixels;
-            const double dpi = vertical ? logicalDpiY() : logicalDpiX();
-            return int(std::ceil(WatcherLayout::kSnap * dpi / 1440.0));
-        };
-        if (!isMaximized() && !isFullScreen())
-            resize(outer(w, frame.width(), false) - (frame.width() - width()),
-                   outer(h, frame.height(), true) - (frame.height() - height()));
+    if (twips::snapToMinimum(this, WatcherLayout::kMinimum, WatcherLayout::kSnap))
         return;
-    }
     const double statusHeight = twips::fromPixels(this, statusBar()->height(), true);
     const WatcherLayout l = WatcherLayout::compute(w, h, statusHeight);
     Frame1->resize(twips::toPixels(this, l.frameWidth), Frame1->height());

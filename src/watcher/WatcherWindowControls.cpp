@@ -2,6 +2,7 @@
 
 #include "WatcherLayout.h"
 #include "shell/Branding.h"
+#include "shell/StatusPanels.h"
 #include "shell/Twips.h"
 #include "shell/WebBrowser.h"
 
@@ -185,14 +186,5 @@ void WatcherWindow::buildBrowsers() {
 }
 
 void WatcherWindow::buildStatusBar() {
-    QStatusBar *bar = statusBar();
-    bar->setObjectName(QStringLiteral("StatusBar1"));
-    bar->setSizeGripEnabled(false);
-    for (int i = 0; i < 3; ++i) {
-        m_panels[i] = new QLabel(bar);
-        m_panels[i]->setObjectName(QStringLiteral("StatusBar1Panel%1").arg(i + 1));
-        m_panels[i]->setFrameShape(QFrame::Panel);
-        m_panels[i]->setFrameShadow(QFrame::Sunken);
-        bar->addWidget(m_panels[i], 1);
-    }
+    m_panels = buildStatusPanels(statusBar(), {1, 1, 1});
 }

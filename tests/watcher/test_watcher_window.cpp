@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QToolButton>
+#include <QWebEngineHistory>
 #include <memory>
 
 namespace {
@@ -242,10 +243,17 @@ void TestWatcherWindow::addressRowAndSearchButtons() {
     QTRY_COMPARE_WITH_TIMEOUT(w.WebBrowser1->url(), QUrl(m_http.url("/frames.html")), kLoadTimeout);
 
     // The navigation buttons act on the visible browser's history and home page.
+    // Each step waits until the one before is in the history: the browser
+    // ignores a history step taken while it still commits the one before.
+    const QUrl frames(m_http.url("/frames.html"));
+    QWebEngineHistory *history = w.WebBrowser1->history();
+    QTRY_COMPARE_WITH_TIMEOUT(history->currentItem().url(), frames, kLoadTimeout);
     w.cmdBack->click();
+    QTRY_COMPARE_WITH_TIMEOUT(history->currentItem().url(), QUrl(links), kLoadTimeout);
     QTRY_COMPARE_WITH_TIMEOUT(w.WebBrowser1->url(), QUrl(links), kLoadTimeout);
     w.cmdFwd->click();
-    QTRY_COMPARE_WITH_TIMEOUT(w.WebBrowser1->url(), QUrl(m_http.url("/frames.html")), kLoadTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(history->currentItem().url(), frames, kLoadTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(w.WebBrowser1->url(), frames, kLoadTimeout);
     w.cmdFwd->click();  // nothing to go forward to
     w.cmdStop->click(); // nothing loading
     w.cmdHome->click();
