@@ -80,6 +80,13 @@ void TestNameCreator::loadWords_data() {
     QTest::newRow("lone CR ends a line, lone LF stays")
         << QByteArray("a\rb\nc\r\nd") << QStringList{"a", "b\nc", "d"};
     QTest::newRow("8-bit text") << QByteArray("caf\xe9\r\n") << QStringList{"caf\u00e9"};
+    // Whatever a word file holds comes back as it is: nothing is lost or cut.
+    const QByteArray longWord(4 * 1024 * 1024, 'w');
+    QTest::newRow("a 4 MB line") << QByteArray("a\r\n" + longWord + "\r\nb\r\n")
+                                 << QStringList{"a", QString::fromLatin1(longWord), "b"};
+    const QByteArray binary("\x00\x01\xff\x7f\x1b[0m\x80", 9);
+    QTest::newRow("binary bytes") << QByteArray("x\r\n" + binary + "\r\ny\r\n")
+                                  << QStringList{"x", QString::fromLatin1(binary), "y"};
 }
 
 void TestNameCreator::loadWords() {
