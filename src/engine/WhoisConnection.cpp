@@ -1,9 +1,13 @@
 #include "WhoisConnection.h"
 
+#include <QNetworkProxy>
 #include <QTcpSocket>
 
 WhoisConnection::WhoisConnection(QObject *parent)
     : QObject(parent), m_socket(new QTcpSocket(this)) {
+    // WHOIS goes straight to port 43; looking up a proxy for every connection
+    // would only cost time.
+    m_socket->setProxy(QNetworkProxy::NoProxy);
     connect(m_socket, &QTcpSocket::connected, this, &WhoisConnection::onConnected);
     connect(m_socket, &QTcpSocket::readyRead, this, &WhoisConnection::onReadyRead);
     connect(m_socket, &QTcpSocket::disconnected, this, &WhoisConnection::onDisconnected);
