@@ -6,6 +6,7 @@
 #include "shell/WorkingFolder.h"
 
 #include <QMainWindow>
+#include <QSet>
 #include <array>
 
 class QComboBox;
@@ -87,4 +88,5 @@ private:
     PageExtractor m_extractor;
     WatcherQueue m_queue;
     std::array<QLabel *, 3> m_panels{};
+    QSet<QString> m_followedFrames; // frame addresses followed for the current page
 };

@@ -172,7 +172,10 @@ void WatcherWindow::buildBrowsers() {
         QStringLiteral("Searching for unique .com, .net and .org domain names."));
     twips::place(WebBrowser1, this, WatcherLayout::kBrowserLeft, WatcherLayout::kBrowserTop, 8175,
                  7695);
-    connect(WebBrowser1, &WebBrowser::documentComplete, this, [this] { extractFrom(WebBrowser1); });
+    connect(WebBrowser1, &WebBrowser::documentComplete, this, [this] {
+        m_followedFrames.clear();
+        extractFrom(WebBrowser1);
+    });
     connect(WebBrowser1, &WebBrowser::statusTextChanged, m_panels[2], &QLabel::setText);
     connect(WebBrowser1, &QWebEngineView::titleChanged, this, [this] {
         text1->setEditText(WebBrowser1->currentAddress());
@@ -180,6 +183,12 @@ void WatcherWindow::buildBrowsers() {
                        WebBrowser1->locationName());
     });
     connect(&m_extractor, &PageExtractor::frameFound, this, [this](const QString &address) {
+        // Each frame address is followed once per page the user opens: a
+        // frameset that holds itself (or two that hold each other) would
+        // otherwise load for ever.
+        if (m_followedFrames.contains(address))
+            return;
+        m_followedFrames.insert(address);
         m_panels[1]->setText(QStringLiteral("Following Frame: ") + address);
         WebBrowser2->navigate(address);
     });

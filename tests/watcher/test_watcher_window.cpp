@@ -55,6 +55,7 @@ private slots:
     void cleanup();
     void namesOfAPageReachBothWindows();
     void framesetIsFollowedInTheSecondBrowser();
+    void framesetHoldingItselfIsFollowedOnce();
     void clearingAListRequeuesOrRecounts();
     void listsCopyAndOpenWhoisRecords();
     void addressRowAndSearchButtons();
@@ -163,6 +164,21 @@ void TestWatcherWindow::framesetIsFollowedInTheSecondBrowser() {
     QCOMPARE(w.WebBrowser2->url(), QUrl(m_http.url("/framed.html")));
     // Panel 2 showed "Following Frame: ..." and was emptied when the frame page loaded.
     QCOMPARE(w.statusPanelText(2), QString());
+}
+
+void TestWatcherWindow::framesetHoldingItselfIsFollowedOnce() {
+    m_http.setPage("/loop.html", "<html><frameset cols=\"100%\"><frame src=\"" +
+                                     m_http.url("/loop.html").toLatin1() +
+                                     "\"></frameset><p>loopname.com</p></html>");
+    openWatcher(m_http.url("/loop.html"));
+    WatcherWindow &w = *m_watcher;
+    QSignalSpy frames(w.extractor(), &PageExtractor::frameFound);
+    QTRY_VERIFY_WITH_TIMEOUT(frames.count() >= 2, kLoadTimeout); // the page, then the frame
+    QTRY_COMPARE_WITH_TIMEOUT(w.WebBrowser2->url(), QUrl(m_http.url("/loop.html")), kLoadTimeout);
+    QTest::qWait(1000);
+    const int requests = m_http.requests().count("/loop.html");
+    QTest::qWait(1000);
+    QCOMPARE(m_http.requests().count("/loop.html"), requests); // no endless reloading
 }
 
 void TestWatcherWindow::clearingAListRequeuesOrRecounts() {
