@@ -31,6 +31,12 @@ void MainWindow::clampStartNumber() {
         txtWordNum->setText(clamped);
 }
 
+void MainWindow::setStartNumber(const QString &text) {
+    txtWordNum->setEnabled(true);
+    txtWordNum->setText(text);
+    clampStartNumber(); // also when the text did not change
+}
+
 void MainWindow::selectSearchType() {
     const SearchType *type = searchTypeByCaption(Combo1->currentText());
     if (!type)
@@ -55,11 +61,9 @@ void MainWindow::selectSearchType() {
         txtSearch->setEnabled(false);
         Combo2->setEnabled(false);
         cmdCreate->setEnabled(false);
-        txtWordNum->setEnabled(true);
-        txtWordNum->setText(type->source == S::WordList
-                                ? m_settings->read(type->positionKey, QStringLiteral("1"))
-                                : QStringLiteral("1"));
-        clampStartNumber();
+        setStartNumber(type->source == S::WordList
+                           ? m_settings->read(type->positionKey, QStringLiteral("1"))
+                           : QStringLiteral("1"));
         break;
     }
     case S::SearchEngine:
@@ -71,9 +75,7 @@ void MainWindow::selectSearchType() {
         txtSearch->setEnabled(true);
         Combo2->setEnabled(true);
         cmdCreate->setEnabled(!txtSearch->text().isEmpty());
-        txtWordNum->setEnabled(true);
-        txtWordNum->setText(QStringLiteral("1"));
-        clampStartNumber();
+        setStartNumber(QStringLiteral("1"));
         break;
     case S::Creator:
         showStartRow(false);
@@ -81,9 +83,7 @@ void MainWindow::selectSearchType() {
         m_listPath = m_folder.path(type->listFile);
         cmdDoSearch->setEnabled(true);
         Command3->setEnabled(false);
-        txtWordNum->setEnabled(true);
-        txtWordNum->setText(QStringLiteral("1"));
-        clampStartNumber();
+        setStartNumber(QStringLiteral("1"));
         emit creatorRequested();
         break;
     case S::PageWatcher:
@@ -157,8 +157,7 @@ void MainWindow::onRunStopped() {
         txtSearch->setEnabled(false);
         Combo2->setEnabled(false);
         cmdCreate->setEnabled(false);
-        txtWordNum->setEnabled(true);
-        txtWordNum->setText(m_settings->read(QStringLiteral("CustWordNum"), QStringLiteral("1")));
+        setStartNumber(m_settings->read(QStringLiteral("CustWordNum"), QStringLiteral("1")));
     } else {
         selectSearchType();
     }

@@ -124,6 +124,7 @@ private:
     void showStartRow(bool visible);
     void showSearchRow(bool visible);
     void clampStartNumber();
+    void setStartNumber(const QString &text);
     void onRunStopped();
     void showMessage(const QString &title, const QString &text);
 
