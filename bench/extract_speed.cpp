@@ -2,7 +2,7 @@
 // page (8-bit text), as the watcher runs it: scan, new names appended to a
 // queue file. Each run starts with no names seen. Prints the page size, the
 // names found and the best and median speed in MB/s.
-#include "watcher/PageExtractor.h"
+#include "core/watcher/PageExtractor.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

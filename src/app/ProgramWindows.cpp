@@ -1,7 +1,7 @@
-#include "ProgramWindows.h"
+#include "app/ProgramWindows.h"
 
-#include "engine/WhoisEndpoint.h"
-#include "shell/MainWindow.h"
+#include "core/check/WhoisEndpoint.h"
+#include "gui/main/MainWindow.h"
 
 #include <QGuiApplication>
 #include <QScreen>

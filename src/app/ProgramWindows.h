@@ -1,16 +1,16 @@
 #pragma once
 
-#include "shell/MainWindow.h"
-#include "shell/SettingsStore.h"
-#include "shell/WorkingFolder.h"
-#include "sources/ListBuilderWindow.h"
-#include "sources/NameCreatorWindow.h"
-#include "watcher/WatcherWindow.h"
-#include "windows/HelpWindow.h"
-#include "windows/NoticeWindow.h"
-#include "windows/WebsiteWindow.h"
-#include "windows/WhoisLookup.h"
-#include "windows/WhoisWindow.h"
+#include "gui/main/MainWindow.h"
+#include "core/util/SettingsStore.h"
+#include "core/util/WorkingFolder.h"
+#include "gui/sources/ListBuilderWindow.h"
+#include "gui/sources/NameCreatorWindow.h"
+#include "gui/watcher/WatcherWindow.h"
+#include "gui/dialogs/HelpWindow.h"
+#include "gui/dialogs/NoticeWindow.h"
+#include "gui/dialogs/WebsiteWindow.h"
+#include "core/check/WhoisLookup.h"
+#include "gui/dialogs/WhoisWindow.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,9 +1,9 @@
 // tarvello: the desktop program.
-#include "ProgramWindows.h"
-#include "shell/Branding.h"
-#include "shell/SettingsStore.h"
-#include "shell/SplashWindow.h"
-#include "shell/WorkingFolder.h"
+#include "app/ProgramWindows.h"
+#include "core/util/Branding.h"
+#include "core/util/SettingsStore.h"
+#include "gui/dialogs/SplashWindow.h"
+#include "core/util/WorkingFolder.h"
 
 #include <QApplication>
 #include <unistd.h>

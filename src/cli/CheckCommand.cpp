@@ -1,6 +1,6 @@
 #include "CheckCommand.h"
 
-#include "results/Classification.h"
+#include "core/results/Classification.h"
 
 #include <QDir>
 #include <QTimer>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/CheckRun.h"
-#include "results/ResultLists.h"
-#include "shell/SettingsStore.h"
+#include "core/check/CheckRun.h"
+#include "core/results/ResultLists.h"
+#include "core/util/SettingsStore.h"
 
 #include <QElapsedTimer>
 #include <QObject>

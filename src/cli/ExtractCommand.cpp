@@ -1,6 +1,6 @@
 #include "ExtractCommand.h"
 
-#include "watcher/DomainScanner.h"
+#include "core/watcher/DomainScanner.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -2,9 +2,9 @@
 // same engine, result lists and profile files as the desktop program.
 #include "CheckCommand.h"
 #include "ExtractCommand.h"
-#include "engine/WhoisEndpoint.h"
-#include "shell/WorkingFolder.h"
-#include "sources/SearchTypes.h"
+#include "core/check/WhoisEndpoint.h"
+#include "core/util/WorkingFolder.h"
+#include "core/sources/SearchTypes.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

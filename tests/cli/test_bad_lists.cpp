@@ -2,7 +2,7 @@
 // entry is accounted for (a verdict or Unchecked.txt), and nothing that cannot
 // be a domain name is ever sent to the server.
 #include "WhoisSimServer.h"
-#include "engine/CandidateList.h"
+#include "core/lists/CandidateList.h"
 #include "support/TestMain.h"
 
 #include <QProcess>

@@ -1,0 +1,54 @@
+#include "core/results/ProfileFiles.h"
+
+#include "core/util/FileHelpers.h"
+
+ProfileFiles::ProfileFiles(const QString &folder) : m_folder(folder) {}
+
+QString ProfileFiles::pathFor(ListNumber list, const QString &stamp) const {
+    return m_folder + QLatin1Char('/') + profileFileStem(list) + stamp + QStringLiteral(".txt");
+}
+
+ProfileFiles::FileState &ProfileFiles::state(ListNumber list) {
+    return list == LowList ? m_low : list == MidList ? m_mid : m_high;
+}
+
+void ProfileFiles::invalidate(ListNumber list) {
+    state(list).written = -1;
+}
+
+void ProfileFiles::invalidateAll() {
+    invalidate(LowList);
+    invalidate(MidList);
+    invalidate(HighList);
+}
+
+bool ProfileFiles::write(const QStringList &low, const QStringList &mid, const QStringList &high,
+                         const QString &stamp) {
+    bool ok = writeOne(LowList, low, stamp);
+    ok = writeOne(MidList, mid, stamp) && ok;
+    ok = writeOne(HighList, high, stamp) && ok;
+    return ok;
+}
+
+bool ProfileFiles::writeOne(ListNumber list, const QStringList &entries, const QString &stamp) {
+    FileState &s = state(list);
+    const QString path = pathFor(list, stamp);
+    const bool grewOnly = s.path == path && s.written >= 0 && s.written <= entries.size() &&
+                          (s.written == 0 || entries.at(s.written - 1) == s.lastEntry);
+    if (grewOnly && s.written == entries.size())
+        return true;
+    bool ok;
+    if (grewOnly) {
+        ok = appendToFile(path, joinCrLf(entries.mid(s.written)));
+    } else {
+        ok = writeWholeFile(path, joinCrLf(entries));
+    }
+    if (ok) {
+        s.path = path;
+        s.written = entries.size();
+        s.lastEntry = entries.isEmpty() ? QString() : entries.constLast();
+    } else {
+        s.written = -1;
+    }
+    return ok;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/results/Classification.h"
+
+#include <QString>
+#include <QStringList>
+
+// Keeps the three profile list files (LowProfile, HighProfile and
+// SuperHighProfile, followed by the list-set stamp and ".txt") equal to the
+// free-name lists. A list that only grew since its file was last written gets
+// the new lines appended; anything else (first write of a program run, a
+// cleared list, a new stamp) rewrites the file whole through QSaveFile.
+class ProfileFiles {
+public:
+    explicit ProfileFiles(const QString &folder);
+
+    // Brings all three files up to date, Low, Mid (HighProfile), High
+    // (SuperHighProfile) in that order. Returns false if a write failed.
+    bool write(const QStringList &low, const QStringList &mid, const QStringList &high,
+               const QString &stamp);
+    // The next write rewrites the file of this list whole.
+    void invalidate(ListNumber list);
+    void invalidateAll();
+
+    QString pathFor(ListNumber list, const QString &stamp) const;
+
+private:
+    struct FileState {
+        QString path;
+        qsizetype written = -1; // entries the file holds; -1: rewrite needed
+        QString lastEntry;      // the last entry written, to notice a changed list
+    };
+    bool writeOne(ListNumber list, const QStringList &entries, const QString &stamp);
+    FileState &state(ListNumber list);
+
+    QString m_folder;
+    FileState m_low, m_mid, m_high;
+};

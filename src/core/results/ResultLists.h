@@ -1,0 +1,106 @@
+#pragma once
+
+#include "core/results/Classification.h"
+#include "core/results/ListSetFiles.h"
+#include "core/results/ProfileFiles.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QObject>
+#include <QStringList>
+#include <array>
+#include <functional>
+
+// The five result lists of the main window, their counters and captions, and
+// the profile list files that mirror the three free-name lists. Every verdict,
+// from a check run or from the page watcher, is filed here.
+//
+// Counters are not the number of entries shown: they are zeroed at the start
+// of every run, and the Registered list is emptied at its limit while its
+// counter runs on.
+class ResultLists : public QObject {
+    Q_OBJECT
+public:
+    // The Registered list is emptied before an addition once it holds more
+    // than this many entries.
+    static constexpr int kRegisteredLimit = 100;
+    // A free-name list this long overflows (see applyOverflowRule()).
+    static constexpr int kOverflowLimit = 20000;
+
+    // `folder` is the working folder, where the profile list files go.
+    explicit ResultLists(const QString &folder, QObject *parent = nullptr);
+
+    void addFreeName(const QString &name);
+    void addTakenName(const QString &name);
+
+    const QStringList &entries(ListNumber list) const { return m_lists[list]; }
+    int counter(ListNumber list) const { return m_counters[list]; }
+    QString caption(ListNumber list) const { return m_captions[list]; }
+    QString backupStamp() const { return m_backupStamp; }
+    QString folder() const { return m_folder; }
+
+    // Zeroes the four counters; lists and captions stay (start of a run).
+    void zeroCounters();
+    // Appends names to a list without counting them (Saved Domains).
+    void appendEntries(ListNumber list, const QStringList &names);
+    // Empties one list; counters and captions stay.
+    void emptyList(ListNumber list);
+    void setCounter(ListNumber list, int value);
+    void setCaption(ListNumber list, const QString &caption);
+
+    // Rewrites the three profile list files from the current lists.
+    bool writeProfileFiles();
+
+    // The overflow test made after each verdict of a check run: when the High,
+    // Mid or Low Profile list holds the overflow limit or more, the lists are
+    // saved to the overflow files (and, with full backups on, to the backups
+    // folder), then reset (resetLists()), and overflowed() is signalled.
+    // Returns whether that happened. When the overflow files cannot be
+    // written, nothing is emptied: writeFailed() is signalled instead.
+    bool applyOverflowRule();
+    // Writes the three overflow files under the current stamp. Returns the
+    // paths written, empty on failure.
+    QStringList saveListsToOverflow();
+    // Empties the Low, Registered, High and Mid lists, zeroes the four
+    // counters and starts a new list set. Captions and files stay.
+    void resetLists();
+    // Makes a new stamp and creates the backup set files for it.
+    void startBackupSet();
+
+    void setOverflowLimit(int entries) { m_overflowLimit = entries; }
+    int overflowLimit() const { return m_overflowLimit; }
+    // Full backups of the free-name lists at each overflow (the "backup"
+    // setting, on by default).
+    void setFullBackups(bool on) { m_fullBackups = on; }
+    // Where the date and time of a new stamp come from, and how they are
+    // written (the system locale by default).
+    void setClock(std::function<QDateTime()> now) { m_now = std::move(now); }
+    void setStampLocale(const QLocale &locale) { m_stampLocale = locale; }
+
+signals:
+    void entriesAppended(ListNumber list, const QStringList &names);
+    void listEmptied(ListNumber list);
+    void captionChanged(ListNumber list, const QString &caption);
+    // A free or taken name was filed (not for the ".com"/".net" no-ops).
+    void nameFiled(const QString &name, ListNumber list);
+    // Writing a profile list file failed.
+    void writeFailed(const QString &path);
+    // A list reached the overflow limit: the lists were saved to `files` (the
+    // three overflow files) and reset.
+    void overflowed(const QStringList &files);
+
+private:
+    void count(ListNumber list);
+
+    QString m_folder;
+    ProfileFiles m_profileFiles;
+    ListSetFiles m_setFiles;
+    int m_overflowLimit = kOverflowLimit;
+    bool m_fullBackups = true;
+    std::function<QDateTime()> m_now = [] { return QDateTime::currentDateTime(); };
+    QLocale m_stampLocale = QLocale::system();
+    QString m_backupStamp;
+    std::array<QStringList, 6> m_lists;
+    std::array<int, 6> m_counters{};
+    std::array<QString, 6> m_captions;
+};

@@ -1,0 +1,55 @@
+#include "core/util/SettingsStore.h"
+
+#include <QSettings>
+
+const QString SettingsStore::kApplication = QStringLiteral("Tarvello");
+
+namespace {
+QString settingsKey(const QString &key) {
+    return QStringLiteral("Settings/") + key;
+}
+} // namespace
+
+SettingsStore::SettingsStore() = default;
+
+SettingsStore::~SettingsStore() {
+    sync();
+}
+
+QSettings &SettingsStore::settingsFor(const QString &application) const {
+    auto &slot = m_settings[application];
+    if (!slot)
+        slot = std::make_shared<QSettings>(QSettings::IniFormat, QSettings::UserScope, kApplication,
+                                           application);
+    return *slot;
+}
+
+QString SettingsStore::read(const QString &key, const QString &defaultValue) const {
+    return readFor(kApplication, key, defaultValue);
+}
+
+void SettingsStore::write(const QString &key, const QString &value) {
+    writeFor(kApplication, key, value);
+}
+
+bool SettingsStore::contains(const QString &key) const {
+    return settingsFor(kApplication).contains(settingsKey(key));
+}
+
+QString SettingsStore::readFor(const QString &application, const QString &key,
+                               const QString &defaultValue) const {
+    return settingsFor(application).value(settingsKey(key), defaultValue).toString();
+}
+
+void SettingsStore::writeFor(const QString &application, const QString &key, const QString &value) {
+    settingsFor(application).setValue(settingsKey(key), value);
+}
+
+void SettingsStore::sync() {
+    for (auto &s : m_settings)
+        s->sync();
+}
+
+QString SettingsStore::whoisHost() const {
+    return read(QStringLiteral("WhoisHost"), QStringLiteral("whois.verisign-grs.com"));
+}

@@ -1,0 +1,123 @@
+#include "gui/sources/ListBuilderWindow.h"
+
+#include "gui/main/MainWindow.h"
+#include "gui/widgets/Twips.h"
+#include "gui/widgets/WebBrowser.h"
+#include "gui/sources/SourceListRun.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QScreen>
+
+ListBuilderWindow::ListBuilderWindow(MainWindow *main, QWidget *parent)
+    : QWidget(parent,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_main(main), m_folder(main->folder()) {
+    setObjectName(QStringLiteral("Form3"));
+    // The window goes when it closes: by the user, or itself once the check
+    // of its list has started.
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("List Builder - Finding domain names..."));
+    setFixedSize(twips::toPixels(this, 11100), twips::toPixels(this, 8610, true));
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    WebBrowser1 = new WebBrowser(this);
+    WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
+    WebBrowser1->setToolTip(
+        QStringLiteral("Searching for unique .com, .net and .org domain names."));
+    twips::place(WebBrowser1, this, 0, 0, 11115, 8175);
+    connect(WebBrowser1, &WebBrowser::documentComplete, this,
+            &ListBuilderWindow::onDocumentComplete);
+
+    Text1 = new QLineEdit(QStringLiteral("Status..."), this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setToolTip(
+        QStringLiteral("This shows the number of unique .com, .org and .net domain names found."));
+    Text1->setEnabled(false);
+    Text1->setStyleSheet(QStringLiteral("background-color: rgb(224, 224, 224);"));
+    twips::place(Text1, this, 0, 8280, 11115, 315);
+}
+
+ListBuilderWindow::~ListBuilderWindow() {
+    // The notice must not start a check once this window is gone.
+    if (m_notice) {
+        m_notice->disconnect(this);
+        delete m_notice;
+    }
+}
+
+bool ListBuilderWindow::start() {
+    SearchEngine engine;
+    if (!m_main || !searchEngineForCaption(m_main->Combo1->currentText(), &engine))
+        return false;
+    m_build = std::make_unique<ListBuild>(engine, m_main->txtSearch->text(),
+                                          targetCountFor(m_main->Combo2->currentIndex()),
+                                          SearchEngineHosts::fromSettings(*m_main->settings()));
+    WebBrowser1->navigate(m_build->pageAddress());
+    return true;
+}
+
+void ListBuilderWindow::onDocumentComplete() {
+    if (!m_build || m_build->finished() || m_cancelled)
+        return;
+    // A page whose text is still on its way: its harvest moves the build on,
+    // which settles this event too. No two harvests run at once.
+    if (m_reading)
+        return;
+    m_reading = true;
+    WebBrowser1->readBodyHtml([this](const QString &page) {
+        m_reading = false;
+        harvest(page);
+    });
+}
+
+void ListBuilderWindow::harvest(const QString &page) {
+    if (m_cancelled || m_build->finished())
+        return;
+    const bool more = m_build->harvestPage(page);
+    Text1->setText(QStringLiteral("Extracted %1 unique domain names (.com, .net).")
+                       .arg(m_build->foundCount()));
+    if (more)
+        WebBrowser1->navigate(m_build->pageAddress());
+    else
+        finishBuild();
+}
+
+void ListBuilderWindow::finishBuild() {
+    const qint64 entries = m_build->writeList(m_folder);
+    // A check that runs by now (another list the user started) is left alone.
+    const bool startCheck = m_main && !m_main->checkRun()->isRunning();
+    if (startCheck)
+        showSourceList(m_main, searchTypeCaption(m_build->engine()), entries);
+    const int found = m_build->foundCount();
+    Text1->setText(QStringLiteral("Finished! Extracted %1 domain names.").arg(found));
+    WebBrowser1->stopLoading();
+    hide();
+
+    // The check starts once the user has closed the notice; the notice holds
+    // the program's windows, but not its event loop, while it is open.
+    m_notice = new QMessageBox(
+        QMessageBox::Information, windowTitle(),
+        QStringLiteral("List of %1 unique domains was created successfully!").arg(found),
+        QMessageBox::Ok, m_main);
+    m_notice->setAttribute(Qt::WA_DeleteOnClose);
+    m_notice->setWindowModality(Qt::ApplicationModal);
+    connect(m_notice, &QMessageBox::finished, this, [this, startCheck] {
+        if (startCheck && m_main)
+            m_main->startRun();
+        close();
+    });
+    m_notice->show();
+}
+
+void ListBuilderWindow::closeEvent(QCloseEvent *event) {
+    if (m_build && !m_build->finished()) {
+        m_cancelled = true;
+        WebBrowser1->stopLoading();
+    }
+    QWidget::closeEvent(event);
+}

@@ -1,0 +1,167 @@
+#include "gui/watcher/WatcherWindow.h"
+
+#include "core/layout/WatcherLayout.h"
+#include "core/results/ResultLists.h"
+#include "core/util/FileHelpers.h"
+#include "core/util/SettingsStore.h"
+#include "gui/widgets/Twips.h"
+#include "gui/widgets/WebBrowser.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolButton>
+#include <cmath>
+
+const QString WatcherWindow::kHomePageKey = QStringLiteral("WatcherHomePage");
+const QString WatcherWindow::kDefaultHomePage = QStringLiteral("http://www.yahoo.com/");
+
+WatcherWindow::WatcherWindow(const WorkingFolder &folder, SettingsStore *settings,
+                             ResultLists *results, QWidget *parent)
+    : QMainWindow(parent), m_folder(folder), m_settings(settings), m_results(results),
+      m_extractor(folder.path(QStringLiteral("BrowserSearch.txt"))),
+      m_queue(&m_extractor, results) {
+    setObjectName(QStringLiteral("Form5"));
+    setWindowTitle(QStringLiteral("Tarvello"));
+    setWindowIcon(style()->standardIcon(QStyle::SP_DriveNetIcon));
+    auto *central = new QWidget(this);
+    central->setObjectName(QStringLiteral("centralArea"));
+    setCentralWidget(central);
+    buildStatusBar();
+    buildBrowsers();
+    buildButtonRow();
+    buildAddressRow();
+    buildLists();
+    resize(twips::toPixels(this, 11100), twips::toPixels(this, 8610, true));
+
+    m_queue.setEndpointSource([settings] { return WhoisEndpoint::parse(settings->whoisHost()); });
+    m_queue.setUncheckedPath(folder.path(UncheckedFile::kFileName));
+    connectQueue();
+}
+
+void WatcherWindow::connectQueue() {
+    connect(&m_extractor, &PageExtractor::extractionEnded, &m_queue, &WatcherQueue::checkNext);
+    connect(&m_queue, &WatcherQueue::queryStarted, this, [this](const QString &name) {
+        m_panels[0]->setText(QStringLiteral("Checking status of: ") + name);
+    });
+    connect(&m_queue, &WatcherQueue::filedFree, this, [this](const QString &name, int total) {
+        Label1->setText(QStringLiteral("Unregistered: (%1)").arg(total));
+        List1->addItem(name);
+        m_panels[0]->setText(QStringLiteral("Unregistered: ") + name);
+    });
+    connect(&m_queue, &WatcherQueue::filedTaken, this, [this](const QString &name, int count) {
+        Label2->setText(QStringLiteral("Registered: (%1)").arg(count));
+        List2->addItem(name);
+        m_panels[1]->setText(QStringLiteral("Registered: ") + name);
+    });
+}
+
+void WatcherWindow::load() {
+    deleteQueueFile();
+    const QString home = m_settings->read(kHomePageKey, kDefaultHomePage);
+    WebBrowser1->setHomePage(home);
+    WebBrowser1->navigate(home);
+}
+
+QString WatcherWindow::statusPanelText(int panel) const {
+    return panel >= 1 && panel <= 3 ? m_panels[panel - 1]->text() : QString();
+}
+
+void WatcherWindow::navigate(const QString &address) {
+    WebBrowser1->navigate(address);
+}
+
+bool WatcherWindow::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == text1->lineEdit() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            enterAddress();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void WatcherWindow::enterAddress() {
+    const QString address = text1->currentText();
+    text1->addItem(address); // also when it is there already
+    text1->setCurrentIndex(text1->count() - 1);
+    navigate(address);
+}
+
+void WatcherWindow::extractFrom(WebBrowser *browser) {
+    browser->readBodyHtml([this](const QString &html) { m_extractor.extractPageDomains(html); });
+}
+
+void WatcherWindow::copyList(int index) {
+    const QListWidget *list = index == 1 ? List1 : List2;
+    QString text;
+    for (int row = 0; row < list->count(); ++row)
+        text += list->item(row)->text() + QStringLiteral("\r\n");
+    QClipboard *clipboard = QApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(text);
+}
+
+void WatcherWindow::clearList(int index) {
+    if (index == 1) {
+        // The main window's columns keep these names, and their counters too.
+        List1->clear();
+        m_extractor.forgetSeenNames();
+        Label1->setText(QStringLiteral("Unregistered"));
+    } else {
+        List2->clear();
+        m_results->setCounter(RegisteredList, 0);
+        Label2->setText(QStringLiteral("Registered"));
+    }
+}
+
+void WatcherWindow::resizeEvent(QResizeEvent *event) {
+    QMainWindow::resizeEvent(event);
+    layoutWatcherWindow();
+}
+
+void WatcherWindow::layoutWatcherWindow() {
+    if (isMinimized())
+        return;
+    const QRect frame = frameGeometry();
+    const double w = twips::fromPixels(this, frame.width());
+    const double h = twips::fromPixels(this, frame.height(), true);
+    if (twips::snapToMinimum(this, WatcherLayout::kMinimum, WatcherLayout::kSnap))
+        return;
+    const double statusHeight = twips::fromPixels(this, statusBar()->height(), true);
+    const WatcherLayout l = WatcherLayout::compute(w, h, statusHeight);
+    Frame1->resize(twips::toPixels(this, l.frameWidth), Frame1->height());
+    Frame2->resize(twips::toPixels(this, l.frameWidth), Frame2->height());
+    // A panel is as wide as the layout says, or narrower when the bar has no
+    // room; it never holds the window at a size.
+    for (QLabel *panel : m_panels) {
+        panel->setMinimumWidth(1);
+        panel->setMaximumWidth(qMax(1, twips::toPixels(this, l.panelWidth)));
+    }
+    WebBrowser1->resize(qMax(0, twips::toPixels(this, l.browserWidth)),
+                        qMax(0, twips::toPixels(this, l.browserHeight, true)));
+    List1->resize(List1->width(), qMax(0, twips::toPixels(this, l.listHeight, true)));
+    text1->resize(qMax(0, twips::toPixels(this, l.addressWidth)), text1->height());
+    Command1->move(twips::toPixels(this, l.goLeft), Command1->y());
+}
+
+void WatcherWindow::closeEvent(QCloseEvent *event) {
+    m_queue.finish();
+    deleteQueueFile();
+    QMainWindow::closeEvent(event);
+}
+
+void WatcherWindow::deleteQueueFile() {
+    const QString path = m_extractor.queuePath();
+    if (xfileExists(path))
+        QFile::remove(path);
+}

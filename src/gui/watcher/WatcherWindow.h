@@ -1,0 +1,92 @@
+#pragma once
+
+#include "core/watcher/PageExtractor.h"
+#include "core/watcher/WatcherQueue.h"
+#include "core/results/Classification.h"
+#include "core/util/WorkingFolder.h"
+
+#include <QMainWindow>
+#include <QSet>
+#include <array>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QToolButton;
+class ResultLists;
+class SettingsStore;
+class WebBrowser;
+
+// The page watcher: a small web browser whose every loaded page is scanned for
+// domain names (PageExtractor); the names found are checked one at a time over
+// WHOIS (WatcherQueue) and listed here under "Registered:" and
+// "Unregistered:", and in the shared result lists of the main window.
+//
+// WebBrowser2 loads the frame pages of framesets; it lies behind WebBrowser1.
+class WatcherWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    // The settings key of the page opened when the window loads, and its default.
+    static const QString kHomePageKey; // "WatcherHomePage"
+    static const QString kDefaultHomePage;
+
+    WatcherWindow(const WorkingFolder &folder, SettingsStore *settings, ResultLists *results,
+                  QWidget *parent = nullptr);
+
+    // The load of the window: a fresh queue file, then the home page. The
+    // caller shows the window maximised.
+    void load();
+
+    PageExtractor *extractor() { return &m_extractor; }
+    WatcherQueue *queue() { return &m_queue; }
+    QString statusPanelText(int panel) const;
+    // Navigates the visible browser (the address row and the search buttons).
+    void navigate(const QString &address);
+
+    // Controls, named as their objectName.
+    QFrame *Frame1 = nullptr, *Frame2 = nullptr;
+    QToolButton *cmdBack = nullptr, *cmdFwd = nullptr, *cmdRefresh = nullptr, *cmdStop = nullptr,
+                *cmdHome = nullptr, *Command1 = nullptr;
+    std::array<QPushButton *, 9> Command2{};
+    QLabel *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr;
+    QComboBox *text1 = nullptr;
+    QListWidget *List1 = nullptr;            // Unregistered
+    QListWidget *List2 = nullptr;            // Registered
+    std::array<QToolButton *, 3> cmdCopy{};  // 1 Unregistered, 2 Registered
+    std::array<QToolButton *, 3> cmdClear{}; // 1 Unregistered, 2 Registered
+    WebBrowser *WebBrowser1 = nullptr;
+    WebBrowser *WebBrowser2 = nullptr;
+
+signals:
+    // The WHOIS record of a name should be shown.
+    void whoisRequested(const QString &name);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildButtonRow();
+    void buildAddressRow();
+    void buildLists();
+    void buildBrowsers();
+    void buildStatusBar();
+    void connectQueue();
+    void layoutWatcherWindow();
+    void enterAddress();
+    void copyList(int index);
+    void clearList(int index);
+    void extractFrom(WebBrowser *browser);
+    void deleteQueueFile();
+
+    WorkingFolder m_folder;
+    SettingsStore *m_settings;
+    ResultLists *m_results;
+    PageExtractor m_extractor;
+    WatcherQueue m_queue;
+    std::array<QLabel *, 3> m_panels{};
+    QSet<QString> m_followedFrames; // frame addresses followed for the current page
+};

@@ -1,0 +1,51 @@
+#include "gui/widgets/WebBrowser.h"
+
+#include <QPointer>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+
+WebBrowser::WebBrowser(QWidget *parent) : QWebEngineView(parent) {
+    connect(this, &QWebEngineView::loadFinished, this, &WebBrowser::documentComplete);
+    connect(page(), &QWebEnginePage::linkHovered, this, &WebBrowser::statusTextChanged);
+}
+
+void WebBrowser::navigate(const QString &address) {
+    const QUrl url = QUrl::fromUserInput(address);
+    if (url.isValid())
+        load(url);
+}
+
+void WebBrowser::goBack() {
+    back();
+}
+void WebBrowser::goForward() {
+    forward();
+}
+
+void WebBrowser::goHome() {
+    if (!m_home.isEmpty())
+        navigate(m_home);
+}
+
+void WebBrowser::refresh() {
+    reload();
+}
+void WebBrowser::stopLoading() {
+    stop();
+}
+
+QString WebBrowser::currentAddress() const {
+    return url().toString();
+}
+QString WebBrowser::locationName() const {
+    return title();
+}
+
+void WebBrowser::readBodyHtml(std::function<void(const QString &)> done) {
+    QPointer<WebBrowser> self(this);
+    page()->runJavaScript(QStringLiteral("document.body ? document.body.innerHTML : ''"),
+                          QWebEngineScript::ApplicationWorld, [self, done](const QVariant &result) {
+                              if (self && done)
+                                  done(result.toString());
+                          });
+}

@@ -1,8 +1,0 @@
-#pragma once
-
-#include "RtfReader.h"
-
-class QTextDocument;
-
-// Replaces the document's content with the rich text read by readRtf().
-void fillTextDocument(QTextDocument *document, const RichText &text);

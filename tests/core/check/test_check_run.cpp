@@ -1,0 +1,323 @@
+#include "WhoisSimServer.h"
+#include "core/check/CheckRun.h"
+#include "core/check/WhoisConnection.h"
+#include "core/results/ResultLists.h"
+#include "core/util/SettingsStore.h"
+#include "support/TestMain.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace {
+
+constexpr int kTick = 20; // ms per "second" tick
+
+struct Recorder {
+    QStringList verdicts; // "name free|taken"
+    QStringList unchecked;
+    int stops = 0;
+    bool endOfList = false;
+
+    void attach(CheckRun &run) {
+        QObject::connect(&run, &CheckRun::verdict, [this](const QString &name, bool free) {
+            verdicts << name + (free ? QStringLiteral(" free") : QStringLiteral(" taken"));
+        });
+        QObject::connect(&run, &CheckRun::unchecked,
+                         [this](const QString &entry) { unchecked << entry; });
+        QObject::connect(&run, &CheckRun::stopped, [this](bool end) {
+            ++stops;
+            endOfList = end;
+        });
+    }
+};
+
+// A server that answers the first connection with half an answer and keeps it
+// open, and the next one with the other half, then closes.
+class SplitAnswerServer : public QObject {
+public:
+    SplitAnswerServer() {
+        m_server.listen(QHostAddress::LocalHost);
+        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket *s = m_server.nextPendingConnection()) {
+                const int n = ++connections;
+                QObject::connect(s, &QTcpSocket::readyRead, s, [this, s, n] {
+                    if (!s->canReadLine())
+                        return;
+                    lines << s->readAll();
+                    if (n == 1) {
+                        s->write("Partial: No match");
+                    } else {
+                        s->write(" for \"SPLIT.COM\".\r\n");
+                        s->disconnectFromHost();
+                    }
+                });
+            }
+        });
+    }
+    quint16 port() const { return m_server.serverPort(); }
+    int connections = 0;
+    QList<QByteArray> lines;
+
+private:
+    QTcpServer m_server;
+};
+
+} // namespace
+
+class TestCheckRun : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void everyEntryOfTwoWavesGetsItsVerdict();
+    void silentServerIsRetriedAndAnswerKept();
+    void emptyAnswersAreNoVerdict();
+    void stopMidWaveChangesNothingLater();
+    void writesPositionKeys();
+    void neverSendsWhatCannotBeAName();
+    void answersThatSayNothingAreNoVerdict_data();
+    void answersThatSayNothingAreNoVerdict();
+    void verdictOnRealAnswers_data();
+    void verdictOnRealAnswers();
+
+private:
+    QString writeList(const QStringList &entries, bool trailingEmptyLine = true);
+    void prepare(CheckRun &run, quint16 port, const QString &list);
+
+    QTemporaryDir *m_dir = nullptr;
+    SettingsStore *m_settings = nullptr;
+    ResultLists *m_results = nullptr;
+};
+
+void TestCheckRun::init() {
+    m_dir = new QTemporaryDir;
+    m_settings = new SettingsStore;
+    m_results = new ResultLists(m_dir->path());
+}
+
+void TestCheckRun::cleanup() {
+    delete m_results;
+    delete m_settings;
+    delete m_dir;
+}
+
+QString TestCheckRun::writeList(const QStringList &entries, bool trailingEmptyLine) {
+    const QString path = m_dir->filePath(QStringLiteral("list.txt"));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write the list");
+    f.write(entries.join(QStringLiteral("\r\n")).toLatin1());
+    f.write(trailingEmptyLine ? "\r\n\r\n" : "");
+    return path;
+}
+
+void TestCheckRun::prepare(CheckRun &run, quint16 port, const QString &list) {
+    run.setEndpoint(WhoisEndpoint{QStringLiteral("127.0.0.1"), port});
+    run.setTickInterval(kTick);
+    run.setListPath(list);
+}
+
+void TestCheckRun::everyEntryOfTwoWavesGetsItsVerdict() {
+    WhoisSimServer server;
+    QVERIFY(server.listen());
+    server.setVerdictFunction([](const QString &name) { return name.startsWith("free"); });
+    QStringList entries;
+    for (int i = 1; i <= 30; ++i)
+        entries << (i % 3 ? QStringLiteral("taken%1").arg(i) : QStringLiteral("free%1").arg(i));
+    CheckRun run(m_results, m_settings);
+    // A real one-second tick: the run must not sit out the wave limit at the end.
+    prepare(run, server.port(), writeList(entries));
+    run.setTickInterval(1000);
+    Recorder rec;
+    rec.attach(run);
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(run.start(1, entries.size()));
+    QTRY_COMPARE_WITH_TIMEOUT(rec.stops, 1, 20000);
+    QVERIFY2(clock.elapsed() < 15000, "the last, short wave waited for the wave limit");
+    QVERIFY(rec.endOfList);
+    QCOMPARE(rec.verdicts.size(), 30);
+    QVERIFY(rec.unchecked.isEmpty());
+    QCOMPARE(server.receivedQueries().size(), 30);
+    // Every 25th entry too: the wave waits for all its slots.
+    QVERIFY(rec.verdicts.contains(QStringLiteral("taken25.com taken")));
+    QCOMPARE(m_results->entries(RegisteredList).size(), 20);
+    QCOMPARE(m_results->counter(RegisteredList), 20);
+    QCOMPARE(m_results->entries(HighList).size() + m_results->entries(MidList).size(), 10);
+    QCOMPARE(run.totals().read, 30);
+    QCOMPARE(run.totals().free, 10);
+    QCOMPARE(run.totals().taken, 20);
+    QCOMPARE(m_settings->read("wordNumber"), QStringLiteral("31"));
+}
+
+void TestCheckRun::silentServerIsRetriedAndAnswerKept() {
+    SplitAnswerServer server;
+    CheckRun run(m_results, m_settings);
+    prepare(run, server.port(), writeList({QStringLiteral("split")}));
+    Recorder rec;
+    rec.attach(run);
+    QElapsedTimer clock;
+    clock.start();
+    run.start(1, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(rec.verdicts.size(), 1, 5000);
+    // The first connection stayed open: the slot reconnected after 10 ticks
+    // and the verdict saw the text of both connections.
+    QVERIFY(clock.elapsed() >= 9 * kTick);
+    QCOMPARE(server.connections, 2);
+    QCOMPARE(server.lines, (QList<QByteArray>{"split.com\r\n", "split.com\r\n"}));
+    QCOMPARE(rec.verdicts.first(), QStringLiteral("split.com free"));
+    QCOMPARE(m_results->entries(MidList), QStringList{"split.com"});
+}
+
+void TestCheckRun::emptyAnswersAreNoVerdict() {
+    WhoisSimServer server;
+    QVERIFY(server.listen());
+    server.setFault(WhoisSimServer::Fault::CloseWithoutAnswer);
+    CheckRun run(m_results, m_settings);
+    prepare(run, server.port(), writeList({"one", "two", "three"}));
+    Recorder rec;
+    rec.attach(run);
+    run.start(1, 3);
+    QTRY_COMPARE_WITH_TIMEOUT(rec.stops, 1, 10000);
+    QVERIFY(rec.verdicts.isEmpty());
+    QCOMPARE(rec.unchecked, (QStringList{"one", "two", "three"}));
+    QCOMPARE(run.totals().unchecked, 3);
+    // Each slot went back to the server at its reconnect points.
+    QVERIFY(server.connectionsAccepted() >= 6);
+    QVERIFY(m_results->entries(RegisteredList).isEmpty());
+}
+
+void TestCheckRun::stopMidWaveChangesNothingLater() {
+    WhoisSimServer server;
+    QVERIFY(server.listen());
+    server.setLatency(300);
+    CheckRun run(m_results, m_settings);
+    prepare(run, server.port(), writeList({"a", "b", "c", "d"}));
+    run.setTickInterval(1000);
+    Recorder rec;
+    rec.attach(run);
+    run.start(1, 4);
+    QTRY_COMPARE_WITH_TIMEOUT(server.queriesReceived(), 4, 5000);
+    run.stop();
+    QCOMPARE(rec.stops, 1);
+    QVERIFY(!rec.endOfList);
+    QCOMPARE(rec.unchecked.size(), 4);
+    QTest::qWait(600); // the answers arrive now, to closed slots
+    QVERIFY(rec.verdicts.isEmpty());
+    for (ListNumber l : {LowList, MidList, HighList, RegisteredList})
+        QVERIFY(m_results->entries(l).isEmpty());
+    QVERIFY(!run.isRunning());
+}
+
+void TestCheckRun::writesPositionKeys() {
+    WhoisSimServer server;
+    QVERIFY(server.listen());
+    CheckRun run(m_results, m_settings);
+    prepare(run, server.port(), writeList({"aaa", "aab", "aac", "aad", "aae", "aaf", "aag"}));
+    run.setPositionKey(QStringLiteral("ThreeWordNum"));
+    Recorder rec;
+    rec.attach(run);
+    run.start(1, 7);
+    QTRY_COMPARE_WITH_TIMEOUT(rec.stops, 1, 5000);
+    // Entry 7 was the last handed out: both keys name entry 8 next.
+    QCOMPARE(m_settings->read("ThreeWordNum"), QStringLiteral("8"));
+    QCOMPARE(m_settings->read("wordNumber"), QStringLiteral("8"));
+    QVERIFY(!m_settings->contains("FullWordNum"));
+    // Started from an entry past the end: nothing is handed out or written.
+    m_settings->write("ThreeWordNum", "3");
+    run.start(9, 7);
+    QTRY_COMPARE_WITH_TIMEOUT(rec.stops, 2, 5000);
+    QCOMPARE(m_settings->read("ThreeWordNum"), QStringLiteral("3"));
+    QCOMPARE(rec.verdicts.size(), 7);
+}
+
+void TestCheckRun::neverSendsWhatCannotBeAName() {
+    WhoisSimServer server;
+    QVERIFY(server.listen());
+    CheckRun run(m_results, m_settings);
+    const QString tooLong = QString(254, QLatin1Char('a'));
+    prepare(run, server.port(), writeList({"good", "evil%0Aother.com", "bad%0D", tooLong, "fine"}));
+    Recorder rec;
+    rec.attach(run);
+    run.start(1, 5);
+    QTRY_COMPARE_WITH_TIMEOUT(rec.stops, 1, 5000);
+    QCOMPARE(rec.unchecked, (QStringList{"evil%0Aother.com", "bad%0D", tooLong}));
+    QCOMPARE(rec.verdicts.size(), 2);
+    QCOMPARE(server.receivedLines().size(), 2);
+    for (const QByteArray &line : server.receivedLines())
+        QVERIFY(line == "good.com\r\n" || line == "fine.com\r\n");
+}
+
+void TestCheckRun::answersThatSayNothingAreNoVerdict_data() {
+    QTest::addColumn<WhoisSimServer::Fault>("fault");
+    QTest::newRow("endless answer") << WhoisSimServer::Fault::Flood;
+    QTest::newRow("query-limit notice") << WhoisSimServer::Fault::Throttle;
+    QTest::newRow("binary garbage") << WhoisSimServer::Fault::Garbage;
+}
+
+void TestCheckRun::answersThatSayNothingAreNoVerdict() {
+    // Neither "No match for" nor a registry record: the name is neither free
+    // nor taken. It is retried, and ends in Unchecked.txt with the wave.
+    QFETCH(WhoisSimServer::Fault, fault);
+    WhoisSimServer server;
+    QVERIFY(server.listen());
+    server.setFault(fault);
+    CheckRun run(m_results, m_settings);
+    prepare(run, server.port(), writeList({"first", "second"}));
+    const QString unchecked = m_dir->filePath("Unchecked.txt");
+    run.setUncheckedPath(unchecked);
+    Recorder rec;
+    rec.attach(run);
+    run.start(1, 2);
+    QTRY_COMPARE_WITH_TIMEOUT(rec.stops, 1, 10000);
+    QVERIFY(rec.verdicts.isEmpty());
+    QCOMPARE(rec.unchecked, (QStringList{"first", "second"}));
+    QVERIFY(server.connectionsAccepted() >= 4); // retried at the reconnect point
+    QFile file(unchecked);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("first\r\nsecond\r\n"));
+}
+
+void TestCheckRun::verdictOnRealAnswers_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("free");
+    for (const char *f : {"notfound-1.txt", "notfound-2.txt", "notfound-3.txt"})
+        QTest::newRow(f) << QString::fromLatin1(f) << true;
+    for (const char *f : {"registered-1.txt", "registered-2.txt", "registered-3.txt"})
+        QTest::newRow(f) << QString::fromLatin1(f) << false;
+}
+
+void TestCheckRun::verdictOnRealAnswers() {
+    QFETCH(QString, file);
+    QFETCH(bool, free);
+    QFile f(QStringLiteral(TARVELLO_FIXTURES "/whois/") + file);
+    QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(f.fileName()));
+    const QByteArray answer = f.readAll();
+    QCOMPARE(WhoisConnection::answerSaysFree(answer), free);
+
+    // And through a real connection, with the answer sent in one-byte pieces.
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    connect(&server, &QTcpServer::newConnection, this, [&] {
+        QTcpSocket *s = server.nextPendingConnection();
+        connect(s, &QTcpSocket::readyRead, s, [s, answer] {
+            s->readAll();
+            for (char c : answer) {
+                s->write(&c, 1);
+                s->flush();
+            }
+            s->disconnectFromHost();
+        });
+    });
+    CheckRun run(m_results, m_settings);
+    prepare(run, server.serverPort(), writeList({"google"}));
+    Recorder rec;
+    rec.attach(run);
+    run.start(1, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(rec.verdicts.size(), 1, 5000);
+    QCOMPARE(rec.verdicts.first(),
+             free ? QStringLiteral("google.com free") : QStringLiteral("google.com taken"));
+}
+
+TARVELLO_TEST_MAIN(TestCheckRun)
+#include "test_check_run.moc"

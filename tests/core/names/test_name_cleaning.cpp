@@ -1,0 +1,131 @@
+#include "core/names/NameCleaning.h"
+#include "support/TestMain.h"
+
+class TestNameCleaning : public QObject {
+    Q_OBJECT
+private slots:
+    void decodesEscapes_data();
+    void decodesEscapes();
+    void cleansStem_data();
+    void cleansStem();
+    void preparesQueryName_data();
+    void preparesQueryName();
+    void spotsControlCharacters();
+};
+
+void TestNameCleaning::decodesEscapes_data() {
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("no escapes") << "example.com"
+                                << "example.com";
+    QTest::newRow("blank") << "ex%20ample.com"
+                           << "ex ample.com";
+    QTest::newRow("escaped twice") << "a%2520b.com"
+                                   << "a b.com";
+    QTest::newRow("percent") << "100%25"
+                             << "100%";
+    QTest::newRow("lower-case escapes") << "%3cb%3E"
+                                        << "<b>";
+    QTest::newRow("%2525 fully undone") << "%2525"
+                                        << "%";
+    QTest::newRow("%253C fully undone") << "%253C"
+                                        << "<";
+    QTest::newRow("not in the table") << "a%2Eb%2D"
+                                      << "a%2Eb%2D";
+    QTest::newRow("line breaks") << "a%0Ab%0d"
+                                 << "a\nb\r";
+    QTest::newRow("every row") << "%20%3C%3E%23%7B%7D%7C%5C%5E%7E%5B%5D%60%3B%2F%3F%3A%40%3D%26%24"
+                               << " <>#{}|\\^~[]`;/?:@=&$";
+}
+
+void TestNameCleaning::decodesEscapes() {
+    QFETCH(QString, input);
+    QFETCH(QString, expected);
+    QCOMPARE(xurlEncode(input), expected);
+}
+
+void TestNameCleaning::cleansStem_data() {
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("related:") << "related:example.com"
+                              << "example.com";
+    QTest::newRow("Related: keeps the word") << "Related:example.com"
+                                             << "Relatedexample.com";
+    QTest::newRow("site:") << "site:example.com"
+                           << "example.com";
+    QTest::newRow("&nbsp; whole") << "ex&nbsp;ample.com"
+                                  << "example.com";
+    QTest::newRow("tail untouched") << "a.example.com"
+                                    << "a.example.com";
+    QTest::newRow("slash in tail kept") << "example.com/"
+                                        << "example.com/";
+    QTest::newRow("slash in stem") << "ex/ample.com"
+                                   << "example.com";
+    QTest::newRow("blank") << "ex ample.com"
+                           << "example.com";
+    QTest::newRow("hyphen kept") << "ex-ample.com"
+                                 << "ex-ample.com";
+    QTest::newRow("underscore and bang") << "EX_AMPLE!.COM"
+                                         << "EXAMPLE.COM";
+    QTest::newRow("no dot") << "my site!"
+                            << "mysite";
+    QTest::newRow("punctuation") << "a~@#$%^&*()=\\|+`?><,';:b.net"
+                                 << "ab.net";
+    QTest::newRow("brackets and quotes kept") << "[a]{b}\"c\".com"
+                                              << "[a]{b}\"c\".com";
+    QTest::newRow("8-bit characters")
+        << QString::fromLatin1("a\xAB\xB4\xAF\xBA\xB8z.com") << "az.com";
+    QTest::newRow("8-bit in tail kept")
+        << QString::fromLatin1("az.c\xABom") << QString::fromLatin1("az.c\xABom");
+    QTest::newRow("nbsp; after &") << "a&amp;nbsp;b"
+                                   << "aampb";
+}
+
+void TestNameCleaning::cleansStem() {
+    QFETCH(QString, input);
+    QFETCH(QString, expected);
+    QString variable = input;
+    QCOMPARE(xCorrectName(variable), expected);
+    QCOMPARE(variable, expected);
+}
+
+void TestNameCleaning::preparesQueryName_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("query");
+    QTest::newRow("bare word") << "example"
+                               << "example.com";
+    QTest::newRow(".NET kept") << "EXAMPLE.NET"
+                               << "EXAMPLE.NET";
+    QTest::newRow(".network has .net") << "example.network"
+                                       << "example.network";
+    QTest::newRow("escape then clean") << "ex%20ample.com"
+                                       << "example.com";
+    QTest::newRow("escaped slash") << "ex%2Fample"
+                                   << "example.com";
+    QTest::newRow("empty") << ""
+                           << ".com";
+    QTest::newRow("line of blanks") << "   "
+                                    << ".com";
+}
+
+void TestNameCleaning::preparesQueryName() {
+    QFETCH(QString, entry);
+    QFETCH(QString, query);
+    QCOMPARE(prepareQueryName(entry), query);
+}
+
+void TestNameCleaning::spotsControlCharacters() {
+    QVERIFY(!hasControlCharacter(QStringLiteral("example.com")));
+    QVERIFY(!hasControlCharacter(QString::fromLatin1("caf\xE9.com")));
+    QVERIFY(hasControlCharacter(prepareQueryName(QStringLiteral("evil%0Aother.com"))));
+    QVERIFY(hasControlCharacter(QStringLiteral("a\tb.com")));
+    QVERIFY(hasControlCharacter(QString(QChar(0)) + QStringLiteral("a.com")));
+    QVERIFY(hasControlCharacter(QStringLiteral("a\x7F.com")));
+}
+
+TARVELLO_TEST_MAIN(TestNameCleaning)
+#include "test_name_cleaning.moc"

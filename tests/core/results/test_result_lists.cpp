@@ -1,0 +1,133 @@
+#include "core/results/ResultLists.h"
+#include "support/TestMain.h"
+
+#include <QSignalSpy>
+
+namespace {
+QByteArray fileBytes(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+} // namespace
+
+class TestResultLists : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { m_dir.reset(new QTemporaryDir); }
+    void classifiesByStemLength_data();
+    void classifiesByStemLength();
+    void bareEndingsChangeNothing();
+    void captionsCountAndRestartAtZero();
+    void registeredListKeepsAtMost101();
+    void profileFilesMirrorTheLists();
+    void profileFilesAreRewrittenAfterEmptying();
+
+private:
+    QString file(const char *name) const { return m_dir->filePath(QString::fromLatin1(name)); }
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestResultLists::classifiesByStemLength_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("list");
+    QTest::newRow("4 letters") << "abcd.com" << int(HighList);
+    QTest::newRow("5 letters") << "abcde.net" << int(MidList);
+    QTest::newRow("7 letters") << "abcdefg.com" << int(MidList);
+    QTest::newRow("8 letters") << "abcdefgh.com" << int(LowList);
+    QTest::newRow("www prefix: stem www") << "www.averylongname.com" << int(HighList);
+    QTest::newRow("leading dot: empty stem") << ".example.com" << int(HighList);
+    QTest::newRow("capital .COM is a name") << ".COM" << int(HighList);
+    QTest::newRow("no dot") << "abcdefghij" << int(LowList);
+}
+
+void TestResultLists::classifiesByStemLength() {
+    QFETCH(QString, name);
+    QFETCH(int, list);
+    ResultLists results(m_dir->path());
+    results.addFreeName(name);
+    QCOMPARE(results.entries(ListNumber(list)), QStringList{name});
+    QCOMPARE(results.counter(ListNumber(list)), 1);
+    QCOMPARE(int(freeListFor(name)), list);
+}
+
+void TestResultLists::bareEndingsChangeNothing() {
+    ResultLists results(m_dir->path());
+    QSignalSpy captions(&results, &ResultLists::captionChanged);
+    for (const char *name : {".com", ".net"}) {
+        results.addFreeName(QString::fromLatin1(name));
+        results.addTakenName(QString::fromLatin1(name));
+    }
+    QCOMPARE(captions.count(), 0);
+    for (ListNumber l : {LowList, MidList, HighList, RegisteredList}) {
+        QVERIFY(results.entries(l).isEmpty());
+        QCOMPARE(results.counter(l), 0);
+    }
+    QVERIFY(!QFile::exists(file("LowProfile.txt")));
+}
+
+void TestResultLists::captionsCountAndRestartAtZero() {
+    ResultLists results(m_dir->path());
+    QCOMPARE(results.caption(HighList), QStringLiteral("High Profile"));
+    results.addFreeName("abc.com");
+    results.addFreeName("abc.com"); // the same name twice is listed twice
+    results.addTakenName("google.com");
+    QCOMPARE(results.caption(HighList), QStringLiteral("High Profile (2)"));
+    QCOMPARE(results.caption(RegisteredList), QStringLiteral("Registered (1)"));
+    QCOMPARE(results.entries(HighList).size(), 2);
+    // A new run zeroes the counters but keeps lists and captions.
+    results.zeroCounters();
+    QCOMPARE(results.caption(HighList), QStringLiteral("High Profile (2)"));
+    results.addFreeName("xyz.com");
+    QCOMPARE(results.caption(HighList), QStringLiteral("High Profile (1)"));
+    QCOMPARE(results.entries(HighList).size(), 3);
+}
+
+void TestResultLists::registeredListKeepsAtMost101() {
+    ResultLists results(m_dir->path());
+    for (int i = 1; i <= 101; ++i)
+        results.addTakenName(QStringLiteral("taken%1.com").arg(i));
+    QCOMPARE(results.entries(RegisteredList).size(), 101);
+    results.addTakenName("taken102.com");
+    QCOMPARE(results.entries(RegisteredList), QStringList{"taken102.com"});
+    QCOMPARE(results.caption(RegisteredList), QStringLiteral("Registered (102)"));
+    QCOMPARE(results.counter(RegisteredList), 102);
+}
+
+void TestResultLists::profileFilesMirrorTheLists() {
+    // Files left by an earlier program run are replaced on the first free name.
+    QFile old(file("HighProfile.txt"));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("stale.com\r\n");
+    old.close();
+
+    ResultLists results(m_dir->path());
+    results.addTakenName("taken.com");
+    QCOMPARE(fileBytes(file("HighProfile.txt")), QByteArray("stale.com\r\n"));
+    results.addFreeName("abcdefgh.com");
+    QCOMPARE(fileBytes(file("LowProfile.txt")), QByteArray("abcdefgh.com\r\n"));
+    QCOMPARE(fileBytes(file("HighProfile.txt")), QByteArray());
+    QCOMPARE(fileBytes(file("SuperHighProfile.txt")), QByteArray());
+    results.addFreeName("abc.com");
+    results.addFreeName("abcde.com");
+    results.addFreeName(QString::fromLatin1("caf\xe9xxxxx.com"));
+    QCOMPARE(fileBytes(file("LowProfile.txt")), QByteArray("abcdefgh.com\r\ncaf\xe9xxxxx.com\r\n"));
+    QCOMPARE(fileBytes(file("HighProfile.txt")), QByteArray("abcde.com\r\n"));
+    QCOMPARE(fileBytes(file("SuperHighProfile.txt")), QByteArray("abc.com\r\n"));
+}
+
+void TestResultLists::profileFilesAreRewrittenAfterEmptying() {
+    ResultLists results(m_dir->path());
+    results.addFreeName("abcdefgh.com");
+    results.addFreeName("bcdefghi.com");
+    results.emptyList(LowList);
+    QCOMPARE(results.counter(LowList), 2); // emptying keeps the counter
+    results.addFreeName("cdefghij.com");
+    QCOMPARE(fileBytes(file("LowProfile.txt")), QByteArray("cdefghij.com\r\n"));
+    // A list emptied and refilled to the same length is noticed too.
+    results.emptyList(LowList);
+    results.addFreeName("zzzzzzzz.com");
+    QCOMPARE(fileBytes(file("LowProfile.txt")), QByteArray("zzzzzzzz.com\r\n"));
+}
+
+TARVELLO_TEST_MAIN(TestResultLists)
+#include "test_result_lists.moc"

@@ -1,0 +1,149 @@
+#include "core/lists/CandidateList.h"
+#include "core/sources/SearchTypes.h"
+#include "support/TestMain.h"
+
+class TestSearchTypes : public QObject {
+    Q_OBJECT
+private slots:
+    void nineTypesInOrder();
+    void positionKeys_data();
+    void positionKeys();
+    void startNumbers_data();
+    void startNumbers();
+    void shippedWordLists_data();
+    void shippedWordLists();
+};
+
+void TestSearchTypes::nineTypesInOrder() {
+    const QStringList expected = {"Browse for names", "Generate names",  "Yahoo Search",
+                                  "Google Search",    "Full Word List",  "All Two Letter",
+                                  "All Three Letter", "All Four Letter", "Custom List"};
+    QStringList captions;
+    for (const SearchType &t : searchTypes()) {
+        QCOMPARE(t.index, captions.size());
+        captions << t.caption;
+    }
+    QCOMPARE(captions, expected);
+    QVERIFY(!searchTypeByCaption("Start here!"));
+}
+
+void TestSearchTypes::positionKeys_data() {
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("full") << "Full Word List"
+                          << "FullWordNum";
+    QTest::newRow("two") << "All Two Letter"
+                         << "TwoWordNum";
+    QTest::newRow("three") << "All Three Letter"
+                           << "ThreeWordNum";
+    QTest::newRow("four") << "All Four Letter"
+                          << "FourWordNum";
+    QTest::newRow("custom") << "Custom List"
+                            << "CustWordNum";
+    QTest::newRow("yahoo") << "Yahoo Search"
+                           << "YahooWordNum";
+    QTest::newRow("google") << "Google Search"
+                            << "GoogleWordNum";
+    QTest::newRow("browse") << "Browse for names"
+                            << "";
+    QTest::newRow("generate") << "Generate names"
+                              << "";
+    QTest::newRow("start here") << "Start here!"
+                                << "";
+}
+
+void TestSearchTypes::positionKeys() {
+    QFETCH(QString, caption);
+    QFETCH(QString, key);
+    QCOMPARE(positionKeyFor(caption), key);
+}
+
+void TestSearchTypes::startNumbers_data() {
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<QString>("clamped");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("within") << "5"
+                            << "10"
+                            << "5" << true;
+    QTest::newRow("beyond") << "500"
+                            << "300"
+                            << "300" << true;
+    QTest::newRow("zero kept") << "0"
+                               << "10"
+                               << "0" << true;
+    QTest::newRow("to zero") << "1"
+                             << "0"
+                             << "0" << true;
+    QTest::newRow("negative kept") << "-3"
+                                   << "10"
+                                   << "-3" << false;
+    QTest::newRow("letters kept") << "abc"
+                                  << "10"
+                                  << "abc" << false;
+    QTest::newRow("empty kept") << ""
+                                << "10"
+                                << "" << false;
+    QTest::newRow("count not a number") << "50"
+                                        << "x"
+                                        << "50" << true;
+    QTest::newRow("largest") << "2147483647"
+                             << "2147483647"
+                             << "2147483647" << true;
+    QTest::newRow("too large") << "2147483648"
+                               << "9999999999"
+                               << "2147483648" << false;
+}
+
+void TestSearchTypes::startNumbers() {
+    QFETCH(QString, start);
+    QFETCH(QString, count);
+    QFETCH(QString, clamped);
+    QFETCH(bool, valid);
+    QCOMPARE(clampStartNumber(start, count), clamped);
+    QCOMPARE(parseStartNumber(start, nullptr), valid);
+}
+
+void TestSearchTypes::shippedWordLists_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<qint64>("entries");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("last");
+    QTest::newRow("two") << "AllTwoLetter.txt" << qint64(676) << "aa"
+                         << "zz";
+    QTest::newRow("three") << "AllThreeLetter.txt" << qint64(17576) << "aaa"
+                           << "zzz";
+    QTest::newRow("four") << "AllFourLetter.txt" << qint64(456976) << "aaaa"
+                          << "zzzz";
+    QTest::newRow("full") << "FullWordList.txt" << qint64(-1) << ""
+                          << "";
+}
+
+void TestSearchTypes::shippedWordLists() {
+    QFETCH(QString, file);
+    QFETCH(qint64, entries);
+    QFETCH(QString, first);
+    QFETCH(QString, last);
+    const QString path = QStringLiteral(TARVELLO_BIN_DIR "/wordlists/") + file;
+    QFile f(path);
+    QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(path));
+    const QByteArray bytes = f.readAll();
+    // Candidate list format: CR LF line ends and one empty line at the end.
+    QVERIFY(bytes.endsWith("\r\n\r\n"));
+    QCOMPARE(bytes.count('\n'), bytes.count("\r\n"));
+    for (char c : bytes)
+        QVERIFY(c == '\r' || c == '\n' || (c >= 'a' && c <= 'z'));
+    CandidateList list(path);
+    const qint64 count = list.countListEntries();
+    if (entries < 0) {
+        QVERIFY2(count > 20000, "the full word list is an English dictionary");
+        return;
+    }
+    QCOMPARE(count, entries);
+    QCOMPARE(list.readListLine(1), first);
+    QCOMPARE(list.readListLine(entries), last);
+    QCOMPARE(list.readListLine(entries + 1), CandidateList::kEndMarker);
+}
+
+TARVELLO_TEST_MAIN(TestSearchTypes)
+#include "test_search_types.moc"

@@ -1,0 +1,256 @@
+#include "support/SourcesTesting.h"
+#include "WhoisSimServer.h"
+#include "core/util/FileHelpers.h"
+#include "gui/main/MainWindow.h"
+#include "gui/sources/NameCreatorWindow.h"
+#include "support/TestMain.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+QStringList itemsOf(const QListWidget *list) {
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i)
+        items << list->item(i)->text();
+    return items;
+}
+
+} // namespace
+
+class TestNameCreatorWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void makeDomainsChecksTheNames();
+    void checkBoxesChooseTheNames();
+    void wordsStayInStepWithTheFile();
+    void removeWithoutSelectionSays();
+    void secondGenerationAddsBelow();
+    void makeDomainsWhileRunningWritesNothing();
+    void makeDomainsAfterAnotherTypeChecksItsOwnList();
+    void saveListAs();
+    void benchmarkTenThousandWords();
+
+private:
+    void press(QWidget *lineEdit);
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+
+    WhoisSimServer m_server;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<SettingsStore> m_settings;
+    std::unique_ptr<MainWindow> m_main;
+    std::unique_ptr<NameCreatorWindow> m_creator;
+};
+
+void TestNameCreatorWindow::initTestCase() {
+    QVERIFY(m_server.listen());
+}
+
+void TestNameCreatorWindow::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_settings = std::make_unique<SettingsStore>();
+    m_settings->write("WhoisHost", QStringLiteral("127.0.0.1:%1").arg(m_server.port()));
+    m_main = std::make_unique<MainWindow>(WorkingFolder(m_dir->path()), m_settings.get());
+    m_main->checkRun()->setTickInterval(10);
+    m_main->load();
+    m_main->Combo1->setCurrentText("Generate names");
+    m_main->selectSearchType();
+    m_creator = std::make_unique<NameCreatorWindow>(m_main.get());
+    m_creator->show();
+    m_server.resetStatistics();
+}
+
+void TestNameCreatorWindow::cleanup() {
+    m_creator.reset();
+    m_main.reset();
+    m_settings.reset();
+    QSettings(QSettings::IniFormat, QSettings::UserScope, "Tarvello", "Tarvello").clear();
+    m_dir.reset();
+}
+
+void TestNameCreatorWindow::press(QWidget *lineEdit) {
+    QTest::keyClick(lineEdit, Qt::Key_Return);
+}
+
+void TestNameCreatorWindow::makeDomainsChecksTheNames() {
+    QCOMPARE(m_creator->objectName(), QStringLiteral("frmMake"));
+    QCOMPARE(m_creator->windowTitle(), QStringLiteral("Domain Name Creator"));
+    QCOMPARE(m_creator->List2->count(), 0); // Appends.txt as created at start-up
+    for (const char *word : {"W1", "W2"}) {
+        m_creator->Text2->setText(word);
+        press(m_creator->Text2);
+    }
+    QCOMPARE(m_creator->Text2->text(), QString());
+    m_creator->Text1->setText("B");
+    press(m_creator->Text1);
+
+    const QStringList names = {
+        "W1B.com", "W1B.net", "W1-B.com", "W1-B.net", "BW1.com", "BW1.net", "B-W1.com", "B-W1.net",
+        "W2B.com", "W2B.net", "W2-B.com", "W2-B.net", "BW2.com", "BW2.net", "B-W2.com", "B-W2.net"};
+    QCOMPARE(itemsOf(m_creator->List1), names);
+    QCOMPARE(m_creator->txtStatus->text(), QStringLiteral("Created 16 Domains..."));
+    QCOMPARE(readAll(path("CreatedDomains.txt")), joinCrLf(names) + "\r\n");
+    QCOMPARE(m_main->txtWordMax->text(), QStringLiteral("16"));
+    QVERIFY(m_main->checkRun()->isRunning());
+    QVERIFY(m_creator->Command1->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_main->checkRun()->isRunning(), 10000);
+    QCOMPARE(m_server.queriesReceived(), 16);
+    QCOMPARE(m_server.receivedQueries().first(), QStringLiteral("W1B.com"));
+}
+
+void TestNameCreatorWindow::checkBoxesChooseTheNames() {
+    writeWholeFile(path("Appends.txt"), "\r\nmy own\r\nbest\r\n");
+    NameCreatorWindow creator(m_main.get());
+    QCOMPARE(itemsOf(creator.List2), (QStringList{"my own", "best"}));
+    QVERIFY(!creator.chkExt[2]->isVisible());
+    creator.Text1->setText("shop");
+    creator.chkExt[0]->setChecked(false);
+    creator.chkAdd[0]->setChecked(false);
+    creator.chkAdd[2]->setChecked(false);
+    creator.Command1->click();
+    QCOMPARE(itemsOf(creator.List1), (QStringList{"shopmyown.net", "shopbest.net"}));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_main->checkRun()->isRunning(), 10000);
+
+    // Hyphens alone make nothing; the (empty) list is still checked.
+    creator.chkExt[0]->setChecked(true);
+    creator.chkAdd[1]->setChecked(false);
+    creator.chkAdd[2]->setChecked(true);
+    QSignalSpy waves(m_main->checkRun(), &CheckRun::waveStarted);
+    creator.Command1->click();
+    QCOMPARE(creator.txtStatus->text(), QStringLiteral("Created 0 Domains..."));
+    QCOMPARE(readAll(path("CreatedDomains.txt")), QByteArray("\r\n"));
+    QCOMPARE(m_main->txtWordMax->text(), QStringLiteral("0"));
+    QCOMPARE(waves.count(), 1);
+}
+
+void TestNameCreatorWindow::wordsStayInStepWithTheFile() {
+    for (const char *word : {"best", "new", "best"}) {
+        m_creator->Text2->setText(word);
+        m_creator->cmdAdd->click();
+    }
+    QCOMPARE(readAll(path("Appends.txt")), QByteArray("\r\nbest\r\nnew\r\nbest\r\n"));
+    m_creator->List2->setCurrentRow(2);
+    m_creator->cmdSub->click();
+    // Both lines leave the file; one entry stays in the list.
+    QCOMPARE(readAll(path("Appends.txt")), QByteArray("\r\nnew\r\n\r\n"));
+    QCOMPARE(itemsOf(m_creator->List2), (QStringList{"best", "new"}));
+    NameCreatorWindow reopened(m_main.get());
+    QCOMPARE(itemsOf(reopened.List2), QStringList{"new"});
+}
+
+void TestNameCreatorWindow::removeWithoutSelectionSays() {
+    m_creator->Text2->setText("best");
+    m_creator->cmdAdd->click();
+    m_creator->List2->clearSelection();
+    m_creator->cmdSub->click();
+    auto *box = m_creator->findChild<QMessageBox *>();
+    QVERIFY(box);
+    QVERIFY(box->isVisible());
+    QCOMPARE(box->text(), QStringLiteral("You must first select an item to remove from the list."));
+    QCOMPARE(m_creator->List2->count(), 1);
+    QCOMPARE(readAll(path("Appends.txt")), QByteArray("\r\nbest\r\n"));
+    box->close();
+}
+
+void TestNameCreatorWindow::secondGenerationAddsBelow() {
+    writeWholeFile(path("Appends.txt"), "a\r\n");
+    NameCreatorWindow creator(m_main.get());
+    creator.chkAdd[1]->setChecked(false);
+    creator.chkAdd[2]->setChecked(false);
+    creator.chkExt[1]->setChecked(false);
+    creator.Text1->setText("one");
+    creator.Command1->click();
+    m_main->stopRun();
+    creator.Text1->setText("two");
+    creator.Command1->click();
+    QCOMPARE(itemsOf(creator.List1), (QStringList{"aone.com", "atwo.com"}));
+    QCOMPARE(readAll(path("CreatedDomains.txt")), QByteArray("atwo.com\r\n\r\n"));
+}
+
+void TestNameCreatorWindow::makeDomainsWhileRunningWritesNothing() {
+    writeWholeFile(path("Appends.txt"), "a\r\n");
+    m_creator->Text1->setText("one");
+    m_creator->Command1->click();
+    QVERIFY(m_main->checkRun()->isRunning());
+    const QByteArray running = readAll(path("CreatedDomains.txt"));
+    m_creator->Text1->setText("two");
+    m_creator->Command1->click();
+    QVERIFY(m_creator->txtStatus->text().contains("running"));
+    QCOMPARE(readAll(path("CreatedDomains.txt")), running);
+    QCOMPARE(m_creator->List1->count(), 8);
+    QCOMPARE(m_main->txtWordMax->text(), QStringLiteral("8"));
+}
+
+void TestNameCreatorWindow::makeDomainsAfterAnotherTypeChecksItsOwnList() {
+    // After a custom list stopped at 5, the main window proposes entry 5.
+    const QString custom = path("mine.txt");
+    writeWholeFile(custom, "x1\r\nx2\r\nx3\r\nx4\r\nx5\r\nx6\r\n\r\n");
+    m_settings->write("CustWordNum", "5");
+    m_main->setListFileChooser([&](const QString &) { return custom; });
+    m_main->Combo1->setCurrentText("Custom List");
+    m_main->selectSearchType();
+    writeWholeFile(path("Appends.txt"), "a\r\n");
+    m_creator->Command1->click();
+    QCOMPARE(m_main->Combo1->currentText(), QStringLiteral("Generate names"));
+    QCOMPARE(m_main->listPath(), path("CreatedDomains.txt"));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_main->checkRun()->isRunning(), 10000);
+    QCOMPARE(m_server.receivedQueries().first(), QStringLiteral("a.com"));
+    QCOMPARE(m_server.queriesReceived(), 8);
+}
+
+void TestNameCreatorWindow::saveListAs() {
+    writeWholeFile(path("CreatedDomains.txt"), "a.com\r\n\r\n");
+    QString proposed;
+    QString answer = path("kept.txt");
+    m_creator->setSaveFileChooser([&](const QString &p) {
+        proposed = p;
+        return answer;
+    });
+    m_creator->Text1->setText("shop");
+    m_creator->Command2->click();
+    QCOMPARE(proposed, path("CustomLists") + "/shop.txt");
+    QCOMPARE(readAll(path("kept.txt")), QByteArray("a.com\r\n\r\n"));
+
+    answer.clear(); // cancelled: nothing is copied
+    const QStringList before = QDir(m_dir->path()).entryList(QDir::Files);
+    m_creator->Command2->click();
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), before);
+}
+
+void TestNameCreatorWindow::benchmarkTenThousandWords() {
+    if (qEnvironmentVariableIsEmpty("TARVELLO_BENCH"))
+        QSKIP("a benchmark: run bench/creator.sh");
+    QStringList words;
+    for (int i = 0; i < 10000; ++i)
+        words << QStringLiteral("word%1").arg(i);
+    writeWholeFile(path("Appends.txt"), joinCrLf(words));
+    NameCreatorWindow creator(m_main.get());
+    creator.show();
+    creator.Text1->setText("base");
+    QElapsedTimer timer;
+    timer.start();
+    const QStringList names = createDomainNames("base", words, CreatorOptions());
+    const qint64 core = timer.nsecsElapsed();
+    timer.restart();
+    creator.Command1->click();
+    const qint64 window = timer.nsecsElapsed();
+    QCOMPARE(creator.List1->count(), 80000);
+    QCOMPARE(names.size(), 80000);
+    qInfo("names: 80000 (10000 words x 8 forms)");
+    qInfo("generation alone: %.1f ms", core / 1e6);
+    qInfo("Make Domains! (generation, list box, file, run start): %.1f ms", window / 1e6);
+}
+
+TARVELLO_TEST_MAIN_WITH(QApplication, TestNameCreatorWindow)
+#include "test_name_creator_window.moc"

@@ -1,0 +1,334 @@
+#include "FakeHttpServer.h"
+#include "WhoisSimServer.h"
+#include "gui/main/MainWindow.h"
+#include "gui/widgets/WebBrowser.h"
+#include "support/TestMain.h"
+#include "gui/watcher/WatcherWindow.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QWebEngineHistory>
+#include <memory>
+
+namespace {
+
+constexpr int kLoadTimeout = 30000; // a page load in a fresh browser, on a busy machine
+
+QString home() {
+    return qEnvironmentVariable("TARVELLO_HOME");
+}
+
+QString queueFile() {
+    return home() + "/BrowserSearch.txt";
+}
+
+QStringList entries(const QListWidget *list) {
+    QStringList out;
+    for (int row = 0; row < list->count(); ++row)
+        out << list->item(row)->text();
+    return out;
+}
+
+void clickItem(QListWidget *list, int row, bool twice) {
+    const QPoint at = list->visualItemRect(list->item(row)).center();
+    if (twice)
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    else
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+}
+
+} // namespace
+
+class TestWatcherWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void namesOfAPageReachBothWindows();
+    void framesetIsFollowedInTheSecondBrowser();
+    void framesetHoldingItselfIsFollowedOnce();
+    void clearingAListRequeuesOrRecounts();
+    void listsCopyAndOpenWhoisRecords();
+    void addressRowAndSearchButtons();
+    void layout_data();
+    void layout();
+
+private:
+    void openWatcher(const QString &homePage);
+    std::unique_ptr<SettingsStore> m_settings;
+    std::unique_ptr<MainWindow> m_main;
+    std::unique_ptr<WatcherWindow> m_watcher;
+    WhoisSimServer m_whois;
+    FakeHttpServer m_http;
+};
+
+void TestWatcherWindow::initTestCase() {
+    QVERIFY(m_whois.listen());
+    m_whois.setVerdictFunction(
+        [](const QString &name) { return !name.startsWith("TAKEN", Qt::CaseInsensitive); });
+    QVERIFY(m_http.listen());
+    m_http.setPage("/links.html", "<html><head><title>Links</title></head><body>"
+                                  "<a href=\"http://www.abc.com/\">abc</a> "
+                                  "<a href=\"http://www.takenone.net/a.html\">taken</a>"
+                                  "<p>Visit freetwoname.com today.</p></body></html>");
+    m_http.setPage("/frames.html", "<html><head><title>Frames</title></head>"
+                                   "<frameset cols=\"100%\"><frame src=\"" +
+                                       m_http.url("/framed.html").toLatin1() +
+                                       "\"></frameset></html>");
+    m_http.setPage("/framed.html", "<html><body><p>See framedname.com now.</p></body></html>");
+    m_http.setPage("/empty.html", "<html><body><p>Nothing here.</p></body></html>");
+}
+
+void TestWatcherWindow::init() {
+    m_settings = std::make_unique<SettingsStore>();
+    m_settings->write("WhoisHost", QStringLiteral("127.0.0.1:%1").arg(m_whois.port()));
+    m_main = std::make_unique<MainWindow>(WorkingFolder(home()), m_settings.get());
+    m_main->load();
+}
+
+void TestWatcherWindow::cleanup() {
+    m_watcher.reset();
+    m_main.reset();
+    m_settings.reset();
+    QSettings(QSettings::IniFormat, QSettings::UserScope, "Tarvello", "Tarvello").clear();
+    m_http.clearRequests();
+}
+
+void TestWatcherWindow::openWatcher(const QString &homePage) {
+    m_settings->write(WatcherWindow::kHomePageKey, homePage);
+    m_watcher =
+        std::make_unique<WatcherWindow>(WorkingFolder(home()), m_settings.get(), m_main->results());
+    m_watcher->queue()->setTickInterval(20);
+    m_watcher->load();
+    m_watcher->show();
+}
+
+void TestWatcherWindow::namesOfAPageReachBothWindows() {
+    // A queue file left from before is not the watcher's.
+    QFile stale(queueFile());
+    QVERIFY(stale.open(QIODevice::WriteOnly));
+    stale.write("stale.com\r\n\r\n");
+    stale.close();
+
+    openWatcher(m_http.url("/links.html"));
+    WatcherWindow &w = *m_watcher;
+    QTRY_COMPARE_WITH_TIMEOUT(entries(w.List1), (QStringList{"abc.com", "freetwoname.com"}),
+                              kLoadTimeout);
+    QTRY_COMPARE(entries(w.List2), QStringList{"takenone.net"});
+    QCOMPARE(w.Label1->text(), QString("Unregistered: (2)"));
+    QCOMPARE(w.Label2->text(), QString("Registered: (1)"));
+    QCOMPARE(w.statusPanelText(1), QString("Unregistered: freetwoname.com"));
+    QCOMPARE(w.statusPanelText(2), QString("Registered: takenone.net"));
+    QStringList queried = m_whois.receivedQueries();
+    queried.removeDuplicates(); // a query under way restarts when a page ends
+    QCOMPARE(queried, (QStringList{"abc.com", "takenone.net", "freetwoname.com"}));
+
+    // The main window's columns and profile files fill from the same verdicts.
+    QCOMPARE(entries(m_main->lists[HighList]), QStringList{"abc.com"});
+    QCOMPARE(entries(m_main->lists[LowList]), QStringList{"freetwoname.com"});
+    QCOMPARE(entries(m_main->lists[RegisteredList]), QStringList{"takenone.net"});
+    QCOMPARE(m_main->labels[LowList]->text(), QString("Low Profile (1)"));
+    QFile low(home() + "/LowProfile.txt");
+    QVERIFY(low.open(QIODevice::ReadOnly));
+    QCOMPARE(low.readAll(), QByteArray("freetwoname.com\r\n"));
+
+    // The address box and the caption follow the page.
+    QCOMPARE(w.text1->currentText(), m_http.url("/links.html"));
+    QCOMPARE(w.windowTitle(), modBranding().productName + " - Links");
+    QFile queue(queueFile());
+    QVERIFY(queue.open(QIODevice::ReadOnly));
+    QVERIFY2(queue.readAll().startsWith("abc.com\r\ntakenone.net\r\nfreetwoname.com\r\n\r\n"),
+             "the queue file starts with this page's names");
+    queue.close();
+
+    w.close();
+    QVERIFY(!QFile::exists(queueFile()));
+}
+
+void TestWatcherWindow::framesetIsFollowedInTheSecondBrowser() {
+    openWatcher(m_http.url("/frames.html"));
+    WatcherWindow &w = *m_watcher;
+    QSignalSpy frames(w.extractor(), &PageExtractor::frameFound);
+    QTRY_COMPARE_WITH_TIMEOUT(entries(w.List1), QStringList{"framedname.com"}, kLoadTimeout);
+    QVERIFY(!frames.isEmpty());
+    QCOMPARE(frames.first().first().toString(), m_http.hostAndPort() + "/framed.html");
+    QCOMPARE(w.WebBrowser2->url(), QUrl(m_http.url("/framed.html")));
+    // Panel 2 showed "Following Frame: ..." and was emptied when the frame page loaded.
+    QCOMPARE(w.statusPanelText(2), QString());
+}
+
+void TestWatcherWindow::framesetHoldingItselfIsFollowedOnce() {
+    m_http.setPage("/loop.html", "<html><frameset cols=\"100%\"><frame src=\"" +
+                                     m_http.url("/loop.html").toLatin1() +
+                                     "\"></frameset><p>loopname.com</p></html>");
+    openWatcher(m_http.url("/loop.html"));
+    WatcherWindow &w = *m_watcher;
+    QSignalSpy frames(w.extractor(), &PageExtractor::frameFound);
+    QTRY_VERIFY_WITH_TIMEOUT(frames.count() >= 2, kLoadTimeout); // the page, then the frame
+    QTRY_COMPARE_WITH_TIMEOUT(w.WebBrowser2->url(), QUrl(m_http.url("/loop.html")), kLoadTimeout);
+    QTest::qWait(1000);
+    const int requests = m_http.requests().count("/loop.html");
+    QTest::qWait(1000);
+    QCOMPARE(m_http.requests().count("/loop.html"), requests); // no endless reloading
+}
+
+void TestWatcherWindow::clearingAListRequeuesOrRecounts() {
+    openWatcher(m_http.url("/links.html"));
+    WatcherWindow &w = *m_watcher;
+    QTRY_COMPARE_WITH_TIMEOUT(w.List1->count() + w.List2->count(), 3, kLoadTimeout);
+
+    w.cmdClear[1]->click();
+    QCOMPARE(w.List1->count(), 0);
+    QCOMPARE(w.Label1->text(), QString("Unregistered"));
+    // The main window keeps those names, and the counters that count them.
+    QCOMPARE(m_main->results()->counter(HighList) + m_main->results()->counter(LowList), 2);
+    QCOMPARE(entries(m_main->lists[HighList]), QStringList{"abc.com"});
+
+    w.cmdClear[2]->click();
+    QCOMPARE(w.List2->count(), 0);
+    QCOMPARE(w.Label2->text(), QString("Registered"));
+    QCOMPARE(m_main->results()->counter(RegisteredList), 0);
+
+    // The same page again: its names were forgotten, so they are queued again.
+    w.cmdRefresh->click();
+    QTRY_COMPARE_WITH_TIMEOUT(entries(w.List1), (QStringList{"abc.com", "freetwoname.com"}),
+                              kLoadTimeout);
+    QTRY_COMPARE(entries(w.List2), QStringList{"takenone.net"});
+    QCOMPARE(w.Label1->text(), QString("Unregistered: (4)"));
+    QCOMPARE(w.Label2->text(), QString("Registered: (1)"));
+}
+
+void TestWatcherWindow::listsCopyAndOpenWhoisRecords() {
+    openWatcher(m_http.url("/links.html"));
+    WatcherWindow &w = *m_watcher;
+    QTRY_COMPARE_WITH_TIMEOUT(w.List1->count() + w.List2->count(), 3, kLoadTimeout);
+
+    // A click on an Unregistered name, a double-click on a Registered one.
+    QSignalSpy whois(&w, &WatcherWindow::whoisRequested);
+    clickItem(w.List1, 1, false);
+    QCOMPARE(whois.count(), 1);
+    QCOMPARE(whois.last().first().toString(), QString("freetwoname.com"));
+    clickItem(w.List2, 0, false);
+    QCOMPARE(whois.count(), 1);
+    clickItem(w.List2, 0, true);
+    QCOMPARE(whois.count(), 2);
+    QCOMPARE(whois.last().first().toString(), QString("takenone.net"));
+
+    // Every entry followed by CR LF; an empty list leaves empty text.
+    w.cmdCopy[1]->click();
+    QCOMPARE(QApplication::clipboard()->text(), QString("abc.com\r\nfreetwoname.com\r\n"));
+    w.cmdCopy[2]->click();
+    QCOMPARE(QApplication::clipboard()->text(), QString("takenone.net\r\n"));
+    w.cmdClear[2]->click();
+    w.cmdCopy[2]->click();
+    QCOMPARE(QApplication::clipboard()->text(), QString());
+}
+
+void TestWatcherWindow::addressRowAndSearchButtons() {
+    openWatcher(m_http.url("/empty.html"));
+    WatcherWindow &w = *m_watcher;
+    QSignalSpy loaded(w.WebBrowser1, &WebBrowser::documentComplete);
+    QVERIFY(loaded.wait(kLoadTimeout));
+
+    // The same address entered twice is listed twice.
+    const QString links = m_http.url("/links.html");
+    w.text1->setEditText(links);
+    w.Command1->click();
+    QTRY_COMPARE_WITH_TIMEOUT(entries(w.List1), (QStringList{"abc.com", "freetwoname.com"}),
+                              kLoadTimeout);
+    w.text1->setEditText(links);
+    QTest::keyClick(w.text1->lineEdit(), Qt::Key_Return);
+    QCOMPARE(w.text1->count(), 2);
+    QCOMPARE(w.text1->itemText(0), links);
+    QCOMPARE(w.text1->itemText(1), links);
+    QTRY_COMPARE_WITH_TIMEOUT(m_http.requests().count("/links.html"), 2, kLoadTimeout);
+
+    // Picking an entry from the drop-down list goes there.
+    w.text1->addItem(m_http.url("/frames.html"));
+    w.text1->setCurrentIndex(2);
+    emit w.text1->activated(2);
+    QTRY_COMPARE_WITH_TIMEOUT(w.WebBrowser1->url(), QUrl(m_http.url("/frames.html")), kLoadTimeout);
+
+    // The navigation buttons act on the visible browser's history and home page.
+    // Each step waits until the one before is in the history: the browser
+    // ignores a history step taken while it still commits the one before.
+    const QUrl frames(m_http.url("/frames.html"));
+    QWebEngineHistory *history = w.WebBrowser1->history();
+    QTRY_COMPARE_WITH_TIMEOUT(history->currentItem().url(), frames, kLoadTimeout);
+    w.cmdBack->click();
+    QTRY_COMPARE_WITH_TIMEOUT(history->currentItem().url(), QUrl(links), kLoadTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(w.WebBrowser1->url(), QUrl(links), kLoadTimeout);
+    w.cmdFwd->click();
+    QTRY_COMPARE_WITH_TIMEOUT(history->currentItem().url(), frames, kLoadTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(w.WebBrowser1->url(), frames, kLoadTimeout);
+    w.cmdFwd->click();  // nothing to go forward to
+    w.cmdStop->click(); // nothing loading
+    w.cmdHome->click();
+    QTRY_COMPARE_WITH_TIMEOUT(w.WebBrowser1->url(), QUrl(m_http.url("/empty.html")), kLoadTimeout);
+
+    // The search buttons go to "http://www." + caption + ".com".
+    const QStringList captions = {"Yahoo",  "Google", "DMOZ",    "AfterNIC", "Altavista",
+                                  "Hotbot", "MSN",    "Froogle", "Dogpile"};
+    for (int i = 0; i < 9; ++i)
+        QCOMPARE(w.Command2[i]->text(), captions[i]);
+    QVERIFY(w.Command2[1]->x() < w.Command2[7]->x() && w.Command2[7]->x() < w.Command2[2]->x());
+    // (Loading is stopped once the address is seen: the test needs no network.)
+    w.Command2[1]->click();
+    QTRY_COMPARE_WITH_TIMEOUT(w.WebBrowser1->url(), QUrl("http://www.google.com/"), kLoadTimeout);
+    w.cmdStop->click();
+    w.Command2[5]->setText("Example"); // the address comes from the caption
+    w.Command2[5]->click();
+    QTRY_COMPARE_WITH_TIMEOUT(w.WebBrowser1->url(), QUrl("http://www.example.com/"), kLoadTimeout);
+    w.cmdStop->click();
+}
+
+void TestWatcherWindow::layout_data() {
+    QTest::addColumn<QSize>("size"); // outer size in pixels; 15 layout units each at 96 dpi
+    QTest::addColumn<QSize>("laidOut");
+    QTest::newRow("large") << QSize(1000, 800) << QSize(1000, 800);
+    QTest::newRow("narrow snaps") << QSize(300, 800) << QSize(434, 800);
+    QTest::newRow("low snaps") << QSize(800, 200) << QSize(800, 434);
+}
+
+void TestWatcherWindow::layout() {
+    QFETCH(QSize, size);
+    QFETCH(QSize, laidOut);
+    openWatcher(m_http.url("/empty.html"));
+    WatcherWindow &w = *m_watcher;
+    // Sizes are of the whole window, frame included.
+    const QSize frame = w.frameGeometry().size() - w.size();
+    w.resize(size - frame);
+    QTRY_COMPARE(w.frameGeometry().size(), laidOut);
+    const double width = laidOut.width() * 15.0, height = laidOut.height() * 15.0;
+    const double status = w.statusBar()->height() * 15.0;
+    const auto px = [](double units) { return qRound(units / 15.0); };
+    QCOMPARE(w.Frame1->width(), px(width));
+    QCOMPARE(w.Frame2->width(), px(width));
+    QCOMPARE(w.WebBrowser1->width(), px(width - 3250));
+    QCOMPARE(w.WebBrowser1->height(), px(height - 1260 - status - 400));
+    QCOMPARE(w.List1->height(), px(height - 5160 - status - 800));
+    QCOMPARE(w.text1->width(), px(width - 540 - 735 - 250));
+    QCOMPARE(w.Command1->x(), px(width - 540 - 735 - 250 + 540 + 100));
+    for (int panel = 1; panel <= 3; ++panel) {
+        const QLabel *label =
+            w.statusBar()->findChild<QLabel *>(QStringLiteral("StatusBar1Panel%1").arg(panel));
+        // A third of the window less 50 units, as far as the bar has room.
+        QCOMPARE(label->maximumWidth(), px(width / 3 - 50));
+        QTRY_VERIFY(label->width() > px(width / 3 - 50) - 5);
+    }
+    // Nothing else moves.
+    QCOMPARE(w.List2->geometry(), QRect(4, 100, 193, 225));
+    QCOMPARE(w.WebBrowser2->geometry(), QRect(392, 232, 141, 141));
+}
+
+TARVELLO_TEST_MAIN_WITH(QApplication, TestWatcherWindow)
+#include "test_watcher_window.moc"
