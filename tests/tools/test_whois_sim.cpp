@@ -1,4 +1,4 @@
-#include "FakeWhoisServer.h"
+#include "WhoisSimServer.h"
 #include "WhoisSimVerdict.h"
 
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #include "core/check/CheckRun.h"
 
-#include "core/names/NameCleaning.h"
 #include "core/check/WhoisSlot.h"
+#include "core/names/NameCleaning.h"
 #include "core/results/ResultLists.h"
 #include "core/util/SettingsStore.h"
 
@@ -16,13 +16,14 @@ CheckRun::CheckRun(ResultLists *results, SettingsStore *settings, QObject *paren
     m_nextWave->setInterval(0);
     connect(m_nextWave, &QTimer::timeout, this, &CheckRun::startWave);
     for (int i = 0; i < kWaveWidth; ++i) {
-        auto *slot = new WhoisSlot(i, this);
-        connect(slot, &WhoisSlot::answered, this, &CheckRun::onSlotAnswered);
-        connect(slot, &WhoisSlot::queryStarted, this, [this](int index, const QString &query) {
+        auto *slot = new WhoisSlot(kReconnectTicks, this);
+        connect(slot, &WhoisSlot::answered, this,
+                [this, i](const QString &name, bool free) { onSlotAnswered(i, name, free); });
+        connect(slot, &WhoisSlot::queryStarted, this, [this, i](const QString &query) {
             if (!m_running)
                 return;
             emit connectionStatusChanged(
-                QStringLiteral("connecting(%1): - Search String: %2").arg(index).arg(query));
+                QStringLiteral("connecting(%1): - Search String: %2").arg(i).arg(query));
             // Once every query of the wave is out, the wave only waits for
             // answers: a good moment to put the position on disk.
             if (++m_queriesSent == m_slotsOpened - m_slotsDone)
@@ -166,11 +167,11 @@ void CheckRun::onWaveTick() {
 
 void CheckRun::closeSlots() {
     QStringList unanswered;
-    for (WhoisSlot *slot : std::as_const(m_slots)) {
-        if (slot->isBusy())
-            unanswered << m_slotEntries[slot->index()];
-        slot->close();
-        m_slotEntries[slot->index()].clear();
+    for (int i = 0; i < m_slots.size(); ++i) {
+        if (m_slots[i]->isBusy())
+            unanswered << m_slotEntries[i];
+        m_slots[i]->close();
+        m_slotEntries[i].clear();
     }
     reportUnchecked(unanswered);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/check/WhoisEndpoint.h"
 #include "core/lists/CandidateList.h"
 #include "core/lists/UncheckedFile.h"
-#include "core/check/WhoisEndpoint.h"
 
 #include <QObject>
 #include <QVector>
@@ -29,6 +29,8 @@ class CheckRun : public QObject {
 public:
     static constexpr int kWaveWidth = 25;
     static constexpr int kWaveLimitTicks = 30;
+    // A slot connects again after this many silent ticks.
+    static constexpr int kReconnectTicks = 10;
 
     CheckRun(ResultLists *results, SettingsStore *settings, QObject *parent = nullptr);
     ~CheckRun() override;

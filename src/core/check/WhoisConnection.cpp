@@ -26,13 +26,8 @@ void WhoisConnection::abort() {
     m_socket->abort();
 }
 
-WhoisConnection::Verdict WhoisConnection::verdictOf(const QByteArray &answer) {
-    const QByteArray lower = answer.toLower();
-    if (lower.contains("no match for"))
-        return Verdict::Free;
-    if (lower.contains("domain name:"))
-        return Verdict::Taken;
-    return Verdict::None;
+QAbstractSocket::SocketError WhoisConnection::error() const {
+    return m_socket->error();
 }
 
 void WhoisConnection::onConnected() {
@@ -52,8 +47,15 @@ void WhoisConnection::onReadyRead() {
         m_socket->readAll();
         return;
     }
+    // Only what has arrived is read, straight onto the end of the answer.
     const qsizetype room = kMaxAnswer - m_answer.size();
-    m_answer += m_socket->read(qMax<qsizetype>(room, 0));
+    const qsizetype wanted = qMin<qsizetype>(room, m_socket->bytesAvailable());
+    if (wanted > 0) {
+        const qsizetype had = m_answer.size();
+        m_answer.resize(had + wanted);
+        const qint64 got = m_socket->read(m_answer.data() + had, wanted);
+        m_answer.resize(had + qMax<qint64>(got, 0));
+    }
     if (m_answer.size() >= kMaxAnswer)
         finish();
 }

@@ -2,6 +2,7 @@
 
 #include "core/check/WhoisEndpoint.h"
 
+#include <QAbstractSocket>
 #include <QByteArray>
 #include <QObject>
 
@@ -30,18 +31,11 @@ public:
     // Drops the current connection; no signal follows.
     void abort();
     bool isActive() const { return m_active; }
+    // The socket's error of the last failed() (refused, reset, ...).
+    QAbstractSocket::SocketError error() const;
 
     QByteArray answer() const { return m_answer; }
     void clearAnswer() { m_answer.clear(); }
-    // What an answer says about the name queried. "No match for" (any letter
-    // case) means free; a registry record ("Domain Name:") means taken. An
-    // answer with neither (nothing at all, a query-limit notice, garbage) says
-    // nothing about the name.
-    enum class Verdict { Free, Taken, None };
-    static Verdict verdictOf(const QByteArray &answer);
-    static bool answerSaysFree(const QByteArray &answer) {
-        return verdictOf(answer) == Verdict::Free;
-    }
 
 signals:
     // The connection is up and the query went out.

@@ -1,18 +1,35 @@
 #include "core/check/WhoisSlot.h"
 
+#include "core/check/WhoisAnswer.h"
+
 #include <QTimer>
 
-WhoisSlot::WhoisSlot(int index, QObject *parent)
-    : QObject(parent), m_index(index), m_connection(new WhoisConnection(this)),
+WhoisSlot::WhoisSlot(int reconnectTicks, QObject *parent)
+    : QuerySlot(parent), m_reconnectTicks(reconnectTicks), m_connection(new WhoisConnection(this)),
       m_timer(new QTimer(this)) {
     m_timer->setInterval(1000);
     connect(m_timer, &QTimer::timeout, this, &WhoisSlot::onTick);
     connect(m_connection, &WhoisConnection::querySent, this, [this] {
         m_ticks = 0;
-        emit queryStarted(m_index, m_name);
+        emit queryStarted(m_name);
     });
     connect(m_connection, &WhoisConnection::sendFailed, this, &WhoisSlot::reconnect);
     connect(m_connection, &WhoisConnection::closedByServer, this, &WhoisSlot::onClosedByServer);
+    connect(m_connection, &WhoisConnection::failed, this, [this] {
+        if (!m_busy)
+            return;
+        switch (m_connection->error()) {
+        case QAbstractSocket::ConnectionRefusedError:
+            emit noVerdict(m_name, QStringLiteral("server refuses"), -1);
+            break;
+        case QAbstractSocket::HostNotFoundError:
+            emit noVerdict(m_name, QStringLiteral("server not found"), -1);
+            break;
+        default:
+            emit noVerdict(m_name, QStringLiteral("connection fails"), -1);
+            break;
+        }
+    });
 }
 
 void WhoisSlot::setTickInterval(int ms) {
@@ -46,18 +63,26 @@ void WhoisSlot::onTick() {
         m_timer->stop();
         return;
     }
-    if (++m_ticks < kReconnectTicks)
+    if (++m_ticks < m_reconnectTicks)
         return;
-    reconnect();
+    emit reconnecting(m_name);
+    if (m_busy)
+        reconnect();
 }
 
 void WhoisSlot::onClosedByServer() {
     if (!m_busy)
         return;
-    const WhoisConnection::Verdict verdict = WhoisConnection::verdictOf(m_connection->answer());
-    if (verdict == WhoisConnection::Verdict::None)
-        return; // the timer reconnects at its next turn
+    const Verdict verdict = whoisVerdict(m_connection->answer());
+    if (verdict == Verdict::None) {
+        emit noVerdict(m_name,
+                       m_connection->answer().isEmpty()
+                           ? QStringLiteral("server closes unanswered")
+                           : QStringLiteral("server answers without a verdict"),
+                       -1);
+        return; // unless closed now, the timer connects again at its next turn
+    }
     m_busy = false;
     m_timer->stop();
-    emit answered(m_index, m_name, verdict == WhoisConnection::Verdict::Free);
+    emit answered(m_name, verdict == Verdict::Free);
 }

@@ -1,9 +1,9 @@
 #include "core/watcher/WatcherQueue.h"
 
-#include "core/watcher/PageExtractor.h"
+#include "core/check/WhoisSlot.h"
 #include "core/names/NameCleaning.h"
-#include "core/check/WhoisConnection.h"
 #include "core/results/ResultLists.h"
+#include "core/watcher/PageExtractor.h"
 
 #include <QTimer>
 
@@ -21,19 +21,19 @@ bool isNoName(const QString &name) {
 
 WatcherQueue::WatcherQueue(const PageExtractor *extractor, ResultLists *results, QObject *parent)
     : QObject(parent), m_extractor(extractor), m_results(results), m_queue(extractor->queuePath()),
-      m_connection(new WhoisConnection(this)), m_idleTimer(new QTimer(this)),
-      m_timeoutTimer(new QTimer(this)) {
+      m_slot(new WhoisSlot(kTimeoutTicks, this)), m_idleTimer(new QTimer(this)) {
     setTickInterval(1000);
     connect(m_idleTimer, &QTimer::timeout, this, &WatcherQueue::checkNext);
-    connect(m_timeoutTimer, &QTimer::timeout, this, &WatcherQueue::onTimeoutTick);
-    connect(m_connection, &WhoisConnection::closedByServer, this, &WatcherQueue::onClosedByServer);
-    // A failed send or connection is not handled: the timeout queries the name again.
+    connect(m_slot, &WhoisSlot::answered, this,
+            [this](const QString &, bool free) { onAnswered(free); });
+    // A connection that ends without a verdict is not handled here: the slot
+    // queries the name again at its reconnect point.
     m_idleTimer->start();
 }
 
 void WatcherQueue::setTickInterval(int ms) {
     m_idleTimer->setInterval(ms);
-    m_timeoutTimer->setInterval(ms);
+    m_slot->setTickInterval(ms);
 }
 
 void WatcherQueue::setEndpointSource(std::function<WhoisEndpoint()> source) {
@@ -44,42 +44,37 @@ void WatcherQueue::setEndpoint(const WhoisEndpoint &endpoint) {
     setEndpointSource([endpoint] { return endpoint; });
 }
 
-QByteArray WatcherQueue::answerText() const {
-    return m_connection->answer();
-}
-
 bool WatcherQueue::isQuerying() const {
-    return m_timeoutTimer->isActive();
+    return m_querying;
 }
 
 void WatcherQueue::checkNext() {
     // Skipped entries move straight on to the next one.
     while (m_takenCount < m_extractor->queuedCount()) {
         m_idleTimer->stop();
-        if (checkName(m_queue.readListLine(qint64(m_takenCount) + 1)))
+        if (checkName(m_queue.readListLine(qint64(m_takenCount) + 1)) == Step::Querying)
             return;
     }
     m_idleTimer->start();
 }
 
-bool WatcherQueue::checkName(const QString &entry) {
+WatcherQueue::Step WatcherQueue::checkName(const QString &entry) {
     m_currentName = cleanCandidate(entry);
     if (!hasComOrNet(m_currentName)) {
         skip(entry);
-        return false;
+        return Step::Skipped;
     }
     if (!isSendableName(m_currentName) || !startQuery()) {
         m_uncheckedFile.append({entry});
         skip(entry);
-        return false;
+        return Step::Skipped;
     }
-    return true;
+    return Step::Querying;
 }
 
 void WatcherQueue::finish() {
     m_idleTimer->stop();
-    m_timeoutTimer->stop();
-    m_connection->abort();
+    endQuery();
     QStringList left;
     for (qint64 i = m_takenCount; i < m_extractor->queuedCount(); ++i) {
         const QString entry = m_queue.readListLine(i + 1);
@@ -98,30 +93,29 @@ bool WatcherQueue::startQuery() {
         endpoint = m_endpointSource();
     if (!endpoint.isValid())
         return false;
-    m_connection->clearAnswer();
-    m_timeoutTicks = 0;
-    m_timeoutTimer->start();
+    m_querying = true;
     emit queryStarted(m_currentName);
-    m_connection->setEndpoint(endpoint);
-    m_connection->start(m_currentName.toLatin1());
+    m_slot->setEndpoint(endpoint);
+    m_slot->open(m_currentName);
     return true;
+}
+
+// Ends the query under way, if any, without a verdict.
+void WatcherQueue::endQuery() {
+    m_querying = false;
+    m_slot->close();
 }
 
 void WatcherQueue::skip(const QString &entry) {
     ++m_takenCount;
-    m_timeoutTimer->stop();
-    m_connection->abort();
+    endQuery();
     emit skipped(entry);
 }
 
-void WatcherQueue::onClosedByServer() {
-    const WhoisConnection::Verdict verdict = WhoisConnection::verdictOf(m_connection->answer());
-    if (verdict == WhoisConnection::Verdict::None)
-        return; // no verdict: the timeout queries the name again
-    m_timeoutTimer->stop();
-    fileVerdict(verdict == WhoisConnection::Verdict::Free);
+void WatcherQueue::onAnswered(bool free) {
+    m_querying = false;
+    fileVerdict(free);
     ++m_takenCount;
-    m_connection->abort();
     checkNext();
 }
 
@@ -138,13 +132,4 @@ void WatcherQueue::fileVerdict(bool free) {
         m_results->addTakenName(m_currentName);
         emit filedTaken(m_currentName, m_results->counter(RegisteredList));
     }
-}
-
-void WatcherQueue::onTimeoutTick() {
-    if (++m_timeoutTicks < kTimeoutTicks)
-        return;
-    m_timeoutTimer->stop();
-    m_timeoutTicks = 0;
-    m_connection->abort();
-    checkNext();
 }

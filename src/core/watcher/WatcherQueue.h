@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/check/WhoisEndpoint.h"
 #include "core/lists/CandidateList.h"
 #include "core/lists/UncheckedFile.h"
-#include "core/check/WhoisEndpoint.h"
 
 #include <QObject>
 #include <QString>
@@ -11,23 +11,23 @@
 class PageExtractor;
 class QTimer;
 class ResultLists;
-class WhoisConnection;
+class WhoisSlot;
 
 // The page watcher's check queue: takes the names the extraction has queued,
 // one at a time and in order, queries each over a single WHOIS connection and
 // files the verdict in the shared result lists.
 //
-// Waiting: the idle timer asks for the next entry every tick. Querying: the
-// timeout timer counts ticks; at the fifth the connection is dropped and the
-// same name is queried again. Each verdict and each skipped entry moves on to
-// the next entry; a timeout does not. A checkNext() that comes while a query
-// is under way starts that query over.
+// Waiting: the idle timer asks for the next entry every tick. Querying: a
+// WHOIS slot whose reconnect tick count is kTimeoutTicks: when the server has
+// been silent that long, the same name is queried again. Each verdict and each skipped entry moves
+// on to the next entry; a timeout does not. A checkNext() that comes while a query is under way
+// starts that query over.
 //
 // An entry is skipped without a connection when, after cleaning, it holds
 // neither ".com" nor ".net", or cannot go out as a query (a control character,
 // longer than a domain name can be). An answer that says nothing about the name
-// (empty, a query-limit notice, garbage) is no verdict: the timeout queries the
-// name again, as a check run's slot does.
+// (empty, a query-limit notice, garbage) is no verdict: the slot queries the
+// name again at its reconnect point, as a check run's slot does.
 class WatcherQueue : public QObject {
     Q_OBJECT
 public:
@@ -60,8 +60,6 @@ public:
     qint32 takenCount() const { return m_takenCount; }
     // CurrentName: the name under query, cleaned.
     QString currentName() const { return m_currentName; }
-    QByteArray answerText() const;
-    int timeoutTicks() const { return m_timeoutTicks; }
     bool isQuerying() const;
 
 signals:
@@ -74,23 +72,23 @@ signals:
     void skipped(const QString &entry);
 
 private:
-    // CheckName: false when the entry was skipped.
-    bool checkName(const QString &entry);
+    enum class Step { Querying, Skipped };
+    // CheckName.
+    Step checkName(const QString &entry);
     bool startQuery();
+    void endQuery();
     void skip(const QString &entry);
-    void onClosedByServer();
-    void onTimeoutTick();
+    void onAnswered(bool free);
     void fileVerdict(bool free);
 
     const PageExtractor *m_extractor;
     ResultLists *m_results;
     CandidateList m_queue;
-    WhoisConnection *m_connection;
-    QTimer *m_idleTimer;    // Timer1
-    QTimer *m_timeoutTimer; // timTimeout
+    WhoisSlot *m_slot;
+    QTimer *m_idleTimer; // Timer1
     std::function<WhoisEndpoint()> m_endpointSource;
     UncheckedFile m_uncheckedFile;
     qint32 m_takenCount = 0;
     QString m_currentName;
-    int m_timeoutTicks = 0;
+    bool m_querying = false;
 };

@@ -1,12 +1,10 @@
+#include "FakeWhoisServer.h"
 #include "WhoisSimServer.h"
 #include "core/check/CheckRun.h"
-#include "core/check/WhoisConnection.h"
+#include "core/check/WhoisAnswer.h"
 #include "core/results/ResultLists.h"
 #include "core/util/SettingsStore.h"
 #include "support/TestMain.h"
-
-#include <QTcpServer>
-#include <QTcpSocket>
 
 namespace {
 
@@ -29,37 +27,6 @@ struct Recorder {
             endOfList = end;
         });
     }
-};
-
-// A server that answers the first connection with half an answer and keeps it
-// open, and the next one with the other half, then closes.
-class SplitAnswerServer : public QObject {
-public:
-    SplitAnswerServer() {
-        m_server.listen(QHostAddress::LocalHost);
-        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
-            while (QTcpSocket *s = m_server.nextPendingConnection()) {
-                const int n = ++connections;
-                QObject::connect(s, &QTcpSocket::readyRead, s, [this, s, n] {
-                    if (!s->canReadLine())
-                        return;
-                    lines << s->readAll();
-                    if (n == 1) {
-                        s->write("Partial: No match");
-                    } else {
-                        s->write(" for \"SPLIT.COM\".\r\n");
-                        s->disconnectFromHost();
-                    }
-                });
-            }
-        });
-    }
-    quint16 port() const { return m_server.serverPort(); }
-    int connections = 0;
-    QList<QByteArray> lines;
-
-private:
-    QTcpServer m_server;
 };
 
 } // namespace
@@ -151,9 +118,11 @@ void TestCheckRun::everyEntryOfTwoWavesGetsItsVerdict() {
 }
 
 void TestCheckRun::silentServerIsRetriedAndAnswerKept() {
-    SplitAnswerServer server;
+    // Half an answer on the first connection, which stays open; the other
+    // half on the next one, then the server closes.
+    FakeWhoisServer server({{"Partial: No match", false}, {" for \"SPLIT.COM\".\r\n", true}});
     CheckRun run(m_results, m_settings);
-    prepare(run, server.port(), writeList({QStringLiteral("split")}));
+    prepare(run, server.serverPort(), writeList({QStringLiteral("split")}));
     Recorder rec;
     rec.attach(run);
     QElapsedTimer clock;
@@ -163,8 +132,8 @@ void TestCheckRun::silentServerIsRetriedAndAnswerKept() {
     // The first connection stayed open: the slot reconnected after 10 ticks
     // and the verdict saw the text of both connections.
     QVERIFY(clock.elapsed() >= 9 * kTick);
-    QCOMPARE(server.connections, 2);
-    QCOMPARE(server.lines, (QList<QByteArray>{"split.com\r\n", "split.com\r\n"}));
+    QCOMPARE(server.connections(), 2);
+    QCOMPARE(server.queries(), (QList<QByteArray>{"split.com\r\n", "split.com\r\n"}));
     QCOMPARE(rec.verdicts.first(), QStringLiteral("split.com free"));
     QCOMPARE(m_results->entries(MidList), QStringList{"split.com"});
 }
@@ -290,25 +259,12 @@ void TestCheckRun::verdictOnRealAnswers_data() {
 void TestCheckRun::verdictOnRealAnswers() {
     QFETCH(QString, file);
     QFETCH(bool, free);
-    QFile f(QStringLiteral(TARVELLO_FIXTURES "/whois/") + file);
-    QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(f.fileName()));
-    const QByteArray answer = f.readAll();
-    QCOMPARE(WhoisConnection::answerSaysFree(answer), free);
+    const QByteArray answer = FakeWhoisServer::fixture(qPrintable(file));
+    QCOMPARE(whoisVerdict(answer), free ? Verdict::Free : Verdict::Taken);
 
     // And through a real connection, with the answer sent in one-byte pieces.
-    QTcpServer server;
-    QVERIFY(server.listen(QHostAddress::LocalHost));
-    connect(&server, &QTcpServer::newConnection, this, [&] {
-        QTcpSocket *s = server.nextPendingConnection();
-        connect(s, &QTcpSocket::readyRead, s, [s, answer] {
-            s->readAll();
-            for (char c : answer) {
-                s->write(&c, 1);
-                s->flush();
-            }
-            s->disconnectFromHost();
-        });
-    });
+    FakeWhoisServer server(answer);
+    server.setOneBytePieces(true);
     CheckRun run(m_results, m_settings);
     prepare(run, server.serverPort(), writeList({"google"}));
     Recorder rec;

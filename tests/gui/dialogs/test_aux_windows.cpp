@@ -1,12 +1,13 @@
+#include "FakeWhoisServer.h"
 #include "WhoisSimServer.h"
 #include "core/util/Branding.h"
 #include "core/util/SettingsStore.h"
-#include "gui/widgets/WebBrowser.h"
-#include "support/TestMain.h"
 #include "gui/dialogs/HelpWindow.h"
 #include "gui/dialogs/NoticeWindow.h"
 #include "gui/dialogs/WebsiteWindow.h"
 #include "gui/dialogs/WhoisWindow.h"
+#include "gui/widgets/WebBrowser.h"
+#include "support/TestMain.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -14,44 +15,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTextBlock>
 #include <QTextEdit>
 
 namespace {
-
-QByteArray fixture(const char *name) {
-    QFile f(QStringLiteral(TARVELLO_FIXTURES "/whois/") + QString::fromLatin1(name));
-    if (!f.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", name);
-    return f.readAll();
-}
-
-// Answers every connection with fixed bytes, once the query line is in, then
-// closes: a registry answer exactly as captured.
-class ReplayServer : public QTcpServer {
-public:
-    explicit ReplayServer(const QByteArray &answer) : m_answer(answer) {
-        connect(this, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = nextPendingConnection()) {
-                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                    if (!socket->canReadLine())
-                        return;
-                    m_query = socket->readLine();
-                    socket->write(m_answer);
-                    socket->disconnectFromHost();
-                });
-            }
-        });
-        listen(QHostAddress::LocalHost);
-    }
-    QByteArray query() const { return m_query; }
-
-private:
-    QByteArray m_answer;
-    QByteArray m_query;
-};
 
 WhoisEndpoint localEndpoint(quint16 port) {
     return WhoisEndpoint::parse(QStringLiteral("127.0.0.1:%1").arg(port));
@@ -95,14 +62,14 @@ void TestAuxWindows::cleanup() {
 
 void TestAuxWindows::whoisWindowShowsTheRegistryAnswer_data() {
     QTest::addColumn<QByteArray>("answer");
-    QTest::newRow("registered, current format") << fixture("registered-1.txt");
-    QTest::newRow("registered, old format") << fixture("registered-3.txt");
-    QTest::newRow("free: shown like any other") << fixture("notfound-2.txt");
+    QTest::newRow("registered, current format") << FakeWhoisServer::fixture("registered-1.txt");
+    QTest::newRow("registered, old format") << FakeWhoisServer::fixture("registered-3.txt");
+    QTest::newRow("free: shown like any other") << FakeWhoisServer::fixture("notfound-2.txt");
 }
 
 void TestAuxWindows::whoisWindowShowsTheRegistryAnswer() {
     QFETCH(QByteArray, answer);
-    ReplayServer server(answer);
+    FakeWhoisServer server(answer);
     QVERIFY(server.isListening());
     WhoisWindow window("google.com", localEndpoint(server.serverPort()), 5000);
     QSignalSpy done(&window, &WhoisWindow::lookupDone);
@@ -112,7 +79,7 @@ void TestAuxWindows::whoisWindowShowsTheRegistryAnswer() {
     QCOMPARE(window.minimumSize(), window.maximumSize());
     QCOMPARE(window.text1->geometry(), window.rect());
     QVERIFY(done.wait(5000));
-    QCOMPARE(server.query(), QByteArray("google.com\r\n"));
+    QCOMPARE(server.lastQuery(), QByteArray("google.com\r\n"));
     QCOMPARE(normalised(window.text()), normalised(QString::fromLatin1(answer)));
 }
 
