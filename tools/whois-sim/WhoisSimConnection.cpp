@@ -48,11 +48,12 @@ void WhoisSimConnection::readQuery() {
     }
     m_line.truncate(end + 1);
     m_queryRead = true;
-    m_answer = m_respond(m_line);
-    if (m_plan.fault == Fault::CloseWithoutAnswer)
+    const Reply reply = m_respond(m_line);
+    m_answer = reply.answer;
+    if (m_plan.fault == Fault::CloseWithoutAnswer || reply.closeUnanswered)
         m_socket->disconnectFromHost();
     else
-        QTimer::singleShot(m_plan.latencyMs, Qt::PreciseTimer, this, &WhoisSimConnection::deliver);
+        QTimer::singleShot(reply.latencyMs, Qt::PreciseTimer, this, &WhoisSimConnection::deliver);
 }
 
 void WhoisSimConnection::deliver() {

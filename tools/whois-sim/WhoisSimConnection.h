@@ -17,12 +17,12 @@ class WhoisSimConnection : public QObject {
 public:
     struct Plan {
         WhoisSimServer::Fault fault = WhoisSimServer::Fault::None;
-        int latencyMs = 0;
         int dripIntervalMs = 100;
         quint32 seed = 0; // for Garbage
     };
-    // Gets the exact query line (line end included) and returns the registry answer.
-    using Responder = std::function<QByteArray(const QByteArray &line)>;
+    using Reply = WhoisSimReply;
+    // Gets the exact query line (line end included) and returns the reply.
+    using Responder = std::function<Reply(const QByteArray &line)>;
 
     WhoisSimConnection(QTcpSocket *socket, const Plan &plan, Responder respond,
                        QObject *parent = nullptr);

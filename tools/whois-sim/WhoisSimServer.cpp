@@ -2,10 +2,15 @@
 
 #include "WhoisSimAnswers.h"
 #include "WhoisSimConnection.h"
+#include "WhoisSimRdap.h"
+
+#include <QDateTime>
+#include <cmath>
 
 #include <QMetaEnum>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace {
 
@@ -23,11 +28,27 @@ QString simplifiedFaultName(const QString &name) {
 
 } // namespace
 
+bool WhoisSimAllowance::admit(qint64 nowMs) {
+    const qint64 second = nowMs / 1000;
+    if (second != m_second) {
+        m_second = second;
+        m_count = 0;
+        m_past = 0;
+    }
+    ++m_count;
+    if (m_perSecond < 0 || m_count <= m_perSecond)
+        return true;
+    ++m_past;
+    return false;
+}
+
 WhoisSimServer::WhoisSimServer(QObject *parent)
     : QObject(parent), m_tcp(new QTcpServer(this)),
-      m_databaseUpdate(QDateTime::currentDateTimeUtc()) {
+      m_databaseUpdate(QDateTime::currentDateTimeUtc()), m_penaltyTimer(new QTimer(this)) {
     m_tcp->setListenBacklogSize(256);
     connect(m_tcp, &QTcpServer::newConnection, this, &WhoisSimServer::acceptConnections);
+    m_penaltyTimer->setSingleShot(true);
+    connect(m_penaltyTimer, &QTimer::timeout, this, [this] { listen(m_port); });
 }
 
 WhoisSimServer::~WhoisSimServer() {
@@ -64,6 +85,48 @@ QString WhoisSimServer::errorString() const {
 
 void WhoisSimServer::setLatency(int ms) {
     m_latencyMs = qMax(0, ms);
+}
+
+void WhoisSimServer::setLatencySpread(int loMs, int hiMs) {
+    m_spreadLoMs = qMax(0, loMs);
+    m_spreadHiMs = qMax(m_spreadLoMs, hiMs);
+}
+
+int WhoisSimServer::latencyFor(const QString &name) const {
+    if (m_spreadLoMs < 0)
+        return m_latencyMs;
+    // A second hash of the name, so the latency does not follow the verdict.
+    const quint32 mixed = WhoisSimVerdict::hash(name) * 2654435761u;
+    const double u = (mixed >> 8) / double(1 << 24);
+    return m_spreadLoMs + int(std::lround((m_spreadHiMs - m_spreadLoMs) * u * u * u));
+}
+
+bool WhoisSimServer::inPenalty() const {
+    return m_penaltyTimer->isActive();
+}
+
+void WhoisSimServer::startPenalty() {
+    ++m_penalties;
+    m_tcp->close(); // connection attempts are refused until the penalty ends
+    m_penaltyTimer->start(m_penaltySeconds * 1000);
+}
+
+bool WhoisSimServer::listenRdap(quint16 port) {
+    if (!m_rdap)
+        m_rdap = new WhoisSimRdap(this, &m_rdapAllowance, this);
+    return m_rdap->listen(port);
+}
+
+quint16 WhoisSimServer::rdapPort() const {
+    return m_rdap ? m_rdap->port() : 0;
+}
+
+int WhoisSimServer::rdapRequests() const {
+    return m_rdap ? m_rdap->requests() : 0;
+}
+
+int WhoisSimServer::rdapThrottled() const {
+    return m_rdap ? m_rdap->throttled() : 0;
 }
 
 bool WhoisSimServer::loadTakenNames(const QString &path, QString *error) {
@@ -123,6 +186,7 @@ QStringList WhoisSimServer::receivedQueries() const {
 
 void WhoisSimServer::resetStatistics() {
     m_accepted = m_refused = m_queries = m_answered = 0;
+    m_closedUnanswered = m_penalties = 0;
     m_faultCounts.clear();
     m_lines.clear();
 }
@@ -147,7 +211,6 @@ void WhoisSimServer::startConnection(QTcpSocket *socket) {
     ++m_accepted;
     WhoisSimConnection::Plan plan;
     plan.fault = pickFault();
-    plan.latencyMs = m_latencyMs;
     plan.dripIntervalMs = m_dripIntervalMs;
     plan.seed = m_random.generate();
     ++m_faultCounts[plan.fault];
@@ -167,11 +230,22 @@ WhoisSimServer::Fault WhoisSimServer::pickFault() {
     return m_faults.at(m_random.bounded(int(m_faults.size())));
 }
 
-QByteArray WhoisSimServer::takeQuery(const QByteArray &line) {
+WhoisSimReply WhoisSimServer::takeQuery(const QByteArray &line) {
     ++m_queries;
     if (m_recordQueries)
         m_lines += line;
     const QString name = QString::fromLatin1(withoutLineEnd(line));
     emit queryReceived(name);
-    return answerFor(name);
+    WhoisSimReply reply;
+    if (!m_whoisAllowance.admit(QDateTime::currentMSecsSinceEpoch())) {
+        ++m_closedUnanswered;
+        reply.closeUnanswered = true;
+        if (m_penaltySeconds > 0 && !inPenalty() &&
+            m_whoisAllowance.pastAllowance() >= m_whoisAllowance.perSecond())
+            startPenalty();
+        return reply;
+    }
+    reply.answer = answerFor(name);
+    reply.latencyMs = latencyFor(name);
+    return reply;
 }

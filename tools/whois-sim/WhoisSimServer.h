@@ -16,6 +16,32 @@
 
 class QTcpServer;
 class QTcpSocket;
+class QTimer;
+class WhoisSimRdap;
+
+// What the server does with one query line.
+struct WhoisSimReply {
+    QByteArray answer;
+    int latencyMs = 0;
+    bool closeUnanswered = false; // past the allowance: close at once, sending nothing
+};
+
+// Counts queries per wall-clock second against an allowance.
+class WhoisSimAllowance {
+public:
+    void setPerSecond(int n) { m_perSecond = n; }
+    int perSecond() const { return m_perSecond; }
+    // Counts one query; false when it is past the allowance of its second.
+    bool admit(qint64 nowMs);
+    int pastAllowance() const { return m_past; } // queries past it in the current second
+    qint64 msToNextSecond(qint64 nowMs) const { return 1000 - nowMs % 1000; }
+
+private:
+    int m_perSecond = -1; // no limit
+    qint64 m_second = -1;
+    int m_count = 0;
+    int m_past = 0;
+};
 
 // A local WHOIS server that answers like the .com/.net registry: one query line per connection,
 // an answer after a configurable latency, then the connection is closed. Which names are free
@@ -54,6 +80,26 @@ public:
     // What is answered.
     void setLatency(int ms);
     int latency() const { return m_latencyMs; }
+    // Each name gets its own latency from LO to HI ms instead: most names quick, a few slow
+    // (LO + (HI - LO) * u^3, u taken from a hash of the name, so it never changes).
+    void setLatencySpread(int loMs, int hiMs);
+    int latencyFor(const QString &name) const;
+
+    // Registry-style throttling. Past `perSecond` queries in one second, connections are
+    // closed unanswered; with a penalty, a client that asks twice its allowance in one second
+    // is refused everything (the port is closed) for `penaltySeconds`. -1 / 0: none.
+    void setMaxPerSecond(int perSecond) {
+        m_whoisAllowance.setPerSecond(perSecond);
+        m_rdapAllowance.setPerSecond(perSecond);
+    }
+    void setPenalty(int seconds) { m_penaltySeconds = seconds; }
+    bool inPenalty() const;
+
+    // An RDAP side on another port (HTTP/1.1 on 127.0.0.1): GET .../domain/NAME answers
+    // 404 for a free name, 200 with a domain object for a taken one, and 429 with
+    // Retry-After past its own allowance (the same queries per second as the WHOIS side).
+    bool listenRdap(quint16 port = 0);
+    quint16 rdapPort() const;
     void setFreePercent(int percent) { m_verdict.setFreePercent(percent); }
     bool loadTakenNames(const QString &path, QString *error = nullptr);
     bool loadFreeNames(const QString &path, QString *error = nullptr);
@@ -84,6 +130,10 @@ public:
     int queriesAnswered() const { return m_answered; } // full registry answers written out
     int faultCount(Fault fault) const { return m_faultCounts.value(fault); }
     int activeConnections() const { return m_active; }
+    int closedUnanswered() const { return m_closedUnanswered; } // past the allowance
+    int penalties() const { return m_penalties; }
+    int rdapRequests() const;
+    int rdapThrottled() const;                                  // answered 429
     QList<QByteArray> receivedLines() const { return m_lines; } // exact bytes, line end included
     QStringList receivedQueries() const;                        // line end stripped, Latin-1
     void resetStatistics();
@@ -95,13 +145,23 @@ private:
     void acceptConnections();
     void startConnection(QTcpSocket *socket);
     Fault pickFault();
-    QByteArray takeQuery(const QByteArray &line);
+    WhoisSimReply takeQuery(const QByteArray &line);
+    void startPenalty();
 
     QTcpServer *m_tcp;
     quint16 m_port = 0;
     WhoisSimVerdict m_verdict;
     QDateTime m_databaseUpdate;
     int m_latencyMs = 0;
+    int m_spreadLoMs = -1;
+    int m_spreadHiMs = -1;
+    WhoisSimAllowance m_whoisAllowance;
+    WhoisSimAllowance m_rdapAllowance;
+    int m_penaltySeconds = 0;
+    QTimer *m_penaltyTimer;
+    WhoisSimRdap *m_rdap = nullptr;
+    int m_closedUnanswered = 0;
+    int m_penalties = 0;
     int m_dripIntervalMs = 100;
     int m_refuseAfter = -1;
     QList<Fault> m_faults;

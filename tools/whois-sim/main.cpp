@@ -67,6 +67,14 @@ QString statistics(const WhoisSimServer &server) {
                        .arg(server.connectionsRefused())
                        .arg(server.queriesReceived())
                        .arg(server.queriesAnswered());
+    if (server.closedUnanswered() > 0 || server.penalties() > 0)
+        text += QStringLiteral(", %1 closed unanswered past the allowance, %2 penalties")
+                    .arg(server.closedUnanswered())
+                    .arg(server.penalties());
+    if (server.rdapRequests() > 0)
+        text += QStringLiteral(", %1 RDAP requests, %2 answered 429")
+                    .arg(server.rdapRequests())
+                    .arg(server.rdapThrottled());
     for (int i = 1; i <= int(WhoisSimServer::Fault::Throttle); ++i) {
         const auto fault = WhoisSimServer::Fault(i);
         if (server.faultCount(fault) > 0)
@@ -125,10 +133,32 @@ int main(int argc, char *argv[]) {
     const QCommandLineOption seedOption(QStringLiteral("seed"),
                                         QStringLiteral("Seed for fault picking and garbage (1)."),
                                         QStringLiteral("S"), QStringLiteral("1"));
+    const QCommandLineOption spreadOption(
+        QStringLiteral("latency-spread"),
+        QStringLiteral("Per-name delay from LO to HI ms instead of --latency: most names quick, "
+                       "a few slow (LO + (HI-LO) * u^3, u from a hash of the name)."),
+        QStringLiteral("LO-HI"));
+    const QCommandLineOption maxPerSecOption(
+        QStringLiteral("max-per-sec"),
+        QStringLiteral("Queries allowed per second; past it, close unanswered (WHOIS) or "
+                       "answer 429 with Retry-After (RDAP). -1: no limit (-1)."),
+        QStringLiteral("N"), QStringLiteral("-1"));
+    const QCommandLineOption penaltyOption(
+        QStringLiteral("penalty"),
+        QStringLiteral("When a second's queries reach twice the allowance, refuse every WHOIS "
+                       "connection for S seconds (0)."),
+        QStringLiteral("S"), QStringLiteral("0"));
+    const QCommandLineOption rdapPortOption(
+        QStringLiteral("rdap-port"),
+        QStringLiteral("Also answer RDAP over HTTP on this port of 127.0.0.1 (0 picks one): "
+                       "GET .../domain/NAME gives 404 for a free name, 200 and a domain object "
+                       "for a taken one."),
+        QStringLiteral("N"));
     const QCommandLineOption quietOption(QStringLiteral("quiet"),
                                          QStringLiteral("Do not print a line per query."));
     parser.addOptions({portOption, latencyOption, freeOption, takenFileOption, freeFileOption,
-                       faultOption, rateOption, refuseOption, dripOption, seedOption, quietOption});
+                       faultOption, rateOption, refuseOption, dripOption, seedOption, spreadOption,
+                       maxPerSecOption, penaltyOption, rdapPortOption, quietOption});
     parser.process(app);
 
     bool ok = true;
@@ -146,8 +176,25 @@ int main(int argc, char *argv[]) {
     const int freePercent = number(freeOption, 0, 100);
     const int refuseAfter = number(refuseOption, -1, INT_MAX);
     const int dripInterval = number(dripOption, 1, 3600000);
+    const int maxPerSec = number(maxPerSecOption, -1, INT_MAX);
+    const int penalty = number(penaltyOption, 0, 86400);
+    const int rdapPort = parser.isSet(rdapPortOption) ? number(rdapPortOption, 0, 65535) : -1;
     if (!ok)
         return 2;
+    int spreadLo = -1;
+    int spreadHi = -1;
+    if (parser.isSet(spreadOption)) {
+        const QStringList parts = parser.value(spreadOption).split(u'-');
+        bool loOk = false;
+        bool hiOk = false;
+        if (parts.size() == 2) {
+            spreadLo = parts.at(0).toInt(&loOk);
+            spreadHi = parts.at(1).toInt(&hiOk);
+        }
+        if (!loOk || !hiOk || spreadLo < 0 || spreadHi < spreadLo)
+            return fail(QStringLiteral("bad --latency-spread: %1 (want LO-HI, in ms)")
+                            .arg(parser.value(spreadOption)));
+    }
     const quint32 seed = parser.value(seedOption).toUInt(&ok);
     if (!ok)
         return fail(QStringLiteral("bad --seed: %1").arg(parser.value(seedOption)));
@@ -171,6 +218,10 @@ int main(int argc, char *argv[]) {
     server.setDripInterval(dripInterval);
     server.setSeed(seed);
     server.setFaults(faults, rate);
+    if (spreadLo >= 0)
+        server.setLatencySpread(spreadLo, spreadHi);
+    server.setMaxPerSecond(maxPerSec);
+    server.setPenalty(penalty);
     QString error;
     if (parser.isSet(takenFileOption) &&
         !server.loadTakenNames(parser.value(takenFileOption), &error))
@@ -192,6 +243,13 @@ int main(int argc, char *argv[]) {
     quitOnSignals(app);
 #endif
     out() << "whois-sim listening on 127.0.0.1:" << server.port() << Qt::endl;
+    if (rdapPort >= 0) {
+        if (!server.listenRdap(quint16(rdapPort))) {
+            err() << "whois-sim: cannot listen for RDAP on 127.0.0.1:" << rdapPort << Qt::endl;
+            return 1;
+        }
+        out() << "whois-sim RDAP on http://127.0.0.1:" << server.rdapPort() << "/" << Qt::endl;
+    }
 
     const int status = app.exec();
     err() << "whois-sim: " << statistics(server) << Qt::endl;
