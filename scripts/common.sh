@@ -3,7 +3,7 @@ set -euo pipefail
 
 TOP="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${TARVELLO_BUILD:-$TOP/build}"
-PACKAGES=(qt6-base-dev qt6-webengine-dev xvfb xauth build-essential cmake ninja-build wamerican)
+PACKAGES=(qt6-base-dev qt6-webengine-dev xvfb xauth build-essential cmake ninja-build wamerican ca-certificates)
 
 install_missing() {
     local missing=()

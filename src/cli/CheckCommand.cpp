@@ -10,6 +10,7 @@ CheckCommand::CheckCommand(const Options &options, FILE *out, FILE *err, QObject
     : QObject(parent), m_options(options), m_out(out), m_err(err), m_progress(isatty(fileno(err))),
       m_results(options.workDir), m_run(&m_results, &m_settings) {
     m_run.setEndpoint(options.endpoint);
+    m_run.setOptions(options.engine);
     m_run.setTickInterval(options.tickMs);
     m_run.setListPath(options.listFile);
     m_run.setUncheckedPath(options.workDir + QLatin1Char('/') + UncheckedFile::kFileName);
@@ -29,6 +30,17 @@ CheckCommand::CheckCommand(const Options &options, FILE *out, FILE *err, QObject
         if (m_progress)
             printProgress();
     });
+    connect(&m_run, &CheckRun::pacingChanged, this, [this](const ChannelPacing::State &state) {
+        m_pacingText =
+            state.slowed() ? state.server + QLatin1String(": ") + state.text() : QString();
+        if (m_progress)
+            printProgress();
+    });
+    if (m_progress && options.engine.scheduling == CheckOptions::Scheduling::Continuous) {
+        auto *progress = new QTimer(this);
+        connect(progress, &QTimer::timeout, this, &CheckCommand::printProgress);
+        progress->start(500);
+    }
     connect(&m_run, &CheckRun::stopped, this, [this] {
         std::fflush(m_out);
         printSummary();
@@ -50,10 +62,12 @@ void CheckCommand::printVerdict(const QString &name, bool free) {
 
 void CheckCommand::printProgress() {
     const CheckRun::Totals t = m_run.totals();
-    std::fprintf(m_err, "\r%lld of %lld entries: %lld free, %lld taken, %lld without verdict   ",
+    std::fprintf(m_err,
+                 "\r%lld of %lld entries: %lld free, %lld taken, %lld without verdict%s%s   ",
                  static_cast<long long>(m_run.nextEntry() - 1), static_cast<long long>(m_count),
                  static_cast<long long>(t.free), static_cast<long long>(t.taken),
-                 static_cast<long long>(t.unchecked));
+                 static_cast<long long>(t.unchecked), m_pacingText.isEmpty() ? "" : "; ",
+                 qPrintable(m_pacingText));
     std::fflush(m_err);
 }
 

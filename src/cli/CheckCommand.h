@@ -19,6 +19,7 @@ public:
         WhoisEndpoint endpoint;
         qint64 from = 1;
         int tickMs = 1000;
+        CheckOptions engine;
     };
 
     CheckCommand(const Options &options, FILE *out, FILE *err, QObject *parent = nullptr);
@@ -43,4 +44,5 @@ private:
     CheckRun m_run;
     qint64 m_count = 0;
     QElapsedTimer m_clock;
+    QString m_pacingText; // how far a server has slowed the run down, "" when not
 };

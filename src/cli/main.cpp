@@ -3,8 +3,8 @@
 #include "CheckCommand.h"
 #include "ExtractCommand.h"
 #include "core/check/WhoisEndpoint.h"
-#include "core/util/WorkingFolder.h"
 #include "core/sources/SearchTypes.h"
+#include "core/util/WorkingFolder.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -57,9 +57,30 @@ int main(int argc, char **argv) {
                       QStringLiteral("dir")});
     parser.addOption({QStringLiteral("tick-ms"),
                       QStringLiteral("Length of the one-second tick in milliseconds: slots "
-                                     "reconnect after 10 silent ticks, a wave ends after 30 "
-                                     "(default 1000)."),
+                                     "reconnect after 10 silent ticks, a name (or a wave) gets "
+                                     "30, a server's pause starts at one (default 1000)."),
                       QStringLiteral("ms"), QStringLiteral("1000")});
+    parser.addOption({QStringLiteral("waves"),
+                      QStringLiteral("Open the connections in waves that end together (the "
+                                     "setting Scheduling=waves) instead of giving each "
+                                     "connection the next name as soon as it is free.")});
+    parser.addOption({QStringLiteral("attempts"),
+                      QStringLiteral("Queries per name at most before it goes to Unchecked.txt "
+                                     "(default: the setting Attempts, 3)."),
+                      QStringLiteral("n")});
+    parser.addOption({QStringLiteral("connections"),
+                      QStringLiteral("Open connections per server at most (default: the "
+                                     "setting Connections, 25)."),
+                      QStringLiteral("n")});
+    parser.addOption({QStringLiteral("via"),
+                      QStringLiteral("Ask over whois, rdap or both (default: the setting "
+                                     "CheckVia, whois)."),
+                      QStringLiteral("channel")});
+    parser.addOption({QStringLiteral("rdap-server"),
+                      QStringLiteral("RDAP service address; {tld} becomes com or net (default: "
+                                     "the setting RdapServer, "
+                                     "https://rdap.verisign.com/{tld}/v1/)."),
+                      QStringLiteral("url")});
     parser.addOption({QStringLiteral("extract"),
                       QStringLiteral("Print the domain names found in the saved pages FILE... "
                                      "instead of checking a list.")});
@@ -114,6 +135,36 @@ int main(int argc, char **argv) {
     }
     options.workDir = QDir(options.workDir).absolutePath();
 
+    options.engine = CheckOptions::fromSettings(SettingsStore());
+    if (parser.isSet(QStringLiteral("waves")))
+        options.engine.scheduling = CheckOptions::Scheduling::Waves;
+    if (parser.isSet(QStringLiteral("attempts"))) {
+        const auto n = CheckOptions::countFromText(parser.value(QStringLiteral("attempts")), 100);
+        if (!n)
+            return usageError(QStringLiteral("--attempts needs a whole number from 1 to 100"));
+        options.engine.attempts = *n;
+    }
+    if (parser.isSet(QStringLiteral("connections"))) {
+        const auto n =
+            CheckOptions::countFromText(parser.value(QStringLiteral("connections")), 100);
+        if (!n)
+            return usageError(QStringLiteral("--connections needs a whole number from 1 to 100"));
+        options.engine.connections = *n;
+    }
+    if (parser.isSet(QStringLiteral("via"))) {
+        const auto via = CheckOptions::viaFromText(parser.value(QStringLiteral("via")));
+        if (!via)
+            return usageError(QStringLiteral("--via needs whois, rdap or both"));
+        options.engine.via = *via;
+    }
+    if (parser.isSet(QStringLiteral("rdap-server"))) {
+        const auto server =
+            CheckOptions::rdapServerFromText(parser.value(QStringLiteral("rdap-server")));
+        if (!server)
+            return usageError(QStringLiteral("--rdap-server needs an http or https address"));
+        options.engine.rdapServer = *server;
+    }
+
     const QString host = parser.isSet(QStringLiteral("whois-host"))
                              ? parser.value(QStringLiteral("whois-host"))
                              : SettingsStore().whoisHost();
@@ -121,6 +172,9 @@ int main(int argc, char **argv) {
     if (!options.endpoint.isValid())
         return usageError(QStringLiteral("'%1' is not HOST or HOST:PORT").arg(host));
 
+    // Each verdict line leaves at once: the saved position never passes a
+    // verdict that a crash could still swallow.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     CheckCommand command(options, stdout, stderr);
     QObject::connect(&command, &CheckCommand::finished, &app, &QCoreApplication::exit,
                      Qt::QueuedConnection);

@@ -1,6 +1,7 @@
 // A run killed without warning (kill -9) leaves every file it writes whole,
-// and the saved position lets the next run go on within one wave of where the
-// killed one stopped.
+// and the saved position never passes an entry that was still under query or
+// waiting to be asked again: resumed from it, every entry of the list gets a
+// verdict or lands in Unchecked.txt (a few are checked twice; none is skipped).
 #include "WhoisSimServer.h"
 #include "support/TestMain.h"
 
@@ -10,44 +11,74 @@
 #include <QSignalSpy>
 #include <signal.h>
 
+namespace {
+
+constexpr int kNames = 3000;
+
+QString entryName(int i) {
+    return QStringLiteral("crashtest%1").arg(i, 4, 10, QLatin1Char('0'));
+}
+
+// The entries named by "NAME.com<TAB>..." lines.
+QSet<QString> verdictEntries(const QByteArray &out) {
+    QSet<QString> names;
+    for (const QByteArray &line : out.split('\n')) {
+        const qsizetype tab = line.indexOf('\t');
+        if (tab > 4 && line.indexOf('\t', tab + 1) > tab)
+            names.insert(QString::fromLatin1(line.left(tab - 4)));
+    }
+    return names;
+}
+
+} // namespace
+
 class TestCrashSafety : public QObject {
     Q_OBJECT
 private slots:
-    void killedRunLeavesWholeFiles_data();
-    void killedRunLeavesWholeFiles();
+    void killedRunResumesWithoutLosingAName_data();
+    void killedRunResumesWithoutLosingAName();
 };
 
-void TestCrashSafety::killedRunLeavesWholeFiles_data() {
+void TestCrashSafety::killedRunResumesWithoutLosingAName_data() {
     QTest::addColumn<int>("verdictsBeforeKill");
-    QTest::newRow("early") << 30;
-    QTest::newRow("later") << 400;
+    QTest::addColumn<QString>("scheduling");
+    QTest::newRow("early") << 30 << "";
+    QTest::newRow("later") << 600 << "";
+    QTest::newRow("later, waves") << 600 << "--waves";
 }
 
-void TestCrashSafety::killedRunLeavesWholeFiles() {
+void TestCrashSafety::killedRunResumesWithoutLosingAName() {
     QFETCH(int, verdictsBeforeKill);
+    QFETCH(QString, scheduling);
     WhoisSimServer server;
     QVERIFY(server.listen());
     server.setLatency(20);
-    server.setFault(WhoisSimServer::Fault::Silent, 0.05); // some names end unchecked
+    // Some names stay unanswered for a long time, some need to be asked again.
+    server.setFaults({WhoisSimServer::Fault::Silent, WhoisSimServer::Fault::Throttle}, 0.05);
     server.setSeed(3);
+    server.setRecordQueries(false);
 
     QTemporaryDir work;
     const QString list = work.filePath("list.txt");
     {
         QFile f(list);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        for (int i = 1; i <= 5000; ++i)
-            f.write(QStringLiteral("crashtest%1\r\n").arg(i, 4, 10, QLatin1Char('0')).toLatin1());
+        for (int i = 1; i <= kNames; ++i)
+            f.write(entryName(i).toLatin1() + "\r\n");
+        f.write("\r\n");
     }
+    QStringList common = {"--whois-host", QStringLiteral("127.0.0.1:%1").arg(server.port()),
+                          "--workdir",    work.path(),
+                          "--tick-ms",    "5"};
+    if (!scheduling.isEmpty())
+        common << scheduling;
 
     QProcess check;
-    check.start(QStringLiteral(TARVELLO_BIN_DIR "/tarvello-check"),
-                {"--whois-host", QStringLiteral("127.0.0.1:%1").arg(server.port()), "--workdir",
-                 work.path(), "--tick-ms", "5", list});
+    check.start(QStringLiteral(TARVELLO_BIN_DIR "/tarvello-check"), common + QStringList{list});
     QByteArray out;
     connect(&check, &QProcess::readyReadStandardOutput, this,
             [&] { out += check.readAllStandardOutput(); });
-    QTRY_VERIFY_WITH_TIMEOUT(out.count('\n') >= verdictsBeforeKill, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(out.count('\n') >= verdictsBeforeKill, 60000);
     ::kill(pid_t(check.processId()), SIGKILL);
     QSignalSpy finished(&check, &QProcess::finished);
     QVERIFY(finished.wait(10000));
@@ -68,21 +99,42 @@ void TestCrashSafety::killedRunLeavesWholeFiles() {
                      qPrintable(QString::fromLatin1(name) + ": " + line));
     }
 
-    // The settings file is whole, and its position lies within one wave of
-    // the last name that got its verdict.
+    // The settings file is whole and holds a position.
     QSettings settings(QSettings::IniFormat, QSettings::UserScope, "Tarvello", "Tarvello");
     QCOMPARE(settings.status(), QSettings::NoError);
     bool ok = false;
     const int saved = settings.value("Settings/wordNumber").toInt(&ok);
     QVERIFY(ok);
-    int lastVerdict = 0;
-    for (const QByteArray &line : out.split('\n')) {
-        if (line.startsWith("crashtest"))
-            lastVerdict = qMax(lastVerdict, line.mid(9, 4).toInt());
+    QVERIFY(saved >= 1 && saved <= kNames + 1);
+
+    // Resume from it, on a server that now answers everything.
+    server.setFaults({}, 0.0);
+    QProcess resume;
+    resume.start(QStringLiteral(TARVELLO_BIN_DIR "/tarvello-check"),
+                 common + QStringList{"--from", QString::number(saved), list});
+    QSignalSpy resumed(&resume, &QProcess::finished);
+    QVERIFY(resumed.wait(120000)); // the server needs this event loop: no blocking wait
+    QCOMPARE(resume.exitCode(), 0);
+    const QByteArray resumedOut = resume.readAllStandardOutput();
+
+    // Every entry: a verdict in either run, or in Unchecked.txt.
+    QSet<QString> accounted = verdictEntries(out) + verdictEntries(resumedOut);
+    QFile unchecked(work.filePath("Unchecked.txt"));
+    if (unchecked.open(QIODevice::ReadOnly)) {
+        for (const QString &line :
+             QString::fromLatin1(unchecked.readAll()).split("\r\n", Qt::SkipEmptyParts))
+            accounted.insert(line);
     }
-    QVERIFY(lastVerdict >= verdictsBeforeKill / 2);
-    QVERIFY2(qAbs(saved - (lastVerdict + 1)) <= 25,
-             qPrintable(QStringLiteral("saved %1, last verdict %2").arg(saved).arg(lastVerdict)));
+    QStringList lost;
+    for (int i = 1; i <= kNames; ++i) {
+        if (!accounted.contains(entryName(i)))
+            lost << entryName(i);
+    }
+    QVERIFY2(lost.isEmpty(),
+             qPrintable(
+                 QStringLiteral("saved %1; lost: %2").arg(saved).arg(lost.mid(0, 20).join(u' '))));
+    // Only what the killed run had not finished is checked again.
+    QVERIFY(verdictEntries(resumedOut).size() < kNames - verdictsBeforeKill / 2);
 }
 
 TARVELLO_TEST_MAIN(TestCrashSafety)

@@ -1,7 +1,9 @@
 // Whatever a WHOIS server does wrong, a run ends by itself and every name of
 // the list ends up either with the verdict its answers justify or in
 // Unchecked.txt: none is lost, none is called free without the registry saying
-// so.
+// so. A server that fails every query slows the run down to one connection and
+// long pauses, so those rows ask each name once; rows where only some answers
+// fail ask again, and the retries see most of those names through.
 #include "WhoisSimServer.h"
 #include "support/TestMain.h"
 
@@ -10,7 +12,7 @@
 
 namespace {
 
-constexpr int kNames = 200;
+constexpr int kNames = 40;
 
 QStringList readLines(const QString &path) {
     QFile f(path);
@@ -33,24 +35,28 @@ void TestServerFaults::everyNameIsAccountedFor_data() {
     QTest::addColumn<F>("fault");
     QTest::addColumn<double>("rate");
     QTest::addColumn<int>("refuseAfter");
-    QTest::newRow("never closes") << F::NeverClose << 1.0 << -1;
-    QTest::newRow("silent, never closes") << F::Silent << 1.0 << -1;
-    QTest::newRow("closes without answering") << F::CloseWithoutAnswer << 1.0 << -1;
-    QTest::newRow("refuses connections") << F::None << 1.0 << 0;
-    QTest::newRow("refuses after 60") << F::None << 1.0 << 60;
-    QTest::newRow("resets mid-answer") << F::ResetMidAnswer << 1.0 << -1;
-    QTest::newRow("drips a byte every 100 ms") << F::Drip << 1.0 << -1;
-    QTest::newRow("floods an endless answer") << F::Flood << 1.0 << -1;
-    QTest::newRow("binary garbage") << F::Garbage << 1.0 << -1;
-    QTest::newRow("one-byte pieces") << F::OneBytePieces << 1.0 << -1;
-    QTest::newRow("query-limit notice") << F::Throttle << 1.0 << -1;
-    QTest::newRow("a third of the answers garbage") << F::Garbage << 0.33 << -1;
+    QTest::addColumn<int>("attempts");
+    QTest::newRow("never closes") << F::NeverClose << 1.0 << -1 << 1;
+    QTest::newRow("silent, never closes") << F::Silent << 1.0 << -1 << 1;
+    QTest::newRow("closes without answering") << F::CloseWithoutAnswer << 1.0 << -1 << 1;
+    QTest::newRow("refuses connections") << F::None << 1.0 << 0 << 1;
+    QTest::newRow("refuses after 20") << F::None << 1.0 << 20 << 1;
+    QTest::newRow("resets mid-answer") << F::ResetMidAnswer << 1.0 << -1 << 1;
+    QTest::newRow("drips a byte every 100 ms") << F::Drip << 1.0 << -1 << 1;
+    QTest::newRow("floods an endless answer") << F::Flood << 1.0 << -1 << 1;
+    QTest::newRow("binary garbage") << F::Garbage << 1.0 << -1 << 1;
+    QTest::newRow("one-byte pieces") << F::OneBytePieces << 1.0 << -1 << 1;
+    QTest::newRow("query-limit notice") << F::Throttle << 1.0 << -1 << 1;
+    QTest::newRow("a third of the answers garbage") << F::Garbage << 0.33 << -1 << 3;
+    QTest::newRow("a third closed unanswered") << F::CloseWithoutAnswer << 0.33 << -1 << 3;
+    QTest::newRow("a third silent") << F::Silent << 0.33 << -1 << 3;
 }
 
 void TestServerFaults::everyNameIsAccountedFor() {
     QFETCH(WhoisSimServer::Fault, fault);
     QFETCH(double, rate);
     QFETCH(int, refuseAfter);
+    QFETCH(int, attempts);
 
     WhoisSimServer server;
     QVERIFY(server.listen());
@@ -72,7 +78,7 @@ void TestServerFaults::everyNameIsAccountedFor() {
     QProcess check;
     check.start(QStringLiteral(TARVELLO_BIN_DIR "/tarvello-check"),
                 {"--whois-host", QStringLiteral("127.0.0.1:%1").arg(server.port()), "--workdir",
-                 work.path(), "--tick-ms", "10", list});
+                 work.path(), "--tick-ms", "2", "--attempts", QString::number(attempts), list});
     QSignalSpy finished(&check, &QProcess::finished);
     QVERIFY2(finished.wait(60000), "the run did not end by itself");
     QCOMPARE(check.exitCode(), 0);
@@ -97,6 +103,8 @@ void TestServerFaults::everyNameIsAccountedFor() {
     QCOMPARE(accounted, entries);
 
     const QByteArray summary = check.readAllStandardError();
+    if (attempts > 1 && rate < 1.0) // retries saw most of the names through
+        QVERIFY2(unchecked.size() < kNames / 10, qPrintable(unchecked.join(u' ')));
     QVERIFY2(
         summary.contains(QStringLiteral("without verdict: %1").arg(unchecked.size()).toLatin1()),
         summary);

@@ -1,142 +1,328 @@
 #include "core/check/CheckRun.h"
 
+#include "core/check/RdapSlot.h"
 #include "core/check/WhoisSlot.h"
 #include "core/names/NameCleaning.h"
 #include "core/results/ResultLists.h"
 #include "core/util/SettingsStore.h"
 
+#include <QNetworkAccessManager>
 #include <QTimer>
+#include <algorithm>
+
+namespace {
+
+constexpr int kReadAhead = 25;       // entries read from the list at a time
+constexpr qint64 kSyncEveryMs = 250; // the position goes to disk at most this often
+
+} // namespace
 
 CheckRun::CheckRun(ResultLists *results, SettingsStore *settings, QObject *parent)
-    : QObject(parent), m_results(results), m_settings(settings), m_waveTimer(new QTimer(this)),
-      m_nextWave(new QTimer(this)) {
-    m_waveTimer->setInterval(1000);
-    connect(m_waveTimer, &QTimer::timeout, this, &CheckRun::onWaveTick);
-    m_nextWave->setSingleShot(true);
-    m_nextWave->setInterval(0);
-    connect(m_nextWave, &QTimer::timeout, this, &CheckRun::startWave);
-    for (int i = 0; i < kWaveWidth; ++i) {
-        auto *slot = new WhoisSlot(kReconnectTicks, this);
-        connect(slot, &WhoisSlot::answered, this,
-                [this, i](const QString &name, bool free) { onSlotAnswered(i, name, free); });
-        connect(slot, &WhoisSlot::queryStarted, this, [this, i](const QString &query) {
-            if (!m_running)
-                return;
-            emit connectionStatusChanged(
-                QStringLiteral("connecting(%1): - Search String: %2").arg(i).arg(query));
-            // Once every query of the wave is out, the wave only waits for
-            // answers: a good moment to put the position on disk.
-            if (++m_queriesSent == m_slotsOpened - m_slotsDone)
-                syncPosition();
-        });
-        m_slots.append(slot);
-    }
-    m_slotEntries.resize(kWaveWidth);
+    : QObject(parent), m_results(results), m_settings(settings), m_tickTimer(new QTimer(this)),
+      m_pumpTimer(new QTimer(this)) {
+    m_tickTimer->setInterval(m_tickMs);
+    connect(m_tickTimer, &QTimer::timeout, this, &CheckRun::onTick);
+    // New queries start from the event loop, never inside the socket or timer
+    // handler that freed their slot, so calls never nest.
+    m_pumpTimer->setSingleShot(true);
+    m_pumpTimer->setInterval(0);
+    connect(m_pumpTimer, &QTimer::timeout, this, &CheckRun::pump);
 }
 
 CheckRun::~CheckRun() {
     m_running = false;
-    for (WhoisSlot *slot : std::as_const(m_slots))
-        slot->close();
+    clearChannels();
 }
 
 void CheckRun::setEndpoint(const WhoisEndpoint &endpoint) {
     m_endpoint = endpoint;
-    for (WhoisSlot *slot : std::as_const(m_slots))
-        slot->setEndpoint(endpoint);
 }
 
 void CheckRun::setTickInterval(int ms) {
-    m_waveTimer->setInterval(ms);
-    for (WhoisSlot *slot : std::as_const(m_slots))
-        slot->setTickInterval(ms);
+    m_tickMs = qMax(1, ms);
+    m_tickTimer->setInterval(m_tickMs);
+    for (Worker &w : m_workers)
+        w.slot->setTickInterval(m_tickMs);
+    for (Channel &c : m_channels)
+        c.pacing->setTickInterval(m_tickMs);
 }
 
 void CheckRun::setListPath(const QString &path) {
     m_list.setPath(path);
 }
 
+void CheckRun::setOptions(const CheckOptions &options) {
+    m_options = options;
+    m_optionsSet = true;
+}
+
+void CheckRun::clearChannels() {
+    for (Worker &w : m_workers) {
+        if (w.busy)
+            m_channels[w.channel].pacing->endAbandoned(w.token);
+        w.busy = false;
+        w.slot->close();
+        delete w.slot;
+    }
+    m_workers.clear();
+    for (Channel &c : m_channels)
+        c.pacing->disconnect(this);
+    m_channels.clear();
+}
+
+void CheckRun::buildChannels() {
+    clearChannels();
+    const bool whois = m_options.via != CheckOptions::Via::Rdap;
+    const bool rdap = m_options.via != CheckOptions::Via::Whois;
+    if (rdap && !m_network)
+        m_network = new QNetworkAccessManager(this);
+    for (int kind = 0; kind < 2; ++kind) {
+        if ((kind == 0 && !whois) || (kind == 1 && !rdap))
+            continue;
+        Channel channel;
+        channel.pacing =
+            ChannelPacing::shared(kind == 0 ? QStringLiteral("WHOIS ") + m_endpoint.toString()
+                                            : QStringLiteral("RDAP ") + m_options.rdapServer);
+        channel.pacing->setCap(m_options.connections);
+        channel.pacing->resetIfIdle();
+        channel.pacing->setTickInterval(m_tickMs);
+        connect(channel.pacing.get(), &ChannelPacing::resumed, this, &CheckRun::schedulePump);
+        connect(channel.pacing.get(), &ChannelPacing::changed, this, &CheckRun::showPacing);
+        const int c = int(m_channels.size());
+        for (int i = 0; i < m_options.connections; ++i) {
+            Worker w;
+            if (kind == 0) {
+                auto *slot = new WhoisSlot(kReconnectTicks, this);
+                slot->setEndpoint(m_endpoint);
+                w.slot = slot;
+            } else {
+                w.slot = new RdapSlot(m_network, m_options.rdapServer, this);
+            }
+            w.slot->setTickInterval(m_tickMs);
+            w.channel = c;
+            w.index = i;
+            const int n = int(m_workers.size());
+            connect(w.slot, &QuerySlot::answered, this,
+                    [this, n](const QString &, bool free) { onAnswered(n, free); });
+            connect(w.slot, &QuerySlot::noVerdict, this,
+                    [this, n](const QString &, const QString &cause, int retryAfter) {
+                        onNoVerdict(n, cause, retryAfter);
+                    });
+            connect(w.slot, &QuerySlot::reconnecting, this, [this, n] {
+                // Silence counts as an answer without a verdict; the slot asks
+                // again at once, as a new query.
+                Worker &worker = m_workers[n];
+                ChannelPacing *pacing = m_channels[worker.channel].pacing.get();
+                pacing->endWithoutVerdict(worker.token, QStringLiteral("server is silent"));
+                worker.token = pacing->begin();
+            });
+            connect(w.slot, &QuerySlot::queryStarted, this, [this, n](const QString &query) {
+                if (!m_running)
+                    return;
+                const Worker &worker = m_workers[n];
+                const ChannelPacing::State state = m_channels[worker.channel].pacing->state();
+                if (!state.slowed())
+                    emit connectionStatusChanged(
+                        QStringLiteral("connecting(%1): - Search String: %2")
+                            .arg(m_channels.size() > 1 ? n : worker.index)
+                            .arg(query));
+            });
+            channel.workers << n;
+            m_workers << w;
+        }
+        m_channels << channel;
+    }
+}
+
 bool CheckRun::start(qint64 firstEntry, qint64 entryCount) {
     if (m_running)
         return false;
+    if (!m_optionsSet)
+        m_options = CheckOptions::fromSettings(*m_settings);
+    buildChannels();
     m_running = true;
     m_totals = Totals();
     m_results->zeroCounters();
     m_wordNum = firstEntry;
     m_wordMax = entryCount;
-    startWave();
+    m_readAhead.clear();
+    m_retries.clear();
+    m_endOfList = false;
+    m_waveOpen = false;
+    m_writtenPosition = -1;
+    m_positionDirty = false;
+    m_sinceSync.start();
+    m_tickTimer->start();
+    pump();
     return true;
 }
 
-void CheckRun::startWave() {
+void CheckRun::schedulePump() {
+    if (m_running && !m_pumpTimer->isActive())
+        m_pumpTimer->start();
+}
+
+void CheckRun::pump() {
     if (!m_running)
         return;
-    m_endOfList = false;
-    m_slotsOpened = 0;
-    m_slotsDone = 0;
-    m_queriesSent = 0;
-    m_waveTicks = 0;
-    m_waveTimer->start();
-    emit waveStarted(m_wordNum);
-    // The wave's entries in one read of the list.
-    const QStringList entries = m_list.readEntries(m_wordNum, kWaveWidth);
-    for (int i = 0; i < kWaveWidth && m_running; ++i) {
-        const QString entry = entries.value(i, CandidateList::kEndMarker);
-        ++m_wordNum;
-        if (m_wordNum <= m_wordMax)
-            emit entryStatusChanged(QStringLiteral("%1 of %2").arg(m_wordNum).arg(m_wordMax));
-        emit openConnectionsChanged(m_wordNum > m_wordMax
-                                        ? QStringLiteral("Open: Closing connections...")
-                                        : QStringLiteral("Open: %1").arg(kWaveWidth - m_slotsDone));
-        if (entry == CandidateList::kEndMarker) {
-            m_endOfList = true;
-            --m_wordNum; // the marker is not an entry: a later run resumes here
-            break;
+    if (m_options.scheduling == CheckOptions::Scheduling::Waves)
+        openWave();
+    else
+        pumpContinuous();
+    maybeFinish();
+}
+
+int CheckRun::busyCount() const {
+    int n = 0;
+    for (const Worker &w : m_workers)
+        n += w.busy ? 1 : 0;
+    return n;
+}
+
+// A free slot on a channel that may take a query now: on `preferredChannel`
+// if it has room, else on the channel with the most room that is not
+// `avoidChannel` (unless that is the only one with room).
+int CheckRun::freeWorker(int preferredChannel, int avoidChannel) const {
+    int best = -1;
+    int bestRoom = 0;
+    for (int c = 0; c < m_channels.size(); ++c) {
+        const ChannelPacing &pacing = *m_channels[c].pacing;
+        if (!pacing.hasRoom())
+            continue;
+        int room = pacing.allowed() - pacing.inFlight();
+        if (c == preferredChannel)
+            room += 1000;
+        else if (c == avoidChannel)
+            room -= 1000;
+        if (best >= 0 && room <= bestRoom)
+            continue;
+        for (int w : m_channels[c].workers) {
+            if (!m_workers[w].busy) {
+                best = w;
+                bestRoom = room;
+                break;
+            }
         }
-        writePosition();
-        m_positionSynced = false;
-        ++m_totals.read;
-        ++m_slotsOpened;
-        const QString name = prepareQueryName(entry);
-        if (!isSendableName(name)) {
-            ++m_slotsDone;
-            reportUnchecked({entry});
+    }
+    return best;
+}
+
+// Reads the next list entry into `job`; false at the end of the list.
+bool CheckRun::nextJob(Job *job) {
+    if (m_endOfList)
+        return false;
+    if (m_readAhead.isEmpty())
+        m_readAhead = m_list.readEntries(m_wordNum, kReadAhead);
+    const QString entry =
+        m_readAhead.isEmpty() ? CandidateList::kEndMarker : m_readAhead.takeFirst();
+    if (entry == CandidateList::kEndMarker) {
+        m_endOfList = true;
+        m_readAhead.clear();
+        emit openConnectionsChanged(QStringLiteral("Open: Closing connections..."));
+        return false;
+    }
+    job->number = m_wordNum++;
+    job->entry = entry;
+    job->name = prepareQueryName(entry);
+    if (m_wordNum <= m_wordMax)
+        emit entryStatusChanged(QStringLiteral("%1 of %2").arg(m_wordNum).arg(m_wordMax));
+    ++m_totals.read;
+    return true;
+}
+
+void CheckRun::pumpContinuous() {
+    while (m_running) {
+        if (!m_retries.empty()) {
+            // Retries go first: new entries wait behind them.
+            const Job &job = m_retries.front();
+            const int other = m_channels.size() > 1 ? 1 - job.lastChannel : -1;
+            const int w = freeWorker(other, -1);
+            if (w < 0)
+                return;
+            Job retry = m_retries.front();
+            m_retries.pop_front();
+            ++m_totals.retries;
+            launch(w, retry);
             continue;
         }
-        m_slotEntries[i] = entry;
-        m_slots[i]->open(name);
+        const int w = freeWorker(-1, -1);
+        if (w < 0)
+            return;
+        Job job;
+        if (!nextJob(&job))
+            return;
+        if (!isSendableName(job.name)) {
+            reportUnchecked({job.entry});
+            writePosition();
+            continue;
+        }
+        launch(w, job);
     }
-    if (m_running && m_slotsDone >= m_slotsOpened)
+}
+
+void CheckRun::openWave() {
+    if (m_waveOpen)
+        return;
+    if (m_endOfList && m_retries.empty())
+        return;
+    if (freeWorker(-1, -1) < 0)
+        return; // every channel paused: the wave opens when one resumes
+    m_waveOpen = true;
+    m_waveOpened = 0;
+    m_waveDone = 0;
+    m_waveTicks = 0;
+    emit waveStarted(m_wordNum);
+    // Retries first, then new entries, while the channels have room.
+    while (m_running && !m_retries.empty()) {
+        const Job &job = m_retries.front();
+        const int w = freeWorker(m_channels.size() > 1 ? 1 - job.lastChannel : -1, -1);
+        if (w < 0)
+            break;
+        Job retry = job;
+        m_retries.pop_front();
+        ++m_totals.retries;
+        ++m_waveOpened;
+        launch(w, retry);
+    }
+    while (m_running && m_retries.empty()) {
+        const int w = freeWorker(-1, -1);
+        if (w < 0)
+            break;
+        Job job;
+        if (!nextJob(&job))
+            break;
+        if (!isSendableName(job.name)) {
+            reportUnchecked({job.entry});
+            writePosition();
+            continue;
+        }
+        ++m_waveOpened;
+        launch(w, job);
+    }
+    if (m_running && m_waveDone >= m_waveOpened)
         endWave();
 }
 
-void CheckRun::syncPosition() {
-    // Putting the settings on disk costs milliseconds (an fsync): once a wave.
-    if (m_positionSynced)
-        return;
-    m_settings->sync();
-    m_positionSynced = true;
+void CheckRun::launch(int n, Job job) {
+    Worker &w = m_workers[n];
+    ++job.attempts;
+    job.lastChannel = w.channel;
+    w.job = job;
+    w.busy = true;
+    w.ticks = 0;
+    w.token = m_channels[w.channel].pacing->begin();
+    writePosition();
+    showOpenConnections();
+    w.slot->open(job.name);
 }
 
-void CheckRun::reportUnchecked(const QStringList &entries) {
-    if (entries.isEmpty())
+void CheckRun::onAnswered(int n, bool free) {
+    Worker &w = m_workers[n];
+    if (!m_running || !w.busy)
         return;
-    m_totals.unchecked += entries.size();
-    m_uncheckedFile.append(entries);
-    for (const QString &entry : entries)
-        emit unchecked(entry);
-}
-
-void CheckRun::writePosition() {
-    const QString next = QString::number(m_wordNum);
-    if (!m_positionKey.isEmpty())
-        m_settings->write(m_positionKey, next);
-    m_settings->write(QStringLiteral("wordNumber"), next);
-}
-
-void CheckRun::onSlotAnswered(int index, const QString &name, bool free) {
-    if (!m_running)
-        return;
+    m_channels[w.channel].pacing->endWithVerdict(w.token);
+    w.busy = false;
+    const QString name = w.job.name;
     if (free) {
         m_results->addFreeName(name);
         ++m_totals.free;
@@ -147,48 +333,87 @@ void CheckRun::onSlotAnswered(int index, const QString &name, bool free) {
     // A free-name list at its limit is saved to the overflow files and the
     // lists start again empty (ResultLists signals overflowed()).
     m_results->applyOverflowRule();
-    m_slotEntries[index].clear();
+    // The verdict is told before the position moves past its entry.
     emit verdict(name, free);
     if (!m_running)
         return; // a handler of `verdict` stopped the run
-    if (++m_slotsDone >= m_slotsOpened)
+    writePosition();
+    showOpenConnections();
+    if (m_waveOpen && ++m_waveDone >= m_waveOpened)
         endWave();
+    schedulePump();
 }
 
-void CheckRun::onWaveTick() {
+void CheckRun::onNoVerdict(int n, const QString &cause, int retryAfter) {
+    Worker &w = m_workers[n];
+    if (!m_running || !w.busy)
+        return;
+    m_channels[w.channel].pacing->endWithoutVerdict(w.token, cause, retryAfter);
+    w.busy = false;
+    w.slot->close();
+    attemptFailed(w.job);
+    showOpenConnections();
+    if (m_waveOpen && ++m_waveDone >= m_waveOpened)
+        endWave();
+    schedulePump();
+}
+
+// The attempt of a busy slot is given up (its time is over).
+void CheckRun::endAttempt(int n) {
+    Worker &w = m_workers[n];
+    m_channels[w.channel].pacing->endWithoutVerdict(w.token, QStringLiteral("server is silent"));
+    w.busy = false;
+    w.slot->close();
+    attemptFailed(w.job);
+}
+
+void CheckRun::attemptFailed(const Job &job) {
+    if (job.attempts >= m_options.attempts) {
+        reportUnchecked({job.entry});
+        writePosition();
+        return;
+    }
+    m_retries.push_back(job);
+}
+
+void CheckRun::onTick() {
     if (!m_running) {
-        m_waveTimer->stop();
+        m_tickTimer->stop();
         return;
     }
-    if (++m_waveTicks < kWaveLimitTicks)
-        return;
-    endWave();
-}
-
-void CheckRun::closeSlots() {
-    QStringList unanswered;
-    for (int i = 0; i < m_slots.size(); ++i) {
-        if (m_slots[i]->isBusy())
-            unanswered << m_slotEntries[i];
-        m_slots[i]->close();
-        m_slotEntries[i].clear();
+    if (m_options.scheduling == CheckOptions::Scheduling::Waves) {
+        if (m_waveOpen && ++m_waveTicks >= kNameLimitTicks)
+            endWave();
+    } else {
+        bool ended = false;
+        for (int n = 0; n < m_workers.size(); ++n) {
+            if (m_workers[n].busy && ++m_workers[n].ticks >= kNameLimitTicks) {
+                endAttempt(n);
+                ended = true;
+            }
+        }
+        if (ended)
+            showOpenConnections();
     }
-    reportUnchecked(unanswered);
+    syncPosition(false);
+    schedulePump(); // another asker may have freed room on a shared server
 }
 
 void CheckRun::endWave() {
-    m_waveTimer->stop();
+    m_waveOpen = false;
     m_waveTicks = 0;
-    closeSlots();
-    syncPosition();
-    if (m_endOfList) {
-        finish(true);
-        return;
+    for (int n = 0; n < m_workers.size(); ++n) {
+        if (m_workers[n].busy)
+            endAttempt(n);
     }
-    // The next wave opens from the event loop, not from inside the socket or
-    // timer handler that ended this one, so calls never nest.
-    if (m_running)
-        m_nextWave->start();
+    showOpenConnections();
+    syncPosition(true);
+    schedulePump();
+}
+
+void CheckRun::maybeFinish() {
+    if (m_running && m_endOfList && m_retries.empty() && !m_waveOpen && busyCount() == 0)
+        finish(true);
 }
 
 void CheckRun::stop() {
@@ -199,13 +424,99 @@ void CheckRun::finish(bool endOfList) {
     if (!m_running)
         return;
     m_running = false;
-    m_waveTimer->stop();
-    m_nextWave->stop();
-    m_waveTicks = 0;
-    closeSlots();
-    syncPosition();
+    m_tickTimer->stop();
+    m_pumpTimer->stop();
+    m_waveOpen = false;
+    QVector<Job> left;
+    for (Worker &w : m_workers) {
+        if (w.busy) {
+            m_channels[w.channel].pacing->endAbandoned(w.token);
+            left << w.job;
+        }
+        w.busy = false;
+        w.slot->close();
+    }
+    left.append(QVector<Job>(m_retries.begin(), m_retries.end()));
+    m_retries.clear();
+    std::sort(left.begin(), left.end(),
+              [](const Job &a, const Job &b) { return a.number < b.number; });
+    QStringList entries;
+    for (const Job &job : left)
+        entries << job.entry;
+    reportUnchecked(entries);
+    if (m_writtenPosition >= 0) // nothing handed out, nothing to write
+        writePosition();
+    syncPosition(true);
     emit entryStatusChanged(QStringLiteral("Entry Status"));
     emit openConnectionsChanged(QStringLiteral("Open Connections"));
     emit connectionStatusChanged(QStringLiteral("Connection Status"));
     emit stopped(endOfList);
+}
+
+qint64 CheckRun::safePosition() const {
+    qint64 position = m_wordNum;
+    for (const Worker &w : m_workers) {
+        if (w.busy)
+            position = qMin(position, w.job.number);
+    }
+    for (const Job &job : m_retries)
+        position = qMin(position, job.number);
+    return position;
+}
+
+void CheckRun::writePosition() {
+    const qint64 position = safePosition();
+    if (position == m_writtenPosition)
+        return;
+    m_writtenPosition = position;
+    const QString next = QString::number(position);
+    if (!m_positionKey.isEmpty())
+        m_settings->write(m_positionKey, next);
+    m_settings->write(QStringLiteral("wordNumber"), next);
+    m_positionDirty = true;
+    syncPosition(false);
+}
+
+void CheckRun::syncPosition(bool force) {
+    // Putting the settings on disk costs milliseconds (an fsync): not for
+    // every entry.
+    if (!m_positionDirty || (!force && m_sinceSync.elapsed() < kSyncEveryMs))
+        return;
+    m_settings->sync();
+    m_positionDirty = false;
+    m_sinceSync.restart();
+}
+
+void CheckRun::reportUnchecked(QStringList entries) {
+    if (entries.isEmpty())
+        return;
+    m_totals.unchecked += entries.size();
+    m_uncheckedFile.append(entries);
+    for (const QString &entry : std::as_const(entries))
+        emit unchecked(entry);
+}
+
+void CheckRun::showOpenConnections() {
+    if (!m_running)
+        return;
+    emit openConnectionsChanged(m_endOfList && m_wordNum > m_wordMax
+                                    ? QStringLiteral("Open: Closing connections...")
+                                    : QStringLiteral("Open: %1").arg(busyCount()));
+}
+
+void CheckRun::showPacing(const ChannelPacing::State &state) {
+    if (!m_running)
+        return;
+    emit pacingChanged(state);
+    if (state.slowed())
+        emit connectionStatusChanged(m_channels.size() > 1
+                                         ? state.server + QLatin1String(": ") + state.text()
+                                         : state.text());
+}
+
+QVector<ChannelPacing::State> CheckRun::pacing() const {
+    QVector<ChannelPacing::State> states;
+    for (const Channel &c : m_channels)
+        states << c.pacing->state();
+    return states;
 }

@@ -1,35 +1,50 @@
 #pragma once
 
+#include "core/check/ChannelPacing.h"
+#include "core/check/CheckOptions.h"
 #include "core/check/WhoisEndpoint.h"
 #include "core/lists/CandidateList.h"
 #include "core/lists/UncheckedFile.h"
 
+#include <QElapsedTimer>
 #include <QObject>
+#include <QStringList>
 #include <QVector>
+#include <deque>
+#include <memory>
 
+class QNetworkAccessManager;
 class QTimer;
+class QuerySlot;
 class ResultLists;
 class SettingsStore;
-class WhoisSlot;
 
 // A check run: takes the entries of a candidate list in order and has each
-// checked over WHOIS, in waves of `waveWidth` connection slots.
+// checked over WHOIS (or RDAP, or both), through query slots on one channel
+// per server.
 //
-// A wave reads the next entries, opens one slot for each and ends when every
-// slot it opened has reported, or at the `waveLimitTicks`-th tick of the wave
-// timer; slots still waiting then are closed without a verdict. The next wave
-// opens at once. The run stops itself at the end of the wave that found the end
-// of the list.
+// Continuous scheduling (the default): each slot takes the next entry as soon
+// as it has reported; one query of a name may take kNameLimitTicks ticks.
+// Waves: a wave reads the next entries, opens one slot for each and ends when
+// every slot it opened has reported, or at the kNameLimitTicks-th tick of the
+// wave; the next wave opens at once.
 //
-// After each entry handed to a slot, the number of the next entry is written
-// to the settings store under the list's position key (if it has one) and
-// under "wordNumber".
+// Each server's pacing (ChannelPacing) decides how many slots may be open on
+// it and when the next query may go. A name left without a verdict is asked
+// again, ahead of new entries and after its channel's pause (on the other
+// channel first when there are two), up to `attempts` queries in all; only
+// then does it go to the unchecked file. Stop sends every name in flight or
+// waiting to the unchecked file.
+//
+// The position written to the settings store (the list's position key if it
+// has one, and "wordNumber") is the first entry not yet finished: it never
+// passes an entry in flight or waiting to be asked again, so a run resumed
+// from it after a crash skips no entry.
 class CheckRun : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kWaveWidth = 25;
-    static constexpr int kWaveLimitTicks = 30;
-    // A slot connects again after this many silent ticks.
+    static constexpr int kNameLimitTicks = 30;
+    // A WHOIS slot connects again after this many silent ticks.
     static constexpr int kReconnectTicks = 10;
 
     CheckRun(ResultLists *results, SettingsStore *settings, QObject *parent = nullptr);
@@ -43,6 +58,8 @@ public:
     void setPositionKey(const QString &key) { m_positionKey = key; }
     // Where entries that end without a verdict are appended ("" for nowhere).
     void setUncheckedPath(const QString &path) { m_uncheckedFile.setPath(path); }
+    // How to ask. Without a call, each start() reads them from the settings.
+    void setOptions(const CheckOptions &options);
 
     // Starts checking at entry `firstEntry` (1-based); `entryCount` is used for
     // the status texts only. Returns false when a run is already going.
@@ -51,13 +68,19 @@ public:
     void stop();
 
     bool isRunning() const { return m_running; }
+    // The next entry to be handed out.
     qint64 nextEntry() const { return m_wordNum; }
+    // The first entry not yet finished (what the position keys hold).
+    qint64 safePosition() const;
+    // The pacing of each server asked, slowed down or not.
+    QVector<ChannelPacing::State> pacing() const;
 
     struct Totals {
         qint64 read = 0;      // entries handed out
         qint64 free = 0;      // verdicts "free"
         qint64 taken = 0;     // verdicts "taken"
         qint64 unchecked = 0; // handed out, ended without a verdict
+        qint64 retries = 0;   // queries that asked a name again
     };
     Totals totals() const { return m_totals; }
 
@@ -67,45 +90,90 @@ signals:
     void connectionStatusChanged(const QString &text); // status panel 3
     // A verdict was filed in the result lists.
     void verdict(const QString &name, bool free);
-    // An entry was handed out and ended without a verdict (wave limit, stop, a
-    // name that cannot be sent). `entry` is the list entry as read.
+    // An entry was handed out and ended without a verdict (attempts used up,
+    // stop, a name that cannot be sent). `entry` is the list entry as read.
     void unchecked(const QString &entry);
-    // A wave is about to open (for progress displays).
+    // A wave is about to open (waves only).
     void waveStarted(qint64 firstEntry);
+    // A server's pacing changed (slowed down, paused, widened again).
+    void pacingChanged(const ChannelPacing::State &state);
     // The run has stopped: by stop(), or by itself at the end of the list
     // (`endOfList` true).
     void stopped(bool endOfList);
 
 private:
-    void startWave();
+    struct Job {
+        qint64 number = 0; // list entry number
+        QString entry;     // as read
+        QString name;      // as queried
+        int attempts = 0;
+        int lastChannel = -1;
+    };
+    struct Worker {
+        QuerySlot *slot = nullptr;
+        int channel = 0;
+        int index = 0; // within its channel, for the status text
+        bool busy = false;
+        int ticks = 0;
+        qint64 token = 0;
+        Job job;
+    };
+    struct Channel {
+        std::shared_ptr<ChannelPacing> pacing;
+        QVector<int> workers;
+    };
+
+    void buildChannels();
+    void clearChannels();
+    void schedulePump();
+    void pump();
+    void pumpContinuous();
+    void openWave();
+    bool nextJob(Job *job);
+    int freeWorker(int preferredChannel, int avoidChannel) const;
+    void launch(int worker, Job job);
+    void onAnswered(int worker, bool free);
+    void onNoVerdict(int worker, const QString &cause, int retryAfter);
+    void onTick();
+    void endAttempt(int worker);
+    void attemptFailed(const Job &job);
     void endWave();
-    void onSlotAnswered(int index, const QString &name, bool free);
-    void onWaveTick();
-    void closeSlots();
+    void maybeFinish();
     void finish(bool endOfList);
     void writePosition();
-    void syncPosition();
-    void reportUnchecked(const QStringList &entries);
+    void syncPosition(bool force);
+    void reportUnchecked(QStringList entries);
+    void showOpenConnections();
+    void showPacing(const ChannelPacing::State &state);
+    int busyCount() const;
 
     ResultLists *m_results;
     SettingsStore *m_settings;
     CandidateList m_list;
     WhoisEndpoint m_endpoint;
     QString m_positionKey;
-    QVector<WhoisSlot *> m_slots;
-    QVector<QString> m_slotEntries; // the list entry each busy slot is checking
-    QTimer *m_waveTimer;
-    QTimer *m_nextWave;
+    CheckOptions m_options;
+    bool m_optionsSet = false;
+    int m_tickMs = 1000;
+    QNetworkAccessManager *m_network = nullptr;
+    QVector<Channel> m_channels;
+    QVector<Worker> m_workers;
+    std::deque<Job> m_retries;
+    QStringList m_readAhead; // entries read from m_wordNum on, not yet handed out
+    QTimer *m_tickTimer;
+    QTimer *m_pumpTimer;
 
     bool m_running = false;
     qint64 m_wordNum = 1;
     qint64 m_wordMax = 0;
-    int m_slotsOpened = 0;
-    int m_slotsDone = 0;
-    int m_waveTicks = 0;
     bool m_endOfList = false;
-    int m_queriesSent = 0;
-    bool m_positionSynced = true;
+    bool m_waveOpen = false;
+    int m_waveOpened = 0;
+    int m_waveDone = 0;
+    int m_waveTicks = 0;
+    qint64 m_writtenPosition = -1;
+    bool m_positionDirty = false;
+    QElapsedTimer m_sinceSync;
     UncheckedFile m_uncheckedFile;
     Totals m_totals;
 };

@@ -1,5 +1,6 @@
 #include "core/watcher/WatcherQueue.h"
 
+#include "core/check/ChannelPacing.h"
 #include "core/check/WhoisSlot.h"
 #include "core/names/NameCleaning.h"
 #include "core/results/ResultLists.h"
@@ -26,8 +27,10 @@ WatcherQueue::WatcherQueue(const PageExtractor *extractor, ResultLists *results,
     connect(m_idleTimer, &QTimer::timeout, this, &WatcherQueue::checkNext);
     connect(m_slot, &WhoisSlot::answered, this,
             [this](const QString &, bool free) { onAnswered(free); });
-    // A connection that ends without a verdict is not handled here: the slot
-    // queries the name again at its reconnect point.
+    connect(m_slot, &WhoisSlot::noVerdict, this,
+            [this](const QString &, const QString &cause, int) { onNoVerdict(cause); });
+    connect(m_slot, &WhoisSlot::reconnecting, this,
+            [this] { onNoVerdict(QStringLiteral("server is silent")); });
     m_idleTimer->start();
 }
 
@@ -93,17 +96,31 @@ bool WatcherQueue::startQuery() {
         endpoint = m_endpointSource();
     if (!endpoint.isValid())
         return false;
+    endQuery();
     m_querying = true;
+    m_pacing = ChannelPacing::shared(QStringLiteral("WHOIS ") + endpoint.toString());
+    m_pacing->setTickInterval(m_idleTimer->interval());
+    if (!m_pacing->hasRoom()) {
+        // The server's allowance is used up or paused: ask at a later tick.
+        m_idleTimer->start();
+        return true;
+    }
     emit queryStarted(m_currentName);
+    m_token = m_pacing->begin();
+    m_asking = true;
     m_slot->setEndpoint(endpoint);
     m_slot->open(m_currentName);
     return true;
 }
 
-// Ends the query under way, if any, without a verdict.
+// Ends the query under way, if any, without a verdict and without telling the
+// server's pacing anything.
 void WatcherQueue::endQuery() {
     m_querying = false;
     m_slot->close();
+    if (m_asking)
+        m_pacing->endAbandoned(m_token);
+    m_asking = false;
 }
 
 void WatcherQueue::skip(const QString &entry) {
@@ -113,10 +130,23 @@ void WatcherQueue::skip(const QString &entry) {
 }
 
 void WatcherQueue::onAnswered(bool free) {
+    if (m_asking)
+        m_pacing->endWithVerdict(m_token);
+    m_asking = false;
     m_querying = false;
     fileVerdict(free);
     ++m_takenCount;
     checkNext();
+}
+
+void WatcherQueue::onNoVerdict(const QString &cause) {
+    // The same name is asked again at a later tick, once the server's pacing
+    // allows.
+    m_slot->close();
+    if (m_asking)
+        m_pacing->endWithoutVerdict(m_token, cause);
+    m_asking = false;
+    m_idleTimer->start();
 }
 
 void WatcherQueue::fileVerdict(bool free) {

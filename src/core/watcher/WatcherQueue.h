@@ -7,7 +7,9 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 
+class ChannelPacing;
 class PageExtractor;
 class QTimer;
 class ResultLists;
@@ -19,15 +21,20 @@ class WhoisSlot;
 //
 // Waiting: the idle timer asks for the next entry every tick. Querying: a
 // WHOIS slot whose reconnect tick count is kTimeoutTicks: when the server has
-// been silent that long, the same name is queried again. Each verdict and each skipped entry moves
-// on to the next entry; a timeout does not. A checkNext() that comes while a query is under way
-// starts that query over.
+// been silent that long, the same name is queried again.
+//
+// The queue asks under the server's shared pacing (ChannelPacing), as check
+// runs do: a query waits while the server's allowance is used up or paused,
+// and every answer without a verdict (silence included) slows the server's
+// pacing down before the same name is asked again. Each verdict and each skipped entry moves on to
+// the next entry; a timeout does not. A checkNext() that comes while a query
+// is under way starts that query over.
 //
 // An entry is skipped without a connection when, after cleaning, it holds
 // neither ".com" nor ".net", or cannot go out as a query (a control character,
 // longer than a domain name can be). An answer that says nothing about the name
-// (empty, a query-limit notice, garbage) is no verdict: the slot queries the
-// name again at its reconnect point, as a check run's slot does.
+// (empty, a query-limit notice, garbage) is no verdict: the name is queried
+// again once the server's pacing allows.
 class WatcherQueue : public QObject {
     Q_OBJECT
 public:
@@ -79,6 +86,7 @@ private:
     void endQuery();
     void skip(const QString &entry);
     void onAnswered(bool free);
+    void onNoVerdict(const QString &cause);
     void fileVerdict(bool free);
 
     const PageExtractor *m_extractor;
@@ -91,4 +99,7 @@ private:
     qint32 m_takenCount = 0;
     QString m_currentName;
     bool m_querying = false;
+    bool m_asking = false; // the slot holds a query of the pacing
+    std::shared_ptr<ChannelPacing> m_pacing;
+    qint64 m_token = 0;
 };

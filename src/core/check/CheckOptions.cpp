@@ -1,0 +1,60 @@
+#include "core/check/CheckOptions.h"
+
+#include "core/util/SettingsStore.h"
+
+#include <QUrl>
+
+const QString CheckOptions::kDefaultRdapServer =
+    QStringLiteral("https://rdap.verisign.com/{tld}/v1/");
+
+CheckOptions CheckOptions::fromSettings(const SettingsStore &settings) {
+    CheckOptions o;
+    o.scheduling =
+        schedulingFromText(settings.read(QStringLiteral("Scheduling"))).value_or(o.scheduling);
+    o.attempts = countFromText(settings.read(QStringLiteral("Attempts")), 100).value_or(o.attempts);
+    o.connections =
+        countFromText(settings.read(QStringLiteral("Connections")), 100).value_or(o.connections);
+    o.via = viaFromText(settings.read(QStringLiteral("CheckVia"))).value_or(o.via);
+    o.rdapServer =
+        rdapServerFromText(settings.read(QStringLiteral("RdapServer"))).value_or(o.rdapServer);
+    return o;
+}
+
+std::optional<CheckOptions::Scheduling> CheckOptions::schedulingFromText(const QString &text) {
+    const QString t = text.trimmed().toLower();
+    if (t == QLatin1String("continuous"))
+        return Scheduling::Continuous;
+    if (t == QLatin1String("waves"))
+        return Scheduling::Waves;
+    return std::nullopt;
+}
+
+std::optional<CheckOptions::Via> CheckOptions::viaFromText(const QString &text) {
+    const QString t = text.trimmed().toLower();
+    if (t == QLatin1String("whois"))
+        return Via::Whois;
+    if (t == QLatin1String("rdap"))
+        return Via::Rdap;
+    if (t == QLatin1String("both"))
+        return Via::Both;
+    return std::nullopt;
+}
+
+std::optional<int> CheckOptions::countFromText(const QString &text, int highest) {
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    if (!ok || n < 1 || n > highest)
+        return std::nullopt;
+    return n;
+}
+
+std::optional<QString> CheckOptions::rdapServerFromText(const QString &text) {
+    QString t = text.trimmed();
+    const QUrl url(QString(t).replace(QLatin1String("{tld}"), QLatin1String("com")));
+    if (!url.isValid() || url.host().isEmpty() ||
+        (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
+        return std::nullopt;
+    if (!t.endsWith(QLatin1Char('/')))
+        t += QLatin1Char('/');
+    return t;
+}

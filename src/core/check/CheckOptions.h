@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+class SettingsStore;
+
+// How a check run asks: the engine's settings (keys Scheduling, Attempts,
+// Connections, CheckVia, RdapServer), which tarvello-check can override.
+struct CheckOptions {
+    enum class Scheduling {
+        Continuous, // each slot takes the next entry as soon as it has reported
+        Waves,      // slots open in waves that end together
+    };
+    enum class Via { Whois, Rdap, Both };
+
+    static constexpr int kDefaultAttempts = 3;
+    static constexpr int kDefaultConnections = 25;
+    static const QString kDefaultRdapServer; // https://rdap.verisign.com/{tld}/v1/
+
+    Scheduling scheduling = Scheduling::Continuous;
+    int attempts = kDefaultAttempts;       // queries per name at most, in all
+    int connections = kDefaultConnections; // open connections per server at most
+    Via via = Via::Whois;
+    QString rdapServer = kDefaultRdapServer; // "{tld}" becomes com or net
+
+    // The settings' values; a missing or unreadable value keeps its default.
+    static CheckOptions fromSettings(const SettingsStore &settings);
+
+    static std::optional<Scheduling> schedulingFromText(const QString &text); // continuous, waves
+    static std::optional<Via> viaFromText(const QString &text);               // whois, rdap, both
+    // A whole number from 1 to `highest`.
+    static std::optional<int> countFromText(const QString &text, int highest);
+    // An http or https address; a missing final slash is added.
+    static std::optional<QString> rdapServerFromText(const QString &text);
+};

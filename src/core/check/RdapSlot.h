@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/check/QuerySlot.h"
+
+#include <QPointer>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// One RDAP query slot: asks an RDAP service about one name over HTTP(S) (GET
+// SERVER/domain/NAME, see rdapQueryUrl) and reports the verdict of the answer
+// (rdapVerdict). Redirects are not followed. Time limits are its owner's.
+class RdapSlot : public QuerySlot {
+    Q_OBJECT
+public:
+    static constexpr qint64 kMaxBody = 1 << 20;
+
+    RdapSlot(QNetworkAccessManager *network, const QString &server, QObject *parent = nullptr);
+
+    void setTickInterval(int) override {}
+    void open(const QString &name) override;
+    void close() override;
+    bool isBusy() const override { return !m_reply.isNull(); }
+
+private:
+    void onFinished();
+
+    QNetworkAccessManager *m_network;
+    QString m_server;
+    QString m_name;
+    QPointer<QNetworkReply> m_reply;
+};
