@@ -11,17 +11,38 @@ SIM_PID=""
 cleanup() { [ -z "$SIM_PID" ] || kill "$SIM_PID" 2>/dev/null || true; rm -rf "$WORK"; }
 trap cleanup EXIT
 
-# start_sim ARGS...: starts whois-sim on a free port and sets SIM_PORT.
+# start_sim ARGS...: starts whois-sim on a free port and sets SIM_PORT (and
+# RDAP_PORT when ARGS ask for an RDAP side). stop_sim ends it and prints its
+# statistics line.
 start_sim() {
     "$BIN/whois-sim" --port 0 --quiet "$@" >"$WORK/sim.out" 2>"$WORK/sim.err" &
     SIM_PID=$!
     for _ in $(seq 100); do
         SIM_PORT="$(sed -n 's/.*listening on 127.0.0.1:\([0-9]*\).*/\1/p' "$WORK/sim.out")"
-        [ -n "$SIM_PORT" ] && return 0
+        RDAP_PORT="$(sed -n 's/.*RDAP on http:\/\/127.0.0.1:\([0-9]*\).*/\1/p' "$WORK/sim.out")"
+        if [ -n "$SIM_PORT" ] && { [ -n "$RDAP_PORT" ] || ! printf '%s\n' "$@" | grep -q rdap-port; }; then
+            return 0
+        fi
         sleep 0.05
     done
     echo "whois-sim did not start"; cat "$WORK/sim.err"; exit 1
 }
+stop_sim() {
+    [ -z "$SIM_PID" ] && return 0
+    kill "$SIM_PID" 2>/dev/null || true
+    wait "$SIM_PID" 2>/dev/null || true
+    SIM_PID=""
+    tail -n1 "$WORK/sim.err"
+}
+
+# make_list FILE N PREFIX: N names, CR LF, and the empty line the last entry needs.
+make_list() {
+    for i in $(seq 1 "$2"); do printf '%s%06d\r\n' "$3" "$i"; done >"$1"
+    printf '\r\n' >>"$1"
+}
+
+# rate N START END: names/s.
+rate() { awk -v n="$1" -v s="$2" -v e="$3" 'BEGIN { printf "%.0f", n / (e - s) }'; }
 
 # rate_report FILE TOTAL: reads "seconds<TAB>line" rows and prints names/s over
 # the first and the last 10% of the verdicts.

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Heavy-tailed latency (20-300 ms per name, most quick, a few slow), 5,000
+# names: continuous slots and waves against a plain 25-connection asyncio
+# client, in the same run.
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+NAMES="${NAMES:-5000}"
+start_sim --latency-spread "${SPREAD:-20-300}"
+make_list "$WORK/list.txt" "$NAMES" spread
+for mode in continuous waves; do
+    rm -rf "$WORK/home"/*
+    flag=""; [ "$mode" = waves ] && flag="--waves"
+    start=$(date +%s.%N)
+    "$BIN/tarvello-check" $flag --whois-host "127.0.0.1:$SIM_PORT" --workdir "$WORK/home" \
+        "$WORK/list.txt" >"$WORK/out.txt" 2>"$WORK/err.txt"
+    end=$(date +%s.%N)
+    verdicts=$(wc -l <"$WORK/out.txt")
+    eval "rate_$mode=$(rate "$verdicts" "$start" "$end")"
+done
+start=$(date +%s.%N)
+python3 "$TOP/bench/asyncio_client.py" 127.0.0.1 "$SIM_PORT" "$WORK/list.txt" 25 \
+    >"$WORK/py.txt" 2>"$WORK/py.err"
+end=$(date +%s.%N)
+rate_py=$(rate "$(grep -c $'\t' "$WORK/py.txt")" "$start" "$end")
+echo "continuous: $rate_continuous names/s"
+echo "waves:      $rate_waves names/s"
+echo "asyncio:    $rate_py names/s (25 connections)"
+awk -v c="$rate_continuous" -v p="$rate_py" 'BEGIN { printf "continuous / asyncio: %.2f\n", c / p }'
