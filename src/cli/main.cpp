@@ -3,6 +3,7 @@
 #include "CheckCommand.h"
 #include "ExtractCommand.h"
 #include "core/check/WhoisEndpoint.h"
+#include "core/lists/StartNumber.h"
 #include "core/sources/SearchTypes.h"
 #include "core/util/WorkingFolder.h"
 
