@@ -126,12 +126,14 @@ void TestNameCreatorWindow::checkBoxesChooseTheNames() {
     creator.chkExt[0]->setChecked(true);
     creator.chkAdd[1]->setChecked(false);
     creator.chkAdd[2]->setChecked(true);
-    QSignalSpy waves(m_main->checkRun(), &CheckRun::waveStarted);
+    QSignalSpy stopped(m_main->checkRun(), &CheckRun::stopped);
     creator.Command1->click();
     QCOMPARE(creator.txtStatus->text(), QStringLiteral("Created 0 Domains..."));
     QCOMPARE(fileBytes(path("CreatedDomains.txt")), QByteArray("\r\n"));
     QCOMPARE(m_main->txtWordMax->text(), QStringLiteral("0"));
-    QCOMPARE(waves.count(), 1);
+    // The run started, found the list's end and stopped itself.
+    QTRY_COMPARE(stopped.count(), 1);
+    QCOMPARE(stopped.at(0).at(0).toBool(), true);
 }
 
 void TestNameCreatorWindow::wordsStayInStepWithTheFile() {
