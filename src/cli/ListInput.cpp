@@ -29,8 +29,18 @@ bool copyToListFile(FILE *in, const QString &target, QString *error) {
     }
     char buffer[65536];
     size_t n = 0;
+    bool afterCr = false; // the last byte written was a CR
     while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
-        if (file.write(buffer, qint64(n)) != qint64(n))
+        QByteArray chunk;
+        chunk.reserve(qsizetype(n) + 1024);
+        for (size_t i = 0; i < n; ++i) {
+            const char c = buffer[i];
+            if (c == '\n' && !afterCr)
+                chunk += '\r';
+            chunk += c;
+            afterCr = c == '\r';
+        }
+        if (file.write(chunk) != chunk.size())
             break;
     }
     if (!file.commit()) {

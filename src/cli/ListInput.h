@@ -15,5 +15,7 @@ QString standardInputCopy(const QString &workDir); // <workDir>/StandardInput.tx
 
 // Copies everything `in` holds, up to its end, to `target` (replacing the
 // file as a whole, so an earlier copy stays until the new one is complete).
+// Names piped in end their lines with LF: a lone LF becomes CR LF, so each
+// line is one entry of the copy (CR LF and lone CR stay as they are).
 // Returns false and says why in `error` when the file cannot be written.
 bool copyToListFile(FILE *in, const QString &target, QString *error);

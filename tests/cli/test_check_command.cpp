@@ -246,17 +246,18 @@ void TestCheckCommand::createsTheWorkingFolder() {
 
 void TestCheckCommand::readsNamesFromStandardInput() {
     QTemporaryDir work;
-    const QByteArray names = "one\ntwo\r\ntakenthree\r\nfour";
+    const QByteArray names = "one\ntwo\r\ntakenthree\rfour";
     const Result r = runCheck(hostArgs() + QStringList{"--workdir", work.path(), "--from", "2", "-"},
                               names);
     QCOMPARE(r.exitCode, 0);
     QStringList lines = QString::fromLatin1(r.out).split('\n', Qt::SkipEmptyParts);
     lines.sort();
-    // A lone LF stays inside its line, as in any list file: "one\ntwo" is entry 1.
-    QCOMPARE(lines, (QStringList{"four.com\tfree\tHigh", "takenthree.com\ttaken\t-"}));
+    // Lines end with LF, CR LF or CR; the copy ends them as a list file does.
+    QCOMPARE(lines, (QStringList{"four.com\tfree\tHigh", "takenthree.com\ttaken\t-",
+                                 "two.com\tfree\tHigh"}));
     QFile copy(work.filePath("StandardInput.txt"));
     QVERIFY(copy.open(QIODevice::ReadOnly));
-    QCOMPARE(copy.readAll(), names);
+    QCOMPARE(copy.readAll(), QByteArray("one\r\ntwo\r\ntakenthree\rfour"));
 }
 
 // tarvello-check --extract page.html | tarvello-check -
@@ -272,7 +273,7 @@ void TestCheckCommand::checksWhatExtractFinds() {
                 hostArgs() + QStringList{"--workdir", work.path(), "--format", "jsonl", "-"});
     QSignalSpy finished(&check, &QProcess::finished);
     QVERIFY(finished.wait(30000));
-    QCOMPARE(check.exitCode(), 0);
+    QVERIFY2(check.exitCode() == 0, check.readAllStandardError());
     QStringList lines = QString::fromLatin1(check.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     lines.sort();
     QCOMPARE(lines,
