@@ -3,8 +3,8 @@
 #include "core/util/Branding.h"
 #include "core/util/FolderLock.h"
 #include "core/util/SettingsStore.h"
-#include "gui/dialogs/SplashWindow.h"
 #include "core/util/WorkingFolder.h"
+#include "gui/dialogs/SplashWindow.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -119,8 +119,8 @@ void CheckCommand::printProgress() {
     const double seconds = m_clock.elapsed() / 1000.0;
     const double rate = seconds > 0 ? done / seconds : 0.0;
     const int percent = m_count > 0 ? int(position * 100 / m_count) : 100;
-    const QString left = rate > 0 ? clockText(qint64((m_count - position) / rate + 0.5))
-                                  : QStringLiteral("-:--:--");
+    const QString left =
+        rate > 0 ? clockText(qint64((m_count - position) / rate + 0.5)) : QStringLiteral("-:--:--");
     const QString line = QStringLiteral("\r%1 of %2 entries (%3%), %4 names/s, %5 left: "
                                         "%6 free, %7 taken, %8 without verdict\033[K")
                              .arg(position)

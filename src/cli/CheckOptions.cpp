@@ -20,7 +20,8 @@ const char kDescription[] =
     "and High, Mid or Low for a free name (by the length of the part before the first dot)\n"
     "or - for a taken one; csv has the header name,verdict,profile and one record a line\n"
     "(CR LF, RFC 4180 quoting, empty profile for a taken name); jsonl prints one object a\n"
-    "line: {\"name\":...,\"verdict\":\"free\"|\"taken\",\"profile\":\"High\"|\"Mid\"|\"Low\"|null}.\n"
+    "line: "
+    "{\"name\":...,\"verdict\":\"free\"|\"taken\",\"profile\":\"High\"|\"Mid\"|\"Low\"|null}.\n"
     "On a terminal a progress line (entries, percentage, names per second, time left) goes\n"
     "to standard error; a summary goes there at the end.\n"
     "Ctrl+C (SIGINT) and SIGTERM stop the run as the Stop button does: the names being\n"
@@ -38,8 +39,8 @@ const char kDescription[] =
     "in any letter case) is not printed again. Frame addresses are not followed. Exit\n"
     "status: 0, or 2 when a FILE cannot be read (nothing is printed then).";
 
-QCommandLineOption valued(const QString &name, const QString &description,
-                          const QString &valueName, const QString &defaultValue = QString()) {
+QCommandLineOption valued(const QString &name, const QString &description, const QString &valueName,
+                          const QString &defaultValue = QString()) {
     return QCommandLineOption(name, description, valueName, defaultValue);
 }
 
@@ -55,7 +56,8 @@ QVector<CheckOption> checkOptionTable() {
              o.whoisHost = value;
              return QString();
          }},
-        {valued(QStringLiteral("from"), QStringLiteral("Number of the first entry to check (default 1)."),
+        {valued(QStringLiteral("from"),
+                QStringLiteral("Number of the first entry to check (default 1)."),
                 QStringLiteral("n"), QStringLiteral("1")),
          [](const QString &value, CheckOptions &o) {
              if (!parseStartNumber(value, &o.from) || o.from < 1)

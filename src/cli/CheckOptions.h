@@ -10,17 +10,17 @@
 
 // Everything tarvello-check is told on its command line.
 struct CheckOptions {
-    QString listFile;        // the list to check; "-" for standard input
-    QString workDir;         // empty: the working folder of WorkingFolder::locate()
-    QString whoisHost;       // empty: the WhoisHost setting
-    WhoisEndpoint endpoint;  // filled from whoisHost by the command line reader
+    QString listFile;       // the list to check; "-" for standard input
+    QString workDir;        // empty: the working folder of WorkingFolder::locate()
+    QString whoisHost;      // empty: the WhoisHost setting
+    WhoisEndpoint endpoint; // filled from whoisHost by the command line reader
     qint64 from = 1;
     int tickMs = 1000;
     VerdictFormat format = VerdictFormat::Tsv;
     bool freeOnly = false;
     bool quiet = false;
     bool extract = false;
-    QStringList pageFiles;   // --extract FILE...
+    QStringList pageFiles; // --extract FILE...
 
     bool fromStandardInput() const { return listFile == QLatin1String("-"); }
 };

@@ -4,6 +4,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -49,6 +51,8 @@ private slots:
     void createsTheWorkingFolder();
     void readsNamesFromStandardInput();
     void checksWhatExtractFinds();
+    void progressLineOnATerminal_data();
+    void progressLineOnATerminal();
 
 private:
     QString writeList(const QByteArray &bytes);
@@ -74,8 +78,7 @@ QString TestCheckCommand::writeList(const QByteArray &bytes) {
 }
 
 QStringList TestCheckCommand::hostArgs() const {
-    return {"--whois-host", QStringLiteral("127.0.0.1:%1").arg(m_server.port()), "--tick-ms",
-            "20"};
+    return {"--whois-host", QStringLiteral("127.0.0.1:%1").arg(m_server.port()), "--tick-ms", "20"};
 }
 
 void TestCheckCommand::checksAListAndPrintsVerdicts() {
@@ -120,8 +123,7 @@ void TestCheckCommand::formats_data() {
         << QStringList{"--format", "tsv", "--free-only"} << QByteArray()
         << QByteArrayList{"abc.com\tfree\tHigh\n", "abcdefg.net\tfree\tMid\n",
                           "longername.com\tfree\tLow\n"};
-    QTest::newRow("csv") << QStringList{"--format", "csv"}
-                         << QByteArray("name,verdict,profile\r\n")
+    QTest::newRow("csv") << QStringList{"--format", "csv"} << QByteArray("name,verdict,profile\r\n")
                          << QByteArrayList{"abc.com,free,High\r\n", "abcdefg.net,free,Mid\r\n",
                                            "longername.com,free,Low\r\n",
                                            "takenone.com,taken,\r\n"};
@@ -129,12 +131,13 @@ void TestCheckCommand::formats_data() {
         << QStringList{"--format", "CSV", "--free-only"} << QByteArray("name,verdict,profile\r\n")
         << QByteArrayList{"abc.com,free,High\r\n", "abcdefg.net,free,Mid\r\n",
                           "longername.com,free,Low\r\n"};
-    QTest::newRow("jsonl") << QStringList{"--format", "jsonl"} << QByteArray()
-                           << QByteArrayList{
-                                  "{\"name\":\"abc.com\",\"verdict\":\"free\",\"profile\":\"High\"}\n",
-                                  "{\"name\":\"abcdefg.net\",\"verdict\":\"free\",\"profile\":\"Mid\"}\n",
-                                  "{\"name\":\"longername.com\",\"verdict\":\"free\",\"profile\":\"Low\"}\n",
-                                  "{\"name\":\"takenone.com\",\"verdict\":\"taken\",\"profile\":null}\n"};
+    QTest::newRow("jsonl")
+        << QStringList{"--format", "jsonl"} << QByteArray()
+        << QByteArrayList{
+               "{\"name\":\"abc.com\",\"verdict\":\"free\",\"profile\":\"High\"}\n",
+               "{\"name\":\"abcdefg.net\",\"verdict\":\"free\",\"profile\":\"Mid\"}\n",
+               "{\"name\":\"longername.com\",\"verdict\":\"free\",\"profile\":\"Low\"}\n",
+               "{\"name\":\"takenone.com\",\"verdict\":\"taken\",\"profile\":null}\n"};
 }
 
 void TestCheckCommand::formats() {
@@ -165,11 +168,10 @@ void TestCheckCommand::exitStatus_data() {
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("message");
     const QByteArray longEntry = QByteArray(300, 'x');
-    QTest::newRow("every verdict") << QByteArray("one\r\ntwo\r\n") << QString() << 0
-                                   << "without verdict: 0";
+    QTest::newRow("every verdict")
+        << QByteArray("one\r\ntwo\r\n") << QString() << 0 << "without verdict: 0";
     QTest::newRow("a name without verdict")
-        << QByteArray("one\r\n" + longEntry + "\r\ntwo\r\n") << QString() << 1
-        << "were added to";
+        << QByteArray("one\r\n" + longEntry + "\r\ntwo\r\n") << QString() << 1 << "were added to";
     QTest::newRow("profile file cannot be written")
         << QByteArray("longername\r\n") << "LowProfile.txt" << 3 << "cannot write";
 }
@@ -217,9 +219,9 @@ void TestCheckCommand::badUsage() {
 void TestCheckCommand::helpDocumentsTheOptions() {
     const Result r = runCheck({"--help"});
     QCOMPARE(r.exitCode, 0);
-    for (const char *option : {"--whois-host", "--from", "--workdir", "--tick-ms", "--format",
-                               "--free-only", "--quiet", "--version", "--extract", "LISTFILE",
-                               "130", "143"})
+    for (const char *option :
+         {"--whois-host", "--from", "--workdir", "--tick-ms", "--format", "--free-only", "--quiet",
+          "--version", "--extract", "LISTFILE", "130", "143"})
         QVERIFY2(r.out.contains(option), option);
 }
 
@@ -247,8 +249,8 @@ void TestCheckCommand::createsTheWorkingFolder() {
 void TestCheckCommand::readsNamesFromStandardInput() {
     QTemporaryDir work;
     const QByteArray names = "one\ntwo\r\ntakenthree\rfour";
-    const Result r = runCheck(hostArgs() + QStringList{"--workdir", work.path(), "--from", "2", "-"},
-                              names);
+    const Result r =
+        runCheck(hostArgs() + QStringList{"--workdir", work.path(), "--from", "2", "-"}, names);
     QCOMPARE(r.exitCode, 0);
     QStringList lines = QString::fromLatin1(r.out).split('\n', Qt::SkipEmptyParts);
     lines.sort();
@@ -274,12 +276,63 @@ void TestCheckCommand::checksWhatExtractFinds() {
     QSignalSpy finished(&check, &QProcess::finished);
     QVERIFY(finished.wait(30000));
     QVERIFY2(check.exitCode() == 0, check.readAllStandardError());
-    QStringList lines = QString::fromLatin1(check.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    QStringList lines =
+        QString::fromLatin1(check.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     lines.sort();
     QCOMPARE(lines,
              (QStringList{"{\"name\":\"pipedname.com\",\"verdict\":\"free\",\"profile\":\"Low\"}",
                           "{\"name\":\"takenpiped.net\",\"verdict\":\"taken\",\"profile\":null}"}));
     extract.waitForFinished();
+}
+
+// With standard error on a terminal, a progress line tells how far the run
+// is, how fast it goes and how long it still takes; --quiet leaves it out.
+void TestCheckCommand::progressLineOnATerminal_data() {
+    QTest::addColumn<bool>("quiet");
+    QTest::newRow("progress") << false;
+    QTest::newRow("quiet") << true;
+}
+
+void TestCheckCommand::progressLineOnATerminal() {
+    QFETCH(bool, quiet);
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    QVERIFY(master >= 0);
+    QVERIFY(::grantpt(master) == 0 && ::unlockpt(master) == 0);
+    const int terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+    QVERIFY(terminal >= 0);
+    ::fcntl(master, F_SETFL, O_NONBLOCK);
+
+    QByteArray list;
+    for (int i = 1; i <= 60; ++i)
+        list += "progress" + QByteArray::number(i) + "\r\n";
+    QTemporaryDir work;
+    QStringList args = hostArgs() + QStringList{"--workdir", work.path(), writeList(list)};
+    if (quiet)
+        args.prepend("--quiet");
+    QProcess p;
+    p.setChildProcessModifier([terminal] { ::dup2(terminal, STDERR_FILENO); });
+    QByteArray screen;
+    QTimer reader;
+    connect(&reader, &QTimer::timeout, this, [&] {
+        char buffer[4096];
+        ssize_t n = 0;
+        while ((n = ::read(master, buffer, sizeof buffer)) > 0)
+            screen.append(buffer, n);
+    });
+    reader.start(5);
+    p.start(QStringLiteral(TARVELLO_BIN_DIR "/tarvello-check"), args);
+    QSignalSpy finished(&p, &QProcess::finished);
+    QVERIFY(finished.wait(30000));
+    QTRY_VERIFY(screen.contains("seconds:"));
+    ::close(terminal);
+    ::close(master);
+    QCOMPARE(p.exitCode(), 0);
+
+    const QRegularExpression progress(
+        "\\r\\d+ of 60 entries \\(\\d+%\\), \\d+\\.\\d names/s, (\\d+:\\d\\d:\\d\\d|-:--:--) left: "
+        "\\d+ free, \\d+ taken, \\d+ without verdict");
+    QCOMPARE(progress.match(QString::fromLatin1(screen)).hasMatch(), !quiet);
+    QVERIFY2(screen.contains("names read: 60, "), screen);
 }
 
 TARVELLO_TEST_MAIN(TestCheckCommand)

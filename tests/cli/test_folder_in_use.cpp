@@ -55,8 +55,8 @@ void TestFolderInUse::initTestCase() {
 
 void TestFolderInUse::start(QProcess &p, const QString &work) {
     p.start(QStringLiteral(TARVELLO_BIN_DIR "/tarvello-check"),
-            {"--whois-host", QStringLiteral("127.0.0.1:%1").arg(m_server.port()), "--workdir",
-             work, "--tick-ms", "20", m_list});
+            {"--whois-host", QStringLiteral("127.0.0.1:%1").arg(m_server.port()), "--workdir", work,
+             "--tick-ms", "20", m_list});
 }
 
 void TestFolderInUse::refusedWhileAnotherProcessHoldsTheFolder() {

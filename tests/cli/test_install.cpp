@@ -68,7 +68,8 @@ void TestInstall::desktopEntryStartsTheInstalledProgram() {
     QVERIFY(lines.contains("Type=Application"));
     QVERIFY(lines.contains("Name=Tarvello"));
     QVERIFY(lines.contains("Icon=tarvello"));
-    QVERIFY2(lines.contains("Exec=" + m_prefix.filePath("bin/tarvello")), qPrintable(lines.join('\n')));
+    QVERIFY2(lines.contains("Exec=" + m_prefix.filePath("bin/tarvello")),
+             qPrintable(lines.join('\n')));
 }
 
 void TestInstall::installedCheckRunsOnAnInstalledWordList() {
@@ -83,7 +84,8 @@ void TestInstall::installedCheckRunsOnAnInstalledWordList() {
     check.setProcessEnvironment(env);
     check.start(m_prefix.filePath("bin/tarvello-check"),
                 {"--whois-host", QStringLiteral("127.0.0.1:%1").arg(server.port()), "--tick-ms",
-                 "20", "--format", "csv", m_prefix.filePath("share/tarvello/wordlists/AllTwoLetter.txt")});
+                 "20", "--format", "csv",
+                 m_prefix.filePath("share/tarvello/wordlists/AllTwoLetter.txt")});
     QSignalSpy finished(&check, &QProcess::finished);
     QVERIFY(finished.wait(120000));
     const QByteArray err = check.readAllStandardError();

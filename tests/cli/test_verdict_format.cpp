@@ -16,24 +16,29 @@ void TestVerdictFormat::lines_data() {
     QTest::addColumn<bool>("free");
     QTest::addColumn<QString>("profile");
     QTest::addColumn<QByteArray>("line");
-    QTest::newRow("tsv free") << "tsv" << "abc.com" << true << "High"
-                              << QByteArray("abc.com\tfree\tHigh\n");
-    QTest::newRow("tsv taken") << "tsv" << "abc.com" << false << ""
-                               << QByteArray("abc.com\ttaken\t-\n");
-    QTest::newRow("csv plain") << "csv" << "abc.com" << true << "Mid"
-                               << QByteArray("abc.com,free,Mid\r\n");
-    QTest::newRow("csv taken") << "csv" << "abc.com" << false << ""
-                               << QByteArray("abc.com,taken,\r\n");
-    QTest::newRow("csv comma") << "csv" << "a,b.com" << true << "High"
+    QTest::newRow("tsv free") << "tsv"
+                              << "abc.com" << true << "High" << QByteArray("abc.com\tfree\tHigh\n");
+    QTest::newRow("tsv taken") << "tsv"
+                               << "abc.com" << false << "" << QByteArray("abc.com\ttaken\t-\n");
+    QTest::newRow("csv plain") << "csv"
+                               << "abc.com" << true << "Mid" << QByteArray("abc.com,free,Mid\r\n");
+    QTest::newRow("csv taken") << "csv"
+                               << "abc.com" << false << "" << QByteArray("abc.com,taken,\r\n");
+    QTest::newRow("csv comma") << "csv"
+                               << "a,b.com" << true << "High"
                                << QByteArray("\"a,b.com\",free,High\r\n");
-    QTest::newRow("csv quote") << "csv" << "a\"b.com" << false << ""
+    QTest::newRow("csv quote") << "csv"
+                               << "a\"b.com" << false << ""
                                << QByteArray("\"a\"\"b.com\",taken,\r\n");
-    QTest::newRow("csv line feed") << "csv" << "a\nb.com" << false << ""
-                                   << QByteArray("\"a\nb.com\",taken,\r\n");
-    QTest::newRow("jsonl free") << "jsonl" << "abc.com" << true << "Low"
+    QTest::newRow("csv line feed")
+        << "csv"
+        << "a\nb.com" << false << "" << QByteArray("\"a\nb.com\",taken,\r\n");
+    QTest::newRow("jsonl free") << "jsonl"
+                                << "abc.com" << true << "Low"
                                 << QByteArray("{\"name\":\"abc.com\",\"verdict\":\"free\","
                                               "\"profile\":\"Low\"}\n");
-    QTest::newRow("jsonl taken") << "jsonl" << "abc.com" << false << ""
+    QTest::newRow("jsonl taken") << "jsonl"
+                                 << "abc.com" << false << ""
                                  << QByteArray("{\"name\":\"abc.com\",\"verdict\":\"taken\","
                                                "\"profile\":null}\n");
     QTest::newRow("jsonl escapes")
@@ -51,8 +56,8 @@ void TestVerdictFormat::lines() {
     VerdictFormat f = VerdictFormat::Tsv;
     QVERIFY(parseVerdictFormat(format, &f));
     QCOMPARE(verdictLine(f, name, free, profile), line);
-    QCOMPARE(verdictHeader(f), format == "csv" ? QByteArray("name,verdict,profile\r\n")
-                                               : QByteArray());
+    QCOMPARE(verdictHeader(f),
+             format == "csv" ? QByteArray("name,verdict,profile\r\n") : QByteArray());
 }
 
 void TestVerdictFormat::formatNames_data() {

@@ -23,8 +23,8 @@ FolderLock::Result FolderLock::tryLock() {
         return m_result = Result::Locked;
     if (m_lock->tryLock(0))
         return m_result = Result::Locked;
-    m_result = m_lock->error() == QLockFile::LockFailedError ? Result::HeldElsewhere
-                                                             : Result::CannotWrite;
+    m_result =
+        m_lock->error() == QLockFile::LockFailedError ? Result::HeldElsewhere : Result::CannotWrite;
     return m_result;
 }
 

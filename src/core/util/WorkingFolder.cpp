@@ -60,7 +60,8 @@ QString WorkingFolder::shippedFile(const QString &relative, const QString &progr
     if (dir.isEmpty())
         return QString();
     for (const QString &base : {dir, QDir(dir).filePath(kInstalledDataPath)}) {
-        const QString candidate = resolvePathCase(QDir::cleanPath(base + QLatin1Char('/') + relative));
+        const QString candidate =
+            resolvePathCase(QDir::cleanPath(base + QLatin1Char('/') + relative));
         if (QFileInfo(candidate).isFile())
             return candidate;
     }

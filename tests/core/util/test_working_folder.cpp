@@ -155,16 +155,21 @@ void TestWorkingFolder::findsShippedFiles_data() {
     QTest::addColumn<QString>("layout"); // where the file lies, relative to the prefix
     QTest::addColumn<QString>("relative");
     QTest::addColumn<QString>("found"); // relative to the prefix, "" for none
-    QTest::newRow("beside the program") << "bin/Help.rtf" << "Help.rtf" << "bin/Help.rtf";
-    QTest::newRow("installed help") << "share/tarvello/Help.rtf" << "Help.rtf"
+    QTest::newRow("beside the program") << "bin/Help.rtf"
+                                        << "Help.rtf"
+                                        << "bin/Help.rtf";
+    QTest::newRow("installed help") << "share/tarvello/Help.rtf"
+                                    << "Help.rtf"
                                     << "share/tarvello/Help.rtf";
-    QTest::newRow("installed word list")
-        << "share/tarvello/wordlists/AllTwoLetter.txt" << "wordlists/AllTwoLetter.txt"
-        << "share/tarvello/wordlists/AllTwoLetter.txt";
-    QTest::newRow("other letter case")
-        << "share/tarvello/wordlists/AllTwoLetter.txt" << "Wordlists/alltwoletter.txt"
-        << "share/tarvello/wordlists/AllTwoLetter.txt";
-    QTest::newRow("none") << "share/tarvello/Other.txt" << "Help.rtf" << "";
+    QTest::newRow("installed word list") << "share/tarvello/wordlists/AllTwoLetter.txt"
+                                         << "wordlists/AllTwoLetter.txt"
+                                         << "share/tarvello/wordlists/AllTwoLetter.txt";
+    QTest::newRow("other letter case") << "share/tarvello/wordlists/AllTwoLetter.txt"
+                                       << "Wordlists/alltwoletter.txt"
+                                       << "share/tarvello/wordlists/AllTwoLetter.txt";
+    QTest::newRow("none") << "share/tarvello/Other.txt"
+                          << "Help.rtf"
+                          << "";
 }
 
 void TestWorkingFolder::findsShippedFiles() {
