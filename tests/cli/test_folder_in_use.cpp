@@ -36,6 +36,7 @@ private slots:
     void refusedWhileAnotherProcessHoldsTheFolder();
     void secondCheckOnOneFolderIsRefused();
     void lockOfAKilledRunIsTakenOver();
+    void desktopProgramHoldsItsWorkingFolder();
 
 private:
     void start(QProcess &p, const QString &work);
@@ -116,6 +117,33 @@ void TestFolderInUse::lockOfAKilledRunIsTakenOver() {
     const Result r = finish(next);
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.out.count('\n'), 100);
+}
+
+// The desktop program holds its working folder from start-up until it ends.
+void TestFolderInUse::desktopProgramHoldsItsWorkingFolder() {
+#ifndef TARVELLO_WITH_GUI
+    QSKIP("built without the desktop program");
+#else
+    QTemporaryDir work;
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TARVELLO_HOME", work.path());
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(TARVELLO_BIN_DIR "/tarvello"));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(work.filePath(FolderLock::kFileName)), 30000);
+
+    QProcess check;
+    start(check, work.path());
+    const Result r = finish(check);
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.err.contains("Tarvello"), r.err);
+    QVERIFY2(r.err.contains("process " + QByteArray::number(program.processId())), r.err);
+
+    program.terminate();
+    finish(program);
+    QVERIFY(!QFileInfo::exists(work.filePath(FolderLock::kFileName)) ||
+            FolderLock(work.path()).tryLock() == FolderLock::Result::Locked);
+#endif
 }
 
 TARVELLO_TEST_MAIN(TestFolderInUse)
