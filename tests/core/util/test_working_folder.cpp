@@ -168,7 +168,7 @@ void TestWorkingFolder::findsShippedFiles() {
     QTemporaryDir prefix;
     QVERIFY(QDir(prefix.path()).mkpath("bin"));
     QVERIFY(QDir(prefix.path()).mkpath(QFileInfo(layout).path()));
-    writeBytes(prefix.filePath(layout), "x\r\n");
+    writeFile(prefix.filePath(layout), "x\r\n");
     QCOMPARE(WorkingFolder::shippedFile(relative, prefix.filePath("bin")),
              found.isEmpty() ? QString() : prefix.filePath(found));
 }
