@@ -136,7 +136,7 @@ void TestFolderInUse::desktopProgramHoldsItsWorkingFolder() {
     start(check, work.path());
     const Result r = finish(check);
     QCOMPARE(r.exitCode, 2);
-    QVERIFY2(r.err.contains("Tarvello"), r.err);
+    QVERIFY2(r.err.contains("in use by tarvello (process"), r.err);
     QVERIFY2(r.err.contains("process " + QByteArray::number(program.processId())), r.err);
 
     program.terminate();
