@@ -1,6 +1,6 @@
 #include "CheckOptions.h"
 
-#include "core/sources/SearchTypes.h"
+#include "core/lists/StartNumber.h"
 #include "core/util/SettingsStore.h"
 
 #include <QCommandLineParser>
