@@ -47,6 +47,13 @@ CheckCommand::CheckCommand(const CheckOptions &options, FILE *out, FILE *err, QO
         if (m_progress)
             printProgress();
     });
+    // Without waves, the line follows the verdicts, a few times a second.
+    connect(&m_run, &CheckRun::verdict, this, [this] {
+        if (!m_progress || (m_sinceProgress.isValid() && m_sinceProgress.elapsed() < 200))
+            return;
+        m_sinceProgress.start();
+        printProgress();
+    });
     connect(&m_run, &CheckRun::stopped, this, [this](bool endOfList) {
         std::fflush(m_out);
         m_progressTimer.stop();

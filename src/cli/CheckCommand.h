@@ -67,4 +67,5 @@ private:
     QSet<QString> m_failedWrites;
     QString m_listDescription;
     QString m_pacingText; // how far a server has slowed the run down, "" when not
+    QElapsedTimer m_sinceProgress;
 };
