@@ -23,6 +23,10 @@ CheckCommand::CheckCommand(const Options &options, FILE *out, FILE *err, QObject
                      qPrintable(files.join(QStringLiteral(", "))));
         std::fflush(m_err);
     });
+    connect(&m_results, &ResultLists::writeFailed, this, &CheckCommand::reportWriteFailure);
+    connect(&m_run, &CheckRun::writeFailed, this, &CheckCommand::reportWriteFailure);
+    connect(&m_results, &ResultLists::profileFilesKept, this,
+            [this](const QStringList &kept) { m_kept += kept; });
     connect(&m_run, &CheckRun::verdict, this, &CheckCommand::printVerdict);
     connect(&m_run, &CheckRun::waveStarted, this, [this] {
         std::fflush(m_out);
@@ -32,7 +36,7 @@ CheckCommand::CheckCommand(const Options &options, FILE *out, FILE *err, QObject
     connect(&m_run, &CheckRun::stopped, this, [this] {
         std::fflush(m_out);
         printSummary();
-        emit finished(0);
+        emit finished(m_writeFailed ? 3 : 0);
     });
 }
 
@@ -40,6 +44,14 @@ void CheckCommand::start() {
     m_clock.start();
     m_count = CandidateList(m_options.listFile).countListEntries();
     m_run.start(m_options.from, m_count);
+}
+
+void CheckCommand::reportWriteFailure(const QString &path) {
+    m_writeFailed = true;
+    std::fflush(m_out);
+    std::fprintf(m_err, "%starvello-check: cannot write %s\n", m_progress ? "\n" : "",
+                 qPrintable(QDir::toNativeSeparators(path)));
+    std::fflush(m_err);
 }
 
 void CheckCommand::printVerdict(const QString &name, bool free) {
@@ -69,7 +81,13 @@ void CheckCommand::printSummary() {
                  m_clock.elapsed() / 1000.0);
     if (t.unchecked > 0)
         std::fprintf(m_err, "names without verdict were added to %s: check it again as a list\n",
-                     qPrintable(QDir::toNativeSeparators(m_options.workDir + QLatin1Char('/') +
-                                                         UncheckedFile::kFileName)));
+                     qPrintable(QDir::toNativeSeparators(m_run.uncheckedPath())));
+    for (const QString &path : std::as_const(m_kept))
+        std::fprintf(m_err, "free names of an earlier run were kept in %s\n",
+                     qPrintable(QDir::toNativeSeparators(path)));
+    if (m_writeFailed)
+        std::fputs("some result files could not be written (named above): every verdict is in "
+                   "the lines printed on standard output\n",
+                   m_err);
     std::fflush(m_err);
 }

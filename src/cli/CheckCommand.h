@@ -33,6 +33,7 @@ private:
     void printVerdict(const QString &name, bool free);
     void printProgress();
     void printSummary();
+    void reportWriteFailure(const QString &path);
 
     Options m_options;
     FILE *m_out;
@@ -42,5 +43,7 @@ private:
     ResultLists m_results;
     CheckRun m_run;
     qint64 m_count = 0;
+    bool m_writeFailed = false;
+    QStringList m_kept; // profile files of an earlier run, kept in backups
     QElapsedTimer m_clock;
 };

@@ -63,6 +63,7 @@ bool CheckRun::start(qint64 firstEntry, qint64 entryCount) {
     m_results->zeroCounters();
     m_wordNum = firstEntry;
     m_wordMax = entryCount;
+    m_uncheckedFile.keepApartFrom(m_list.path());
     startWave();
     return true;
 }
@@ -80,16 +81,16 @@ void CheckRun::startWave() {
     // The wave's entries in one read of the list.
     const QStringList entries = m_list.readEntries(m_wordNum, kWaveWidth);
     for (int i = 0; i < kWaveWidth && m_running; ++i) {
-        const QString entry = entries.value(i, CandidateList::kEndMarker);
+        const QString entry = entries.value(i);
         ++m_wordNum;
         if (m_wordNum <= m_wordMax)
             emit entryStatusChanged(QStringLiteral("%1 of %2").arg(m_wordNum).arg(m_wordMax));
         emit openConnectionsChanged(m_wordNum > m_wordMax
                                         ? QStringLiteral("Open: Closing connections...")
                                         : QStringLiteral("Open: %1").arg(kWaveWidth - m_slotsDone));
-        if (entry == CandidateList::kEndMarker) {
+        if (i >= entries.size()) {
             m_endOfList = true;
-            --m_wordNum; // the marker is not an entry: a later run resumes here
+            --m_wordNum; // past the last entry: a later run resumes here
             break;
         }
         writePosition();
@@ -121,7 +122,8 @@ void CheckRun::reportUnchecked(const QStringList &entries) {
     if (entries.isEmpty())
         return;
     m_totals.unchecked += entries.size();
-    m_uncheckedFile.append(entries);
+    if (!m_uncheckedFile.append(entries))
+        emit writeFailed(m_uncheckedFile.path());
     for (const QString &entry : entries)
         emit unchecked(entry);
 }

@@ -40,7 +40,10 @@ public:
     // The settings key under which this list's position is kept ("" for none).
     void setPositionKey(const QString &key) { m_positionKey = key; }
     // Where entries that end without a verdict are appended ("" for nowhere).
+    // A run never appends to the list it reads: start() then picks a fresh
+    // file beside it (UncheckedFile::keepApartFrom()); uncheckedPath() tells.
     void setUncheckedPath(const QString &path) { m_uncheckedFile.setPath(path); }
+    QString uncheckedPath() const { return m_uncheckedFile.path(); }
 
     // Starts checking at entry `firstEntry` (1-based); `entryCount` is used for
     // the status texts only. Returns false when a run is already going.
@@ -68,6 +71,9 @@ signals:
     // An entry was handed out and ended without a verdict (wave limit, stop, a
     // name that cannot be sent). `entry` is the list entry as read.
     void unchecked(const QString &entry);
+    // Appending to the unchecked file `path` failed; the entries are kept and
+    // go out with the next append.
+    void writeFailed(const QString &path);
     // A wave is about to open (for progress displays).
     void waveStarted(qint64 firstEntry);
     // The run has stopped: by stop(), or by itself at the end of the list

@@ -1,7 +1,5 @@
 #include "core/sources/SearchTypes.h"
 
-#include "core/util/FileHelpers.h"
-
 const QVector<SearchType> &searchTypes() {
     using R = SearchType::Row;
     using S = SearchType::Source;
@@ -57,8 +55,4 @@ QString clampStartNumber(const QString &start, const QString &count) {
     if (okStart && okCount && s > c)
         return QString::number(c);
     return start;
-}
-
-QByteArray wholeListBytes(const QStringList &entries) {
-    return joinCrLf(entries) + "\r\n";
 }

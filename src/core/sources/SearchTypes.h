@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -40,7 +39,3 @@ QString clampStartNumber(const QString &start, const QString &count);
 // Reads a start number typed by the user. Accepts whole numbers from 0 to
 // 2^31 - 1 (surrounding blanks allowed); anything else gives false.
 bool parseStartNumber(const QString &text, qint64 *value);
-
-// The text of a whole list file that a source writes (the creator's and the
-// list builder's lists): each entry followed by CR LF, then one more CR LF.
-QByteArray wholeListBytes(const QStringList &entries);

@@ -83,7 +83,7 @@ void WatcherQueue::finish() {
     QStringList left;
     for (qint64 i = m_takenCount; i < m_extractor->queuedCount(); ++i) {
         const QString entry = m_queue.readListLine(i + 1);
-        if (entry != CandidateList::kEndMarker && hasComOrNet(cleanCandidate(entry)))
+        if (!entry.isNull() && hasComOrNet(cleanCandidate(entry)))
             left << entry;
     }
     m_takenCount = m_extractor->queuedCount();

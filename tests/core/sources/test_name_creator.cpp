@@ -1,6 +1,7 @@
 #include "support/SourcesTesting.h"
 #include "core/util/FileHelpers.h"
 #include "core/sources/NameCreator.h"
+#include "core/lists/CandidateList.h"
 #include "core/sources/SearchTypes.h"
 #include "support/TestMain.h"
 
