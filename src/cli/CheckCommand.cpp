@@ -48,6 +48,9 @@ void CheckCommand::start() {
 
 void CheckCommand::reportWriteFailure(const QString &path) {
     m_writeFailed = true;
+    if (m_failedPaths.contains(path))
+        return; // each file is named once
+    m_failedPaths.insert(path);
     std::fflush(m_out);
     std::fprintf(m_err, "%starvello-check: cannot write %s\n", m_progress ? "\n" : "",
                  qPrintable(QDir::toNativeSeparators(path)));

@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QSet>
 #include <cstdio>
 
 // The headless check: runs a list file through the same check run, result
@@ -44,6 +45,7 @@ private:
     CheckRun m_run;
     qint64 m_count = 0;
     bool m_writeFailed = false;
+    QSet<QString> m_failedPaths;
     QStringList m_kept; // profile files of an earlier run, kept in backups
     QElapsedTimer m_clock;
 };

@@ -26,6 +26,11 @@ Result runCheck(const QStringList &args, int timeoutMs = 30000) {
             p.readAllStandardError()};
 }
 
+QByteArray readAll(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
 } // namespace
 
 class TestCheckCommand : public QObject {
@@ -34,6 +39,8 @@ private slots:
     void initTestCase();
     void checksAListAndPrintsVerdicts();
     void startsFromTheGivenEntry();
+    void secondRunKeepsTheFirstRunsNames();
+    void writeFailureIsReportedWithStatus3();
     void badUsage_data();
     void badUsage();
     void helpDocumentsTheOptions();
@@ -86,6 +93,47 @@ void TestCheckCommand::startsFromTheGivenEntry() {
     lines.sort();
     // The last entry counts although no line break follows it.
     QCOMPARE(lines, (QStringList{"four.com\tfree\tHigh", "three.com\tfree\tMid"}));
+}
+
+void TestCheckCommand::secondRunKeepsTheFirstRunsNames() {
+    const QString work = m_dir.filePath("again");
+    QVERIFY(QDir().mkpath(work));
+    const QStringList common = {"--whois-host",
+                                QStringLiteral("127.0.0.1:%1").arg(m_server.port()), "--workdir",
+                                work, "--tick-ms", "20"};
+    // Lists written here end their lines with LF alone.
+    Result r = runCheck(common + QStringList{writeList("firstrunname\nsecondrunname\n")});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(!r.err.contains("kept"), r.err);
+    r = runCheck(common + QStringList{writeList("thirdrunname\n")});
+    QCOMPARE(r.exitCode, 0);
+    const QStringList kept = QDir(work + "/backups").entryList({"LowProfile*.txt"});
+    QCOMPARE(kept.size(), 1);
+    const QString backup = work + "/backups/" + kept.first();
+    QVERIFY2(r.err.contains("free names of an earlier run were kept in " +
+                            QDir::toNativeSeparators(backup).toLocal8Bit()),
+             r.err);
+    QStringList first = QString::fromLatin1(readAll(backup)).split("\r\n", Qt::SkipEmptyParts);
+    first.sort();
+    QCOMPARE(first, (QStringList{"firstrunname.com", "secondrunname.com"}));
+    QCOMPARE(readAll(work + "/LowProfile.txt"), QByteArray("thirdrunname.com\r\n"));
+}
+
+void TestCheckCommand::writeFailureIsReportedWithStatus3() {
+    const QString work = m_dir.filePath("blocked");
+    QVERIFY(QDir().mkpath(work + "/LowProfile.txt")); // a folder where the file goes
+    const Result r = runCheck({"--whois-host", QStringLiteral("127.0.0.1:%1").arg(m_server.port()),
+                               "--workdir", work, "--tick-ms", "20",
+                               writeList("longername\r\nabc\r\n")});
+    QCOMPARE(r.exitCode, 3);
+    QVERIFY2(r.err.contains("cannot write " +
+                            QDir::toNativeSeparators(work + "/LowProfile.txt").toLocal8Bit()),
+             r.err);
+    // Every verdict still reaches standard output, and the other lists their files.
+    QStringList lines = QString::fromLatin1(r.out).split('\n', Qt::SkipEmptyParts);
+    lines.sort();
+    QCOMPARE(lines, (QStringList{"abc.com\tfree\tHigh", "longername.com\tfree\tLow"}));
+    QCOMPARE(readAll(work + "/SuperHighProfile.txt"), QByteArray("abc.com\r\n"));
 }
 
 void TestCheckCommand::badUsage_data() {
