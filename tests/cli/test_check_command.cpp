@@ -98,9 +98,9 @@ void TestCheckCommand::startsFromTheGivenEntry() {
 void TestCheckCommand::secondRunKeepsTheFirstRunsNames() {
     const QString work = m_dir.filePath("again");
     QVERIFY(QDir().mkpath(work));
-    const QStringList common = {"--whois-host",
-                                QStringLiteral("127.0.0.1:%1").arg(m_server.port()), "--workdir",
-                                work, "--tick-ms", "20"};
+    const QStringList common = {"--whois-host", QStringLiteral("127.0.0.1:%1").arg(m_server.port()),
+                                "--workdir",    work,
+                                "--tick-ms",    "20"};
     // Lists written here end their lines with LF alone.
     Result r = runCheck(common + QStringList{writeList("firstrunname\nsecondrunname\n")});
     QCOMPARE(r.exitCode, 0);
@@ -122,9 +122,9 @@ void TestCheckCommand::secondRunKeepsTheFirstRunsNames() {
 void TestCheckCommand::writeFailureIsReportedWithStatus3() {
     const QString work = m_dir.filePath("blocked");
     QVERIFY(QDir().mkpath(work + "/LowProfile.txt")); // a folder where the file goes
-    const Result r = runCheck({"--whois-host", QStringLiteral("127.0.0.1:%1").arg(m_server.port()),
-                               "--workdir", work, "--tick-ms", "20",
-                               writeList("longername\r\nabc\r\n")});
+    const Result r =
+        runCheck({"--whois-host", QStringLiteral("127.0.0.1:%1").arg(m_server.port()), "--workdir",
+                  work, "--tick-ms", "20", writeList("longername\r\nabc\r\n")});
     QCOMPARE(r.exitCode, 3);
     QVERIFY2(r.err.contains("cannot write " +
                             QDir::toNativeSeparators(work + "/LowProfile.txt").toLocal8Bit()),

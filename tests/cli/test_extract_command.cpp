@@ -76,8 +76,8 @@ void TestExtractCommand::printsTheNamesOfEachPageInTurn_data() {
     // Every .com and .net name a person sees on a current page, each once.
     QTest::newRow("news article") << QStringList{page("news-article.html")}
                                   << lines(kNewsArticleNames);
-    QTest::newRow("search results") << QStringList{page("search-results.html")}
-                                    << lines(kSearchResultNames);
+    QTest::newRow("search results")
+        << QStringList{page("search-results.html")} << lines(kSearchResultNames);
     QTest::newRow("shop page") << QStringList{page("shop-page.html")} << lines(kShopNames);
     // A name seen in an earlier file (in any case) is not printed again; an
     // 8-bit letter is no part of a host name; frame addresses are not

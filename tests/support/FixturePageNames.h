@@ -69,15 +69,15 @@ inline const QStringList kSearchResultNames = {
 };
 
 inline const QStringList kShopNames = {
-    "shopassets.net",     // preconnect https://cdn.shopassets.net (no slash)
-    "catfoodplus.com",    // links, e-mail, escaped partner address, "catfoodplus.com:443"
-    "checkoutfast.com",   // data-endpoint='https://api.checkoutfast.com/v2/cart'
-    "paysafely.com",      // https://www.paysafely.com/buyer-protection
-    "whiskerweekly.com",  // text: whiskerweekly.com's review
-    "PurrfectMeals.NET",  // text after a line feed, ends a sentence
-    "parcelrunner.com",   // https://track.parcelrunner.com/, (or https://parcelrunner.com/track)
-    "instapix.com",       // footer link
-    "facetome.com",       // footer link
-    "affiliatehub.net",   // https://go.affiliatehub.net/click
-    "storemaker.com",     // https://www.storemaker.com/?utm_source=catfoodplus.com&...
+    "shopassets.net",    // preconnect https://cdn.shopassets.net (no slash)
+    "catfoodplus.com",   // links, e-mail, escaped partner address, "catfoodplus.com:443"
+    "checkoutfast.com",  // data-endpoint='https://api.checkoutfast.com/v2/cart'
+    "paysafely.com",     // https://www.paysafely.com/buyer-protection
+    "whiskerweekly.com", // text: whiskerweekly.com's review
+    "PurrfectMeals.NET", // text after a line feed, ends a sentence
+    "parcelrunner.com",  // https://track.parcelrunner.com/, (or https://parcelrunner.com/track)
+    "instapix.com",      // footer link
+    "facetome.com",      // footer link
+    "affiliatehub.net",  // https://go.affiliatehub.net/click
+    "storemaker.com",    // https://www.storemaker.com/?utm_source=catfoodplus.com&...
 };

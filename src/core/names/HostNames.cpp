@@ -53,9 +53,9 @@ bool standsAloneOnTheLeft(QStringView text, qsizetype start) {
     const QChar c = text[start - 1];
     if (c == u'/') {
         // An address: "//" or, in script text, "\/\/".
-        return start >= 2 && (text[start - 2] == u'/' ||
-                              (start >= 4 && text[start - 2] == u'\\' && text[start - 3] == u'/' &&
-                               text[start - 4] == u'\\'));
+        return start >= 2 &&
+               (text[start - 2] == u'/' || (start >= 4 && text[start - 2] == u'\\' &&
+                                            text[start - 3] == u'/' && text[start - 4] == u'\\'));
     }
     return !c.isLetterOrNumber() && c != u'%' && c != u'_' && c != u'\\';
 }

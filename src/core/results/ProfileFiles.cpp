@@ -25,7 +25,7 @@ void ProfileFiles::invalidateAll() {
 }
 
 QStringList ProfileFiles::write(const QStringList &low, const QStringList &mid,
-                               const QStringList &high, const QString &stamp) {
+                                const QStringList &high, const QString &stamp) {
     const std::pair<ListNumber, const QStringList *> lists[] = {
         {LowList, &low}, {MidList, &mid}, {HighList, &high}};
     QStringList failed;

@@ -74,8 +74,8 @@ void TestCheckRunLists::checksEveryKindOfList_data() {
     QTest::addColumn<QByteArray>("list");
     QTest::addColumn<QStringList>("queries"); // in any order
     QTest::addColumn<QStringList>("unchecked");
-    QTest::addColumn<QStringList>("low");      // free names filed in Low Profile
-    QTest::addColumn<QString>("nextEntry");    // the saved position at the end
+    QTest::addColumn<QStringList>("low");   // free names filed in Low Profile
+    QTest::addColumn<QString>("nextEntry"); // the saved position at the end
     QTest::newRow("LF line ends")
         << QByteArray("alphabetical\nbetamaxtape\n\ngammarays\n")
         << QStringList{"alphabetical.com", "betamaxtape.com", "gammarays.com"} << QStringList{}
@@ -83,9 +83,8 @@ void TestCheckRunLists::checksEveryKindOfList_data() {
     QTest::newRow("mixed line ends")
         << QByteArray("firstname\r\nsecondname\rthirdname\nfourthname")
         << QStringList{"firstname.com", "secondname.com", "thirdname.com", "fourthname.com"}
-        << QStringList{} << QStringList{"firstname.com", "secondname.com", "thirdname.com",
-                                        "fourthname.com"}
-        << "5";
+        << QStringList{}
+        << QStringList{"firstname.com", "secondname.com", "thirdname.com", "fourthname.com"} << "5";
     QTest::newRow("more labels: the registrable name, or never sent")
         << QByteArray("www.registrable.com\r\nshop.takenname.NET\r\nexample.network\r\n"
                       "shop.com.au\r\nfoo.org\r\nnodotatall\r\n")

@@ -45,8 +45,8 @@ void TestCandidateList::readsEntries_data() {
         << QByteArray("alpha\rbeta\r") << QStringList{"alpha", "beta"};
     QTest::newRow("lone LF ends a line")
         << QByteArray("al\npha\r\nbeta\n\r\n") << QStringList{"al", "pha", "beta"};
-    QTest::newRow("LF-only file")
-        << QByteArray("alpha\nbeta\n\ngamma") << QStringList{"alpha", "beta", "gamma"};
+    QTest::newRow("LF-only file") << QByteArray("alpha\nbeta\n\ngamma")
+                                  << QStringList{"alpha", "beta", "gamma"};
     QTest::newRow("LF CR is two line ends")
         << QByteArray("alpha\n\rbeta\n\r") << QStringList{"alpha", "beta"};
     QTest::newRow("mixed line ends")

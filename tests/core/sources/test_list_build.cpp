@@ -1,8 +1,8 @@
-#include "support/FixturePageNames.h"
-#include "support/SourcesTesting.h"
+#include "core/sources/ListBuild.h"
 #include "core/util/SettingsStore.h"
 #include "core/util/WorkingFolder.h"
-#include "core/sources/ListBuild.h"
+#include "support/FixturePageNames.h"
+#include "support/SourcesTesting.h"
 #include "support/TestMain.h"
 
 #include <QTemporaryDir>
@@ -38,7 +38,8 @@ void TestListBuild::harvest_data() {
     QTest::newRow("bare host") << "<a href=\"http://example.com/\">" << example;
     QTest::newRow("news. host") << "<a href=\"http://news.example.com/today\">" << example;
     QTest::newRow("a.b. host") << "<a href=\"http://a.b.example.com/\">" << example;
-    QTest::newRow("https, no slash") << "<a href=\"https://shop.example.net\">" << QStringList{"example.net"};
+    QTest::newRow("https, no slash")
+        << "<a href=\"https://shop.example.net\">" << QStringList{"example.net"};
     QTest::newRow("co.uk") << "<a href=\"http://www.example.co.uk/\">" << QStringList{};
     QTest::newRow("capitals") << "<a href=\"http://WWW.EXAMPLE.NET/\">"
                               << QStringList{"EXAMPLE.NET"};
@@ -67,7 +68,8 @@ void TestListBuild::harvest_data() {
     QTest::newRow("no .com or .net") << "http://www.example.info/" << QStringList{};
     QTest::newRow("mailto") << "<a href=\"mailto:me@example.com\">" << example;
     QTest::newRow("lone CR and lone LF end a name")
-        << "http://example.com\rother.net\nthird.com" << QStringList{"example.com", "other.net", "third.com"};
+        << "http://example.com\rother.net\nthird.com"
+        << QStringList{"example.com", "other.net", "third.com"};
     QTest::newRow("several on one line")
         << "<a href=\"http://www.one.com/\">1</a><a href=\"http://two.net/a\">2</a>"
         << QStringList{"one.com", "two.net"};
@@ -99,8 +101,7 @@ void TestListBuild::harvestRealPage_data() {
     QStringList bing = kBingNames;
     bing.removeAll("bing.com");
     QTest::newRow("bing") << QStringLiteral(TARVELLO_FIXTURES "/pages/bing-serp-abc-2011.htm")
-                          << QStringList{"bing.com", "yahoo.com", "google.com", "yimg.com"}
-                          << bing;
+                          << QStringList{"bing.com", "yahoo.com", "google.com", "yimg.com"} << bing;
     // A current result page with redirect links, the default exclusions.
     QTest::newRow("current result page")
         << QStringLiteral(TARVELLO_TEST_DATA "/pages/search-results.html")

@@ -1,8 +1,8 @@
-#include "support/SourcesTesting.h"
-#include "core/util/FileHelpers.h"
-#include "core/sources/NameCreator.h"
 #include "core/lists/CandidateList.h"
+#include "core/sources/NameCreator.h"
 #include "core/sources/SearchTypes.h"
+#include "core/util/FileHelpers.h"
+#include "support/SourcesTesting.h"
 #include "support/TestMain.h"
 
 #include <QTemporaryDir>

@@ -128,9 +128,8 @@ void TestPageExtraction::rules_data() {
     QTest::newRow("malformed labels")
         << QStringList{"-bad.com bad-.com a..b.com " + QString(64, QLatin1Char('x')) + ".com"}
         << none << none;
-    QTest::newRow("dots around a name")
-        << QStringList{"domain=.example.net; Visit example.com..."}
-        << QStringList{"example.net", "example.com"} << none;
+    QTest::newRow("dots around a name") << QStringList{"domain=.example.net; Visit example.com..."}
+                                        << QStringList{"example.net", "example.com"} << none;
     QTest::newRow("seen earlier in another letter case")
         << QStringList{"example.com here", "EXAMPLE.COM there, Example.com"} << example << none;
     QTest::newRow("names sharing a tail are distinct")
@@ -144,8 +143,8 @@ void TestPageExtraction::rules_data() {
         << QStringList{"<frameset cols=\"50%,50%\"><frame src=\"http://www.example.com/left.html\" "
                        "name=\"left\"><FRAME SRC='right.html?a=1&amp;b=2'><frame name=x "
                        "src=menu.html></frameset>"}
-        << example << QStringList{"http://www.example.com/left.html", "right.html?a=1&b=2",
-                                  "menu.html"};
+        << example
+        << QStringList{"http://www.example.com/left.html", "right.html?a=1&b=2", "menu.html"};
     QTest::newRow("frame without src, iframe")
         << QStringList{"<frame name=\"x\"><iframe src=\"ad.html\"></iframe>"} << none << none;
 }
@@ -176,16 +175,25 @@ void TestPageExtraction::frameAddresses_data() {
     const QString page = QStringLiteral("https://news.example.com/2026/frames.html");
     QTest::newRow("absolute") << page << "http://www.example.net/left.html"
                               << "http://www.example.net/left.html";
-    QTest::newRow("relative") << page << "menu.html" << "https://news.example.com/2026/menu.html";
-    QTest::newRow("from the root") << page << "/top.html" << "https://news.example.com/top.html";
+    QTest::newRow("relative") << page << "menu.html"
+                              << "https://news.example.com/2026/menu.html";
+    QTest::newRow("from the root") << page << "/top.html"
+                                   << "https://news.example.com/top.html";
     QTest::newRow("scheme-relative") << page << "//cdn.example.net/f.html"
                                      << "https://cdn.example.net/f.html";
-    QTest::newRow("blanks around") << page << " menu.html " << "https://news.example.com/2026/menu.html";
-    QTest::newRow("javascript") << page << "javascript:void(0)" << "";
-    QTest::newRow("about:blank") << page << "about:blank" << "";
-    QTest::newRow("data") << page << "data:text/html,<p>x</p>" << "";
-    QTest::newRow("ftp") << page << "ftp://files.example.com/a.html" << "";
-    QTest::newRow("relative, page address unknown") << "" << "menu.html" << "";
+    QTest::newRow("blanks around") << page << " menu.html "
+                                   << "https://news.example.com/2026/menu.html";
+    QTest::newRow("javascript") << page << "javascript:void(0)"
+                                << "";
+    QTest::newRow("about:blank") << page << "about:blank"
+                                 << "";
+    QTest::newRow("data") << page << "data:text/html,<p>x</p>"
+                          << "";
+    QTest::newRow("ftp") << page << "ftp://files.example.com/a.html"
+                         << "";
+    QTest::newRow("relative, page address unknown") << ""
+                                                    << "menu.html"
+                                                    << "";
 }
 
 void TestPageExtraction::frameAddresses() {
@@ -254,8 +262,7 @@ void TestPageExtraction::queueFileGetsEveryBatch() {
     extractor.extractPageDomains("a.example.com and b.example.net");
     extractor.extractPageDomains("<p>none</p>");
     extractor.extractPageDomains("<frame src=\"http://c.example.com/x.html\">third.com");
-    QCOMPARE(readAll(queue),
-             QByteArray("example.com\r\nexample.net\r\n\r\n\r\nthird.com\r\n\r\n"));
+    QCOMPARE(readAll(queue), QByteArray("example.com\r\nexample.net\r\n\r\n\r\nthird.com\r\n\r\n"));
     QCOMPARE(extractor.queuedCount(), 3);
     QCOMPARE(ended.count(), 3);
     QCOMPARE(frames.count(), 1);

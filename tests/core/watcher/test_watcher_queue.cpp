@@ -99,9 +99,8 @@ void TestWatcherQueue::filesVerdicts_data() {
                           << "free.com" << QStringList{"free.com free 1"};
     QTest::newRow("taken") << "visit taken.net today"
                            << "taken.net" << QStringList{"taken.net taken 1"};
-    QTest::newRow("escaped address")
-        << "visit http%3A%2F%2Fwww.example.com%2F today"
-        << "example.com" << QStringList{"example.com free 1"};
+    QTest::newRow("escaped address") << "visit http%3A%2F%2Fwww.example.com%2F today"
+                                     << "example.com" << QStringList{"example.com free 1"};
     QTest::newRow("free end marker: filed nowhere") << "visit endoffile.com today"
                                                     << "endoffile.com" << QStringList{};
     QTest::newRow("taken end marker: filed")

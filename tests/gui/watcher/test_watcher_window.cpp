@@ -13,8 +13,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QStatusBar>
+#include <QTcpServer>
 #include <QToolButton>
 #include <QWebEngineHistory>
 #include <memory>
@@ -189,8 +189,7 @@ void TestWatcherWindow::framesetHoldingItselfIsFollowedOnce() {
 void TestWatcherWindow::relativeFrameIsResolvedAgainstThePage() {
     openWatcher(m_http.url("/relative-frames.html"));
     WatcherWindow &w = *m_watcher;
-    QTRY_COMPARE_WITH_TIMEOUT(w.WebBrowser2->url(), QUrl(m_http.url("/framed.html")),
-                              kLoadTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(w.WebBrowser2->url(), QUrl(m_http.url("/framed.html")), kLoadTimeout);
     QTRY_COMPARE_WITH_TIMEOUT(entries(w.List1), QStringList{"framedname.com"}, kLoadTimeout);
 }
 
