@@ -129,8 +129,6 @@ void WatcherQueue::fileVerdict(bool free) {
     if (isNoName(m_currentName))
         return;
     if (free) {
-        if (m_currentName.contains(QLatin1String("endoffile"), Qt::CaseInsensitive))
-            return;
         m_results->addFreeName(m_currentName);
         emit filedFree(m_currentName, m_results->counter(HighList) + m_results->counter(MidList) +
                                           m_results->counter(LowList));

@@ -101,9 +101,11 @@ void TestWatcherQueue::filesVerdicts_data() {
                            << "taken.net" << QStringList{"taken.net taken 1"};
     QTest::newRow("escaped address") << "visit http%3A%2F%2Fwww.example.com%2F today"
                                      << "example.com" << QStringList{"example.com free 1"};
-    QTest::newRow("free end marker: filed nowhere") << "visit endoffile.com today"
-                                                    << "endoffile.com" << QStringList{};
-    QTest::newRow("taken end marker: filed")
+    // Text that once marked the end of a list is a name like any other.
+    QTest::newRow("free end-of-file text")
+        << "visit endoffile.com today"
+        << "endoffile.com" << QStringList{"endoffile.com free 1"};
+    QTest::newRow("taken end-of-file text")
         << "visit takenendoffile.com today"
         << "takenendoffile.com" << QStringList{"takenendoffile.com taken 1"};
 }
