@@ -1,4 +1,5 @@
 #include "WhoisSimServer.h"
+#include "support/TestFiles.h"
 #include "support/TestMain.h"
 
 #include <QProcess>
@@ -24,11 +25,6 @@ Result runCheck(const QStringList &args, int timeoutMs = 30000) {
     }
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
             p.readAllStandardError()};
-}
-
-QByteArray readAll(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
 } // namespace
@@ -113,10 +109,10 @@ void TestCheckCommand::secondRunKeepsTheFirstRunsNames() {
     QVERIFY2(r.err.contains("free names of an earlier run were kept in " +
                             QDir::toNativeSeparators(backup).toLocal8Bit()),
              r.err);
-    QStringList first = QString::fromLatin1(readAll(backup)).split("\r\n", Qt::SkipEmptyParts);
+    QStringList first = QString::fromLatin1(fileBytes(backup)).split("\r\n", Qt::SkipEmptyParts);
     first.sort();
     QCOMPARE(first, (QStringList{"firstrunname.com", "secondrunname.com"}));
-    QCOMPARE(readAll(work + "/LowProfile.txt"), QByteArray("thirdrunname.com\r\n"));
+    QCOMPARE(fileBytes(work + "/LowProfile.txt"), QByteArray("thirdrunname.com\r\n"));
 }
 
 void TestCheckCommand::writeFailureIsReportedWithStatus3() {
@@ -133,7 +129,7 @@ void TestCheckCommand::writeFailureIsReportedWithStatus3() {
     QStringList lines = QString::fromLatin1(r.out).split('\n', Qt::SkipEmptyParts);
     lines.sort();
     QCOMPARE(lines, (QStringList{"abc.com\tfree\tHigh", "longername.com\tfree\tLow"}));
-    QCOMPARE(readAll(work + "/SuperHighProfile.txt"), QByteArray("abc.com\r\n"));
+    QCOMPARE(fileBytes(work + "/SuperHighProfile.txt"), QByteArray("abc.com\r\n"));
 }
 
 void TestCheckCommand::badUsage_data() {

@@ -4,6 +4,7 @@
 #include "core/check/CheckRun.h"
 #include "core/results/ResultLists.h"
 #include "core/util/SettingsStore.h"
+#include "support/TestFiles.h"
 #include "support/TestMain.h"
 
 #include <QSignalSpy>
@@ -11,11 +12,6 @@
 namespace {
 
 constexpr int kTick = 20; // ms per "second" tick
-
-QByteArray fileBytes(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 } // namespace
 
@@ -57,9 +53,7 @@ void TestCheckRunLists::cleanup() {
 
 QString TestCheckRunLists::writeList(const QString &name, const QByteArray &bytes) {
     const QString path = m_dir->filePath(name);
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-        qFatal("cannot write the list");
+    writeFile(path, bytes);
     return path;
 }
 

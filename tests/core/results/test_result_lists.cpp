@@ -1,20 +1,10 @@
 #include "core/results/ResultLists.h"
+#include "support/TestFiles.h"
 #include "support/TestMain.h"
 
 #include <QSignalSpy>
 
-namespace {
-void writeBytes(const QString &path, const QByteArray &bytes) {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-
-QByteArray fileBytes(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-} // namespace
+namespace {} // namespace
 
 class TestResultLists : public QObject {
     Q_OBJECT
@@ -119,9 +109,9 @@ void TestResultLists::profileFilesMirrorTheLists() {
 
 void TestResultLists::earlierResultsAreKept() {
     // Files left by an earlier program run: two hold names, one only a blank.
-    writeBytes(file("HighProfile.txt"), "earlier.com\r\nfound.com\r\n");
-    writeBytes(file("LowProfile.txt"), " \r\n");
-    writeBytes(file("SuperHighProfile.txt"), "abc.net\r\n");
+    writeFile(file("HighProfile.txt"), "earlier.com\r\nfound.com\r\n");
+    writeFile(file("LowProfile.txt"), " \r\n");
+    writeFile(file("SuperHighProfile.txt"), "abc.net\r\n");
 
     ResultLists results(m_dir->path());
     results.setClock([] { return QDateTime(QDate(2003, 12, 14), QTime(13, 5, 7)); });
@@ -162,8 +152,8 @@ void TestResultLists::earlierResultsAreKept() {
 }
 
 void TestResultLists::writeFailuresNameTheFileAndKeepTheNames() {
-    writeBytes(file("LowProfile.txt"), "earlier.com\r\n");
-    writeBytes(file("backups"), "a file where the folder should be");
+    writeFile(file("LowProfile.txt"), "earlier.com\r\n");
+    writeFile(file("backups"), "a file where the folder should be");
     ResultLists results(m_dir->path());
     QSignalSpy failed(&results, &ResultLists::writeFailed);
     results.addFreeName("abcdefgh.com");

@@ -108,7 +108,7 @@ void TestNameCreator::addWord() {
     QVERIFY(appends.addWord("best"));
     QVERIFY(appends.addWord(""));
     QVERIFY(appends.addWord("best"));
-    QCOMPARE(readAll(path), QByteArray("\r\nbest\r\n\r\nbest\r\n"));
+    QCOMPARE(fileBytes(path), QByteArray("\r\nbest\r\n\r\nbest\r\n"));
     QCOMPARE(appends.loadWords(), (QStringList{"best", "best"}));
 }
 
@@ -136,7 +136,7 @@ void TestNameCreator::removeWord() {
     const QString path = dir.filePath("Appends.txt");
     QVERIFY(writeWholeFile(path, before));
     QVERIFY(AppendsFile(path).removeWord(word));
-    QCOMPARE(readAll(path), after);
+    QCOMPARE(fileBytes(path), after);
 }
 
 void TestNameCreator::removeWordKeepsUnreadableFile() {

@@ -1,7 +1,8 @@
-#include "support/FixturePageNames.h"
-#include "support/TestMain.h"
 #include "core/watcher/DomainScanner.h"
 #include "core/watcher/PageExtractor.h"
+#include "support/FixturePageNames.h"
+#include "support/TestFiles.h"
+#include "support/TestMain.h"
 
 #include <QSignalSpy>
 
@@ -24,11 +25,6 @@ QStringList without(QStringList names, const QStringList &seen) {
     for (const QString &name : seen)
         names.removeAll(name);
     return names;
-}
-
-QByteArray readAll(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 } // namespace
@@ -251,7 +247,7 @@ void TestPageExtraction::realPages() {
     }
     QCOMPARE(found, names);
     QCOMPARE(extractor.queuedCount(), names.size());
-    QCOMPARE(readAll(queue), expectedFile);
+    QCOMPARE(fileBytes(queue), expectedFile);
 }
 
 void TestPageExtraction::queueFileGetsEveryBatch() {
@@ -262,7 +258,7 @@ void TestPageExtraction::queueFileGetsEveryBatch() {
     extractor.extractPageDomains("a.example.com and b.example.net");
     extractor.extractPageDomains("<p>none</p>");
     extractor.extractPageDomains("<frame src=\"http://c.example.com/x.html\">third.com");
-    QCOMPARE(readAll(queue), QByteArray("example.com\r\nexample.net\r\n\r\n\r\nthird.com\r\n\r\n"));
+    QCOMPARE(fileBytes(queue), QByteArray("example.com\r\nexample.net\r\n\r\n\r\nthird.com\r\n\r\n"));
     QCOMPARE(extractor.queuedCount(), 3);
     QCOMPARE(ended.count(), 3);
     QCOMPARE(frames.count(), 1);
@@ -282,7 +278,7 @@ void TestPageExtraction::unwrittenNamesWaitForTheNextExtraction() {
     QCOMPARE(extractor.pendingNames(), QStringList{"one.com"});
     QVERIFY(QDir().rmdir(queue));
     extractor.extractPageDomains("two.com and one.com");
-    QCOMPARE(readAll(queue), QByteArray("one.com\r\ntwo.com\r\n\r\n"));
+    QCOMPARE(fileBytes(queue), QByteArray("one.com\r\ntwo.com\r\n\r\n"));
     QCOMPARE(extractor.queuedCount(), 2);
 }
 
@@ -307,7 +303,7 @@ void TestPageExtraction::forgettingSeenNamesQueuesThemAgain() {
     QCOMPARE(second.seenNames(), QString("kept.com\r\n"));
     QVERIFY(QDir().rmdir(blocked));
     second.extractPageDomains("kept.com");
-    QCOMPARE(readAll(blocked), QByteArray("kept.com\r\n\r\n"));
+    QCOMPARE(fileBytes(blocked), QByteArray("kept.com\r\n\r\n"));
 }
 
 void TestPageExtraction::extractionIsIndependentOfOtherExtractors() {
@@ -316,8 +312,8 @@ void TestPageExtraction::extractionIsIndependentOfOtherExtractors() {
     PageExtractor first(a), second(b);
     first.extractPageDomains("one.com");
     second.extractPageDomains("one.com two.net");
-    QCOMPARE(readAll(a), QByteArray("one.com\r\n\r\n"));
-    QCOMPARE(readAll(b), QByteArray("one.com\r\ntwo.net\r\n\r\n"));
+    QCOMPARE(fileBytes(a), QByteArray("one.com\r\n\r\n"));
+    QCOMPARE(fileBytes(b), QByteArray("one.com\r\ntwo.net\r\n\r\n"));
     QCOMPARE(QDir(m_dir.path()).entryList({"SearchOutput*"}), QStringList());
 }
 
