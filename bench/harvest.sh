@@ -5,8 +5,8 @@
 set -euo pipefail
 TOP="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${TARVELLO_BUILD:-$TOP/build}"
-PROG="$BUILD/bench/harvest-speed"
-[ -x "$PROG" ] || { echo "build first (cmake --build build --target harvest-speed)"; exit 1; }
+PROG="$BUILD/bench/extract-speed"
+[ -x "$PROG" ] || { echo "build first (cmake --build build --target extract-speed)"; exit 1; }
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT
 
@@ -18,4 +18,4 @@ perl -e '
     }
     print $out, "</ol></body></html>\r\n";' "${SIZE:-2000000}" >"$WORK/distinct-links.html"
 
-"$PROG" "$WORK/distinct-links.html" "${RUNS:-3}"
+"$PROG" --harvest "$WORK/distinct-links.html" "${RUNS:-3}"
