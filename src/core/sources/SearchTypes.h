@@ -31,4 +31,3 @@ const SearchType *searchTypeByCaption(const QString &caption);
 // The settings key under which a run saves its position for the type shown in
 // the search-type list ("" for types that keep none).
 QString positionKeyFor(const QString &caption);
-

@@ -8,6 +8,8 @@ const QStringList DomainScanner::kExcludedHosts = {
 
 namespace {
 
+constexpr qsizetype kLongestTag = 4096;
+
 bool isAttributeNameCharacter(QChar c) {
     return c.isLetterOrNumber() || c == u'-' || c == u'_' || c == u':';
 }
@@ -28,7 +30,7 @@ QString attributeValue(QStringView tag, QStringView name) {
         while (i < tag.size() && tag[i].isSpace())
             ++i;
         if (i >= tag.size())
-            return QString(u""_qs);
+            return QString();
         qsizetype end;
         if (tag[i] == u'"' || tag[i] == u'\'') {
             const QChar quote = tag[i++];
@@ -58,10 +60,11 @@ QStringList findFrameSources(QStringView page) {
         // "<frameset" and other longer tag names are not frames.
         if (after < page.size() && isAttributeNameCharacter(page[after]))
             continue;
-        qsizetype close = page.indexOf(u'>', after);
-        if (close < 0)
-            close = page.size();
-        const QString src = attributeValue(page.mid(after, close - after), u"src");
+        // A tag is read up to its ">", or its first few thousand characters:
+        // a page of unclosed tags costs time in proportion to its length.
+        const QStringView tag = page.mid(after, kLongestTag);
+        const qsizetype close = tag.indexOf(u'>');
+        const QString src = attributeValue(close < 0 ? tag : tag.left(close), u"src");
         if (!src.isEmpty())
             sources << src;
     }

@@ -258,7 +258,8 @@ void TestPageExtraction::queueFileGetsEveryBatch() {
     extractor.extractPageDomains("a.example.com and b.example.net");
     extractor.extractPageDomains("<p>none</p>");
     extractor.extractPageDomains("<frame src=\"http://c.example.com/x.html\">third.com");
-    QCOMPARE(fileBytes(queue), QByteArray("example.com\r\nexample.net\r\n\r\n\r\nthird.com\r\n\r\n"));
+    QCOMPARE(fileBytes(queue),
+             QByteArray("example.com\r\nexample.net\r\n\r\n\r\nthird.com\r\n\r\n"));
     QCOMPARE(extractor.queuedCount(), 3);
     QCOMPARE(ended.count(), 3);
     QCOMPARE(frames.count(), 1);
