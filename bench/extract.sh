@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Page extraction speed: the page watcher's scan of a 5 MB page, as it runs on
-# every loaded page (marker step, lines, rules, seen names, queue file).
+# every loaded page (escapes decoded, host names found, seen names, queue file).
 # Two pages: one with a new name in every few lines (about 50,000 names, each
 # also mentioned again in text), and the two saved real pages repeated to 5 MB
 # (few names, long lines, everything seen after the first copy).

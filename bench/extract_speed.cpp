@@ -1,7 +1,9 @@
-// extract-speed PAGE [RUNS]: times the page watcher's extraction of one saved
-// page (8-bit text), as the watcher runs it: scan, new names appended to a
-// queue file. Each run starts with no names seen. Prints the page size, the
-// names found and the best and median speed in MB/s.
+// extract-speed [--harvest] PAGE [RUNS]: times the page watcher's extraction
+// of one saved page (8-bit text), as the watcher runs it: scan, new names
+// appended to a queue file; with --harvest, the list builder's harvest of the
+// page as a result page instead. Each run starts with no names seen. Prints
+// the page size, the names found and the best and median speed in MB/s.
+#include "core/sources/NameHarvest.h"
 #include "core/watcher/PageExtractor.h"
 
 #include <QCoreApplication>
@@ -14,9 +16,10 @@
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    QStringList args = app.arguments();
+    const bool harvest = args.removeAll(QStringLiteral("--harvest")) > 0;
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: extract-speed PAGE [RUNS]\n");
+        std::fprintf(stderr, "usage: extract-speed [--harvest] PAGE [RUNS]\n");
         return 2;
     }
     QFile file(args.at(1));
@@ -34,9 +37,10 @@ int main(int argc, char **argv) {
     for (int run = 0; run < runs; ++run) {
         const QString queue = dir.filePath(QStringLiteral("BrowserSearch%1.txt").arg(run));
         PageExtractor extractor(queue);
+        NameHarvest harvester;
         QElapsedTimer clock;
         clock.start();
-        names = extractor.extractPageDomains(page).size();
+        names = harvest ? harvester.harvestPage(page) : extractor.extractPageDomains(page).size();
         seconds.push_back(clock.nsecsElapsed() / 1e9);
     }
     std::sort(seconds.begin(), seconds.end());

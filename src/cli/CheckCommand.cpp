@@ -41,6 +41,9 @@ CheckCommand::CheckCommand(const CheckOptions &options, FILE *out, FILE *err, QO
         std::fflush(m_err);
     });
     connect(&m_results, &ResultLists::writeFailed, this, &CheckCommand::reportWriteFailure);
+    connect(&m_run, &CheckRun::writeFailed, this, &CheckCommand::reportWriteFailure);
+    connect(&m_results, &ResultLists::profileFilesKept, this,
+            [this](const QStringList &kept) { m_kept += kept; });
     connect(&m_run, &CheckRun::verdict, this, &CheckCommand::printVerdict);
     connect(&m_run, &CheckRun::waveStarted, this, [this] {
         std::fflush(m_out);
@@ -175,8 +178,10 @@ void CheckCommand::printSummary(bool endOfList) {
                  m_clock.elapsed() / 1000.0);
     if (t.unchecked > 0)
         std::fprintf(m_err, "names without verdict were added to %s: check it again as a list\n",
-                     qPrintable(QDir::toNativeSeparators(m_options.workDir + QLatin1Char('/') +
-                                                         UncheckedFile::kFileName)));
+                     qPrintable(QDir::toNativeSeparators(m_run.uncheckedPath())));
+    for (const QString &path : std::as_const(m_kept))
+        std::fprintf(m_err, "free names of an earlier run were kept in %s\n",
+                     qPrintable(QDir::toNativeSeparators(path)));
     if (!endOfList) {
         const QString list = m_listDescription.isEmpty()
                                  ? QDir::toNativeSeparators(m_options.listFile)

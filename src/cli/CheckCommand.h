@@ -65,6 +65,7 @@ private:
     bool m_done = false;
     int m_signal = 0;
     QSet<QString> m_failedWrites;
+    QStringList m_kept; // profile files of an earlier run, kept in backups
     QString m_listDescription;
     QString m_pacingText; // how far a server has slowed the run down, "" when not
     QElapsedTimer m_sinceProgress;

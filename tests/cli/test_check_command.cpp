@@ -1,4 +1,5 @@
 #include "WhoisSimServer.h"
+#include "support/TestFiles.h"
 #include "support/TestMain.h"
 
 #include <QProcess>
@@ -40,6 +41,7 @@ private slots:
     void initTestCase();
     void checksAListAndPrintsVerdicts();
     void startsFromTheGivenEntry();
+    void secondRunKeepsTheFirstRunsNames();
     void formats_data();
     void formats();
     void exitStatus_data();
@@ -109,6 +111,28 @@ void TestCheckCommand::startsFromTheGivenEntry() {
     QCOMPARE(lines, (QStringList{"four.com\tfree\tHigh", "three.com\tfree\tMid"}));
 }
 
+void TestCheckCommand::secondRunKeepsTheFirstRunsNames() {
+    const QString work = m_dir.filePath("again");
+    QVERIFY(QDir().mkpath(work));
+    const QStringList common = hostArgs() + QStringList{"--workdir", work};
+    // Lists written here end their lines with LF alone.
+    Result r = runCheck(common + QStringList{writeList("firstrunname\nsecondrunname\n")});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(!r.err.contains("kept"), r.err);
+    r = runCheck(common + QStringList{writeList("thirdrunname\n")});
+    QCOMPARE(r.exitCode, 0);
+    const QStringList kept = QDir(work + "/backups").entryList({"LowProfile*.txt"});
+    QCOMPARE(kept.size(), 1);
+    const QString backup = work + "/backups/" + kept.first();
+    QVERIFY2(r.err.contains("free names of an earlier run were kept in " +
+                            QDir::toNativeSeparators(backup).toLocal8Bit()),
+             r.err);
+    QStringList first = QString::fromLatin1(fileBytes(backup)).split("\r\n", Qt::SkipEmptyParts);
+    first.sort();
+    QCOMPARE(first, (QStringList{"firstrunname.com", "secondrunname.com"}));
+    QCOMPARE(fileBytes(work + "/LowProfile.txt"), QByteArray("thirdrunname.com\r\n"));
+}
+
 // Verdict lines in each format; the lines after a CSV header come in answer
 // order, so they are compared sorted.
 void TestCheckCommand::formats_data() {
@@ -174,6 +198,9 @@ void TestCheckCommand::exitStatus_data() {
         << QByteArray("one\r\n" + longEntry + "\r\ntwo\r\n") << QString() << 1 << "were added to";
     QTest::newRow("profile file cannot be written")
         << QByteArray("longername\r\n") << "LowProfile.txt" << 3 << "cannot write";
+    QTest::newRow("Unchecked.txt cannot be written")
+        << QByteArray("one\r\n" + longEntry + "\r\n") << "Unchecked.txt" << 3
+        << "cannot write";
 }
 
 void TestCheckCommand::exitStatus() {

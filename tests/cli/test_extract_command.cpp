@@ -21,6 +21,18 @@ Result runExtract(const QStringList &args) {
             p.readAllStandardError()};
 }
 
+// The current pages of tests/data/pages.
+QString page(const char *name) {
+    return QStringLiteral(TARVELLO_TEST_DATA "/pages/") + QLatin1String(name);
+}
+
+QByteArray lines(const QStringList &names) {
+    QByteArray out;
+    for (const QString &name : names)
+        out += name.toLatin1() + '\n';
+    return out;
+}
+
 QString fixture(const char *name) {
     return QStringLiteral(TARVELLO_FIXTURES "/pages/") + QLatin1String(name);
 }
@@ -53,20 +65,28 @@ QString TestExtractCommand::writePage(const QByteArray &bytes) {
 void TestExtractCommand::printsTheNamesOfEachPageInTurn_data() {
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QByteArray>("out");
-    QByteArray both;
-    for (const QString &name : kBingNames + kMashableNames)
-        both += name.toLatin1() + '\n';
+    // Bing.com of the article was seen on the result page already; the
+    // result page read again gives nothing new.
+    QStringList mashable = kMashableNames;
+    mashable.removeAll("Bing.com");
     QTest::newRow("saved pages, one session")
         << QStringList{fixture("bing-serp-abc-2011.htm"), fixture("mashable-article-2010.html"),
                        fixture("bing-serp-abc-2011.htm")}
-        << both;
-    // A name seen in an earlier file (in any case) is not printed again; 8-bit
-    // bytes come out as they were; frame addresses are not followed.
+        << lines(kBingNames + mashable);
+    // Every .com and .net name a person sees on a current page, each once.
+    QTest::newRow("news article") << QStringList{page("news-article.html")}
+                                  << lines(kNewsArticleNames);
+    QTest::newRow("search results")
+        << QStringList{page("search-results.html")} << lines(kSearchResultNames);
+    QTest::newRow("shop page") << QStringList{page("shop-page.html")} << lines(kShopNames);
+    // A name seen in an earlier file (in any case) is not printed again; an
+    // 8-bit letter is no part of a host name; frame addresses are not
+    // followed (the frame's own host name is a name of the page).
     QTest::newRow("small pages")
         << QStringList{writePage("<a href=\"http://www.example.com/\">x</a> caf\xe9.net"),
                        writePage("EXAMPLE.COM\r\n<frame src=\"http://frame.example.net/f.html\">"),
                        writePage("<p>no names</p>")}
-        << QByteArray("example.com\ncaf\xe9.net\n");
+        << QByteArray("example.com\nexample.net\n");
 }
 
 void TestExtractCommand::printsTheNamesOfEachPageInTurn() {

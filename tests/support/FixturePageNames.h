@@ -2,40 +2,82 @@
 
 #include <QStringList>
 
-// The names the page watcher records from the saved pages, worked out by hand
-// from the pages and the rules (see the notes beside each name).
+// The .com and .net names a person sees in the saved pages, worked out by hand
+// from the pages: every host name with either ending, in registrable form, in
+// the order of first appearance, each once (in the letter case it first has).
+
+// The saved real pages (shared fixtures). The .com.br results (mundi, abcfc,
+// abcdasaude) and the .org hosts are no .com or .net names.
 inline const QStringList kBingNames = {
-    "live.com",                // http://schemas.live.com/ (one label goes)
+    "live.com",                // http://schemas.live.com/ (an xmlns attribute)
+    "bing.com",                // curUrl="http:\/\/br.bing.com\/search" (script text)
     "msn.com",                 // http://br.msn.com/
-    "bing.com",                // text: wreply=http:%2F%2Fbr.bing.com%2F... (escaped: no scheme
-                               // removed, then one label goes)
     "overture.com",            // http://rc12.overture.com/
-    "mundi.com",               // text: <cite>www.mundi.com.br</cite>, cut after ".com"
     "microsofttranslator.com", // http://www.microsofttranslator.com/
-    "abcfc.com",               // text: a=http%3a%2f%2fwww.abcfc.com.br%2f (the address line
-                               // http://www.abcfc.com.br/ itself ends in "com.br")
-    "bingj.com",               // http://cc.bingj.com/
+    "bingj.com",               // http://cc.bingj.com/cache.aspx
     "go.com",                  // http://abc.go.com/
-    "abcdasaude.com",          // text, like abcfc.com
-    "microsoft.com",           // http://go.microsoft.com/
+    "microsoft.com",           // http://go.microsoft.com/fwlink
 };
 
 inline const QStringList kMashableNames = {
-    "google.com",                // text: href='https://plus.google.com/ ("://" goes)
-    "mashable.com",              // http://feeds.mashable.com/
-    "facebook.com",              // text: content="https://www.facebook.com/
-    "outbrain.com",              // http://widgets.outbrain.com/
-    "httpstwitter.com",          // text: href='https://twitter.com/ ("://" goes, no label left
-                                 // to remove)
-    "wrightsmedia.com",          // http://www.wrightsmedia.com/
-    "theresumator.com",          // http://mashable.theresumator.com/
-    "apple.com",                 // text: href="https://itunes.apple.com/
-    "googlesyndication.com",     // http://pagead2.googlesyndication.com/
-    "http%3A%2F%2Fmashable.com", // text: url=http%3A%2F%2Fmashable.com%2F2010...
-    "livefyre.com",              // text: data-root="zor.livefyre.com"
-    "pinterest.com",             // http://pinterest.com/
-    "youtube.com",               // http://www.youtube.com/
-    "stumbleupon.com",           // http://www.stumbleupon.com/
-    "linkedin.com",              // http://www.linkedin.com/
-    "scorecardresearch.com",     // http://b.scorecardresearch.com/
+    "mshcdn.com",            // http://rack.3.mshcdn.com/
+    "google.com",            // https://plus.google.com/
+    "mashable.com",          // http://feeds.mashable.com/
+    "facebook.com",          // content="https://www.facebook.com/
+    "optimizely.com",        // src='//cdn.optimizely.com/
+    "outbrain.com",          // http://widgets.outbrain.com/
+    "twitter.com",           // href='https://twitter.com/
+    "wrightsmedia.com",      // http://www.wrightsmedia.com/
+    "theresumator.com",      // http://mashable.theresumator.com/
+    "apple.com",             // https://itunes.apple.com/
+    "googlesyndication.com", // http://pagead2.googlesyndication.com/
+    "Bing.com",              // text: "a counter to Bing.com's daily photo"
+    "livefyre.com",          // data-root="zor.livefyre.com"
+    "parsely.com",           // loadScriptAsync("//static.parsely.com/
+    "pinterest.com",         // http://pinterest.com/
+    "youtube.com",           // http://www.youtube.com/
+    "stumbleupon.com",       // http://www.stumbleupon.com/
+    "linkedin.com",          // http://www.linkedin.com/
+    "codeandtheory.com",     // href="http://www.codeandtheory.com"
+    "scorecardresearch.com", // http://b.scorecardresearch.com/
+};
+
+// The current pages of tests/data/pages, written for these tests.
+inline const QStringList kNewsArticleNames = {
+    "harbordailynews.com", // canonical link, subdomains, mailto:, e-mail, escaped share address
+    "fastpixel.net",       // script src https://cdn.fastpixel.net/
+    "photowirehub.net",    // img src https://images.photowirehub.net/
+    "freshbakery.net",     // text after a line feed, followed by a comma
+    "millstonegrain.com",  // href="https://millstonegrain.com" (no slash)
+    "crustandcrumb.com",   // text
+    "OvenExpress.com",     // text, capitals kept
+    "catfoodplus.com",     // e-mail info@catfoodplus.com&nbsp;
+    "georgetown.net",      // text holding the letters "org"
+    "pixelforge.com",      // text holding the letters "org"
+    "sharebuttonly.com",   // https://social.sharebuttonly.com/share
+    "chirpline.com",       // href='https://www.chirpline.com/intent/post?...'
+    "adgridexchange.net",  // iframe src
+};
+
+inline const QStringList kSearchResultNames = {
+    "kettlebrewco.com",   // redirect RU=https%3a%2f%2fwww.kettlebrewco.com%2f...
+    "campfirecooks.net",  // redirect to shop.campfirecooks.net, e-mail help@
+    "reviewroost.com",    // redirect, display address
+    "TeaTimeGoods.com",   // snippet text (KettleBrewCo.com there is seen already)
+    "organicpantry.com",  // blog.organicpantry.com: "org" inside a .com name
+    "homegoodsdepot.com", // the ad's redirect
+};
+
+inline const QStringList kShopNames = {
+    "shopassets.net",    // preconnect https://cdn.shopassets.net (no slash)
+    "catfoodplus.com",   // links, e-mail, escaped partner address, "catfoodplus.com:443"
+    "checkoutfast.com",  // data-endpoint='https://api.checkoutfast.com/v2/cart'
+    "paysafely.com",     // https://www.paysafely.com/buyer-protection
+    "whiskerweekly.com", // text: whiskerweekly.com's review
+    "PurrfectMeals.NET", // text after a line feed, ends a sentence
+    "parcelrunner.com",  // https://track.parcelrunner.com/, (or https://parcelrunner.com/track)
+    "instapix.com",      // footer link
+    "facetome.com",      // footer link
+    "affiliatehub.net",  // https://go.affiliatehub.net/click
+    "storemaker.com",    // https://www.storemaker.com/?utm_source=catfoodplus.com&...
 };

@@ -145,6 +145,7 @@ bool CheckRun::start(qint64 firstEntry, qint64 entryCount) {
     m_results->zeroCounters();
     m_wordNum = firstEntry;
     m_wordMax = entryCount;
+    m_uncheckedFile.keepApartFrom(m_list.path());
     m_readAhead.clear();
     m_retries.clear();
     m_endOfList = false;
@@ -213,14 +214,12 @@ bool CheckRun::nextJob(Job *job) {
         return false;
     if (m_readAhead.isEmpty())
         m_readAhead = m_list.readEntries(m_wordNum, kReadAhead);
-    const QString entry =
-        m_readAhead.isEmpty() ? CandidateList::kEndMarker : m_readAhead.takeFirst();
-    if (entry == CandidateList::kEndMarker) {
+    if (m_readAhead.isEmpty()) { // past the last entry: a later run resumes here
         m_endOfList = true;
-        m_readAhead.clear();
         emit openConnectionsChanged(QStringLiteral("Open: Closing connections..."));
         return false;
     }
+    const QString entry = m_readAhead.takeFirst();
     job->number = m_wordNum++;
     job->entry = entry;
     job->name = prepareQueryName(entry);
@@ -491,7 +490,8 @@ void CheckRun::reportUnchecked(QStringList entries) {
     if (entries.isEmpty())
         return;
     m_totals.unchecked += entries.size();
-    m_uncheckedFile.append(entries);
+    if (!m_uncheckedFile.append(entries))
+        emit writeFailed(m_uncheckedFile.path());
     for (const QString &entry : std::as_const(entries))
         emit unchecked(entry);
 }

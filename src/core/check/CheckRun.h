@@ -57,7 +57,10 @@ public:
     // The settings key under which this list's position is kept ("" for none).
     void setPositionKey(const QString &key) { m_positionKey = key; }
     // Where entries that end without a verdict are appended ("" for nowhere).
+    // A run never appends to the list it reads: start() then picks a fresh
+    // file beside it (UncheckedFile::keepApartFrom()); uncheckedPath() tells.
     void setUncheckedPath(const QString &path) { m_uncheckedFile.setPath(path); }
+    QString uncheckedPath() const { return m_uncheckedFile.path(); }
     // How to ask. Without a call, each start() reads them from the settings.
     void setOptions(const RunOptions &options);
 
@@ -93,6 +96,9 @@ signals:
     // An entry was handed out and ended without a verdict (attempts used up,
     // stop, a name that cannot be sent). `entry` is the list entry as read.
     void unchecked(const QString &entry);
+    // Appending to the unchecked file `path` failed; the entries are kept and
+    // go out with the next append.
+    void writeFailed(const QString &path);
     // A wave is about to open (waves only).
     void waveStarted(qint64 firstEntry);
     // A server's pacing changed (slowed down, paused, widened again).

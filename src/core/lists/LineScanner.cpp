@@ -4,6 +4,16 @@ namespace {
 // Reads start small (most calls want one short line) and grow for long scans.
 constexpr qint64 kFirstChunk = 4 * 1024;
 constexpr qint64 kLargestChunk = 256 * 1024;
+
+// Where the next CR or LF lies in the buffer from `from` on; -1 when none.
+qsizetype indexOfLineBreak(const QByteArray &buffer, qsizetype from) {
+    const char *data = buffer.constData();
+    for (qsizetype i = from; i < buffer.size(); ++i) {
+        if (data[i] == '\r' || data[i] == '\n')
+            return i;
+    }
+    return -1;
+}
 } // namespace
 
 LineScanner::LineScanner(QIODevice *device, qint64 startOffset)
@@ -34,20 +44,20 @@ bool LineScanner::fill() {
 template <typename Sink> bool LineScanner::scan(Sink &&sink) {
     qsizetype searchFrom = m_pos;
     for (;;) {
-        const qsizetype cr = m_buffer.indexOf('\r', searchFrom);
-        if (cr >= 0) {
+        const qsizetype brk = indexOfLineBreak(m_buffer, searchFrom);
+        if (brk >= 0) {
             // A CR at the very end of the buffer may be followed by an LF that
             // is not read yet.
-            if (cr + 1 >= m_buffer.size() && !m_eof) {
-                searchFrom = cr - m_pos;
+            if (m_buffer.at(brk) == '\r' && brk + 1 >= m_buffer.size() && !m_eof) {
+                searchFrom = brk - m_pos;
                 fill();
                 searchFrom += m_pos;
                 continue;
             }
-            qsizetype end = cr + 1;
-            if (end < m_buffer.size() && m_buffer.at(end) == '\n')
+            qsizetype end = brk + 1;
+            if (m_buffer.at(brk) == '\r' && end < m_buffer.size() && m_buffer.at(end) == '\n')
                 ++end;
-            sink(m_buffer.constData() + m_pos, cr - m_pos);
+            sink(m_buffer.constData() + m_pos, brk - m_pos);
             m_offset += end - m_pos;
             m_pos = end;
             return true;

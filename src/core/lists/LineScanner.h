@@ -3,9 +3,9 @@
 #include <QByteArray>
 #include <QIODevice>
 
-// Reads lines from a device in the candidate list format: a line ends at CR LF
-// or at a lone CR; a lone LF is part of the line. Buffered, so a long list is
-// read in large chunks.
+// Reads lines from a device in the candidate list format: a line ends at CR LF,
+// at a lone CR or at a lone LF. Buffered, so a long list is read in large
+// chunks.
 class LineScanner {
 public:
     explicit LineScanner(QIODevice *device, qint64 startOffset = 0);

@@ -1,5 +1,7 @@
 #include "core/names/NameCleaning.h"
 
+#include "core/names/HostNames.h"
+
 #include <QStringList>
 
 namespace {
@@ -75,7 +77,7 @@ bool hasControlCharacter(const QString &name) {
 }
 
 bool isSendableName(const QString &name) {
-    return name.size() <= 253 && !hasControlCharacter(name);
+    return !name.isEmpty() && name.size() <= 253 && !hasControlCharacter(name);
 }
 
 QString cleanCandidate(const QString &entry) {
@@ -84,8 +86,5 @@ QString cleanCandidate(const QString &entry) {
 }
 
 QString prepareQueryName(const QString &entry) {
-    QString name = cleanCandidate(entry);
-    if (!hasComOrNet(name))
-        name += QStringLiteral(".com");
-    return name;
+    return registrableQueryName(cleanCandidate(entry));
 }

@@ -23,11 +23,15 @@ bool hasComOrNet(const QString &name);
 // never go out as a query line.
 bool hasControlCharacter(const QString &name);
 
-// True when the prepared name may go out as a query: no control character
-// (a line break would inject a second query line) and no longer than a domain
-// name can be (253 characters).
+// True when the prepared name may go out as a query: not empty (the entry
+// cannot be a .com or .net name), no control character (a line break would
+// inject a second query line) and no longer than a domain name can be (253
+// characters).
 bool isSendableName(const QString &name);
 
-// The name a check sends for a list entry: decoded, cleaned, and given ".com"
-// when it has neither ending.
+// The name a check sends for a list entry: decoded, cleaned, then put in its
+// registrable form by registrableQueryName() (".com" added to a name without a
+// dot, "www.example.com" checked as "example.com"). Empty when the entry
+// cannot be a .com or .net name ("example.org", "shop.com.au"): such an entry
+// is never sent.
 QString prepareQueryName(const QString &entry);

@@ -39,15 +39,19 @@ QString baseCaption(ListNumber list) {
     return QString();
 }
 
+const std::array<FreeListFiles, 3> &freeListFiles() {
+    static const std::array<FreeListFiles, 3> files = {{
+        {LowList, "LowProfile", "LowProfile"},
+        {MidList, "HighProfile", "MidProfile"},
+        {HighList, "SuperHighProfile", "HighProfile"},
+    }};
+    return files;
+}
+
 QString profileFileStem(ListNumber list) {
-    switch (list) {
-    case LowList:
-        return QStringLiteral("LowProfile");
-    case MidList:
-        return QStringLiteral("HighProfile");
-    case HighList:
-        return QStringLiteral("SuperHighProfile");
-    default:
-        return QString();
+    for (const FreeListFiles &files : freeListFiles()) {
+        if (files.list == list)
+            return QString::fromLatin1(files.fileStem);
     }
+    return QString();
 }

@@ -4,12 +4,26 @@
 #include "core/util/FileHelpers.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace {
 
+// The stems of the files of the three free-name lists, Low, Mid, High.
+QStringList freeListFileStems() {
+    QStringList stems;
+    for (const FreeListFiles &files : freeListFiles())
+        stems << QString::fromLatin1(files.fileStem);
+    return stems;
+}
+
 // Every stem a list file of a set can have, in any of the three folders.
-const QStringList kAllStems = {QStringLiteral("LowProfile"), QStringLiteral("HighProfile"),
-                               QStringLiteral("SuperHighProfile"), QStringLiteral("MidProfile")};
+QStringList allStems() {
+    QStringList stems = freeListFileStems();
+    for (const FreeListFiles &files : freeListFiles())
+        stems << QString::fromLatin1(files.setStem);
+    stems.removeDuplicates();
+    return stems;
+}
 
 QString suffix(int n) {
     return n == 1 ? QString() : QStringLiteral("-%1").arg(n);
@@ -33,6 +47,19 @@ QString freeSuffix(const QStringList &folders, const QStringList &stems, const Q
     while (anyExists(folders, stems, stamp + suffix(n)))
         ++n;
     return suffix(n);
+}
+
+// The file holds a line that is not blank.
+bool holdsNames(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    for (const char c : bytes) {
+        if (c != ' ' && c != '\r' && c != '\n')
+            return true;
+    }
+    return false;
 }
 
 // A time format without its time zone: the zone would only lengthen the stamp.
@@ -87,15 +114,14 @@ QString ListSetFiles::stampFor(const QDateTime &when, const QLocale &locale) {
 
 QString ListSetFiles::newStamp(const QDateTime &when, const QLocale &locale) const {
     const QString stamp = stampFor(when, locale);
-    return stamp + freeSuffix({m_root, overflowFolder(), backupFolder()}, kAllStems, stamp);
+    return stamp + freeSuffix({m_root, overflowFolder(), backupFolder()}, allStems(), stamp);
 }
 
 QStringList ListSetFiles::writeFreeLists(const QString &folder, const QStringList &low,
                                          const QStringList &mid, const QStringList &high,
                                          const QString &stamp) const {
     QDir().mkpath(folder);
-    const QStringList stems = {profileFileStem(LowList), profileFileStem(MidList),
-                               profileFileStem(HighList)};
+    const QStringList stems = freeListFileStems();
     const QString tail = stamp + freeSuffix({folder}, stems, stamp);
     const QStringList *lists[] = {&low, &mid, &high};
     QStringList written;
@@ -118,11 +144,32 @@ QStringList ListSetFiles::writeFullBackup(const QStringList &low, const QStringL
     return writeFreeLists(backupFolder(), low, mid, high, stamp);
 }
 
+QStringList ListSetFiles::keepProfileFiles(const QString &stamp, const QString &newStamp,
+                                           QString *failed) const {
+    QStringList kept;
+    failed->clear();
+    for (const QString &stem : freeListFileStems()) {
+        const QString path = fileName(m_root, stem, stamp);
+        if (!holdsNames(path))
+            continue;
+        const QString folder = backupFolder();
+        const QString target = fileName(folder, stem, newStamp);
+        if (!QDir().mkpath(folder) || !QFile::rename(path, target)) {
+            *failed = path;
+            break;
+        }
+        kept << target;
+    }
+    return kept;
+}
+
 bool ListSetFiles::createBackupSetFiles(const QString &stamp) const {
     const QString folder = backupFolder();
     QDir().mkpath(folder);
     bool ok = true;
-    for (const char *stem : {"HighProfile", "MidProfile", "LowProfile"})
-        ok = appendToFile(fileName(folder, QString::fromLatin1(stem), stamp), " \r\n") && ok;
+    // High, Mid, Low.
+    for (auto files = freeListFiles().rbegin(); files != freeListFiles().rend(); ++files)
+        ok = appendToFile(fileName(folder, QString::fromLatin1(files->setStem), stamp), " \r\n") &&
+             ok;
     return ok;
 }

@@ -47,6 +47,14 @@ public:
     // and "LowProfile" followed by the stamp and ".txt" in the backups folder.
     bool createBackupSetFiles(const QString &stamp) const;
 
+    // Keeps what an earlier run left: each profile list file of `stamp` in the
+    // working folder that holds a name is moved into the backups folder under
+    // its stem and `newStamp`. Returns the paths of the kept files. Stops at a
+    // file that cannot be moved, leaving it in place, and names it in
+    // `failed` (left empty when all went well).
+    QStringList keepProfileFiles(const QString &stamp, const QString &newStamp,
+                                 QString *failed) const;
+
     QString overflowFolder() const;
     QString backupFolder() const;
 

@@ -2,6 +2,8 @@
 
 #include "core/util/FileHelpers.h"
 
+#include <utility>
+
 ProfileFiles::ProfileFiles(const QString &folder) : m_folder(folder) {}
 
 QString ProfileFiles::pathFor(ListNumber list, const QString &stamp) const {
@@ -22,12 +24,16 @@ void ProfileFiles::invalidateAll() {
     invalidate(HighList);
 }
 
-bool ProfileFiles::write(const QStringList &low, const QStringList &mid, const QStringList &high,
-                         const QString &stamp) {
-    bool ok = writeOne(LowList, low, stamp);
-    ok = writeOne(MidList, mid, stamp) && ok;
-    ok = writeOne(HighList, high, stamp) && ok;
-    return ok;
+QStringList ProfileFiles::write(const QStringList &low, const QStringList &mid,
+                                const QStringList &high, const QString &stamp) {
+    const std::pair<ListNumber, const QStringList *> lists[] = {
+        {LowList, &low}, {MidList, &mid}, {HighList, &high}};
+    QStringList failed;
+    for (const auto &[list, entries] : lists) {
+        if (!writeOne(list, *entries, stamp))
+            failed << pathFor(list, stamp);
+    }
+    return failed;
 }
 
 bool ProfileFiles::writeOne(ListNumber list, const QStringList &entries, const QString &stamp) {

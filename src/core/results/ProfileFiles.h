@@ -15,9 +15,10 @@ public:
     explicit ProfileFiles(const QString &folder);
 
     // Brings all three files up to date, Low, Mid (HighProfile), High
-    // (SuperHighProfile) in that order. Returns false if a write failed.
-    bool write(const QStringList &low, const QStringList &mid, const QStringList &high,
-               const QString &stamp);
+    // (SuperHighProfile) in that order. Returns the paths whose write failed
+    // (empty when all went well); those are rewritten whole the next time.
+    QStringList write(const QStringList &low, const QStringList &mid, const QStringList &high,
+                      const QString &stamp);
     // The next write rewrites the file of this list whole.
     void invalidate(ListNumber list);
     void invalidateAll();

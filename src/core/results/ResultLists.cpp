@@ -26,7 +26,6 @@ void ResultLists::addFreeName(const QString &name) {
     m_lists[list].append(name);
     emit entriesAppended(list, {name});
     writeProfileFiles();
-    emit nameFiled(name, list);
 }
 
 void ResultLists::addTakenName(const QString &name) {
@@ -37,7 +36,6 @@ void ResultLists::addTakenName(const QString &name) {
     count(RegisteredList);
     m_lists[RegisteredList].append(name);
     emit entriesAppended(RegisteredList, {name});
-    emit nameFiled(name, RegisteredList);
 }
 
 void ResultLists::zeroCounters() {
@@ -67,12 +65,30 @@ void ResultLists::setCaption(ListNumber list, const QString &caption) {
     emit captionChanged(list, caption);
 }
 
+bool ResultLists::keepEarlierProfileFiles() {
+    if (m_keptStamps.contains(m_backupStamp))
+        return true;
+    QString failed;
+    const QStringList kept = m_setFiles.keepProfileFiles(
+        m_backupStamp, m_setFiles.newStamp(m_now(), m_stampLocale), &failed);
+    if (!kept.isEmpty())
+        emit profileFilesKept(kept);
+    if (!failed.isEmpty()) {
+        emit writeFailed(failed);
+        return false;
+    }
+    m_keptStamps << m_backupStamp;
+    return true;
+}
+
 bool ResultLists::writeProfileFiles() {
-    const bool ok =
+    if (!keepEarlierProfileFiles())
+        return false;
+    const QStringList failed =
         m_profileFiles.write(m_lists[LowList], m_lists[MidList], m_lists[HighList], m_backupStamp);
-    if (!ok)
-        emit writeFailed(m_profileFiles.pathFor(LowList, m_backupStamp));
-    return ok;
+    for (const QString &path : failed)
+        emit writeFailed(path);
+    return failed.isEmpty();
 }
 
 bool ResultLists::applyOverflowRule() {

@@ -48,7 +48,12 @@ public:
     void setCounter(ListNumber list, int value);
     void setCaption(ListNumber list, const QString &caption);
 
-    // Rewrites the three profile list files from the current lists.
+    // Brings the three profile list files up to date with the current lists.
+    // The first write of a list set's files keeps what an earlier run left in
+    // them: a file that holds names is moved to the backups folder first
+    // (profileFilesKept()); if that fails, the file is left alone and nothing
+    // is written (writeFailed()). Returns false when a write failed; the lists
+    // stay as they are, and the next write tries again.
     bool writeProfileFiles();
 
     // The overflow test made after each verdict of a check run: when the High,
@@ -81,16 +86,20 @@ signals:
     void entriesAppended(ListNumber list, const QStringList &names);
     void listEmptied(ListNumber list);
     void captionChanged(ListNumber list, const QString &caption);
-    // A free or taken name was filed (not for the ".com"/".net" no-ops).
-    void nameFiled(const QString &name, ListNumber list);
-    // Writing a profile list file failed.
+    // Writing a file failed: a profile list file, an overflow or backup file
+    // (`path` names it, or the folder it was to go to). The lists keep their
+    // names.
     void writeFailed(const QString &path);
+    // Profile list files that held names from an earlier run were moved to
+    // `backups` (their new paths) before being written afresh.
+    void profileFilesKept(const QStringList &backups);
     // A list reached the overflow limit: the lists were saved to `files` (the
     // three overflow files) and reset.
     void overflowed(const QStringList &files);
 
 private:
     void count(ListNumber list);
+    bool keepEarlierProfileFiles();
 
     QString m_folder;
     ProfileFiles m_profileFiles;
@@ -100,6 +109,7 @@ private:
     std::function<QDateTime()> m_now = [] { return QDateTime::currentDateTime(); };
     QLocale m_stampLocale = QLocale::system();
     QString m_backupStamp;
+    QStringList m_keptStamps; // stamps whose earlier files are kept already
     std::array<QStringList, 6> m_lists;
     std::array<int, 6> m_counters{};
     std::array<QString, 6> m_captions;

@@ -1,7 +1,5 @@
 #include "core/sources/SearchTypes.h"
 
-#include "core/util/FileHelpers.h"
-
 const QVector<SearchType> &searchTypes() {
     using R = SearchType::Row;
     using S = SearchType::Source;
@@ -38,10 +36,4 @@ const SearchType *searchTypeByCaption(const QString &caption) {
 QString positionKeyFor(const QString &caption) {
     const SearchType *t = searchTypeByCaption(caption);
     return t ? t->positionKey : QString();
-}
-
-
-
-QByteArray wholeListBytes(const QStringList &entries) {
-    return joinCrLf(entries) + "\r\n";
 }

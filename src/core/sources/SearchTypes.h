@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -32,8 +31,3 @@ const SearchType *searchTypeByCaption(const QString &caption);
 // The settings key under which a run saves its position for the type shown in
 // the search-type list ("" for types that keep none).
 QString positionKeyFor(const QString &caption);
-
-
-// The text of a whole list file that a source writes (the creator's and the
-// list builder's lists): each entry followed by CR LF, then one more CR LF.
-QByteArray wholeListBytes(const QStringList &entries);

@@ -1,44 +1,35 @@
 #pragma once
 
+#include "core/names/HostNames.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
-#include <set>
 
-// Finds the domain names a page mentions: .com and .net names anywhere in its
-// text, and .org names on address lines that also hold a .com or .net.
+// Finds the domain names a page mentions and the frames it is made of.
 //
-// The page text is first broken into lines at fixed markers, so that every web
-// address starts a line ("http://", any letter case) and every name ending
-// closes one (".com" or ".net" followed by a space, "/", a double quote, "'",
-// ":" or "?"); frame tags start a line too. A line ends at CR LF or at a lone
-// CR; a lone LF stays inside its line. Each line then goes through one rule:
-//  - a line that holds a frame tag with "src=" makes the next two lines the
-//    frame's address (no name is taken from them);
-//  - an address line ("http://" followed by a .com or .net host, no "@", none
-//    of the excluded hosts) gives the host;
-//  - any other line gives the name around its first ".com" (or, when it has
-//    none, its first ".net").
-// A candidate is cut at its first space and first "/", loses one leading label
-// when more than three characters follow its first dot, and is recorded when
-// its ending is "com", "net" or "org" in lower case, capitals or with a capital
-// initial, it holds no markup or "mailto:", and it is not part of a name
-// recorded before (compared without regard to letter case). Names keep the
-// letter case they have on the page.
+// The names are the .com and .net host names of the page's text, in links,
+// attributes, e-mail addresses and running text alike, each in registrable
+// form ("www.example.com" gives "example.com"), by the rules of
+// findHostNames(). A name is recorded once: a name recorded before, in any
+// letter case, is not recorded again (until forgetSeenNames()). Names keep the
+// letter case they have on the page. Hosts holding one of the excluded
+// fragments are never recorded.
 //
-// The scanner remembers every name it has recorded (the seen names) until
-// forgetSeenNames(). It works on the text in memory, in time linear in the
-// length of the page.
+// The frames are the "src" addresses of the page's frame tags (<frame ...>,
+// any letter case), as written; resolving them is left to the caller.
+//
+// The scanner works on the text in memory, in time linear in the length of
+// the page.
 class DomainScanner {
 public:
     struct Page {
         QStringList names;  // the names recorded, in the order found
-        QStringList frames; // the frame addresses built, in the order found
+        QStringList frames; // the frame addresses, in the order found
     };
 
-    // Host fragments (any letter case) that keep a line from being an address
-    // line, so only the text rule reads it: the home search engine, its image
-    // servers and a domain marketplace.
+    // Host fragments (any letter case) whose hosts are never recorded: the
+    // home search engine, its image servers and a domain marketplace.
     static const QStringList kExcludedHosts;
 
     Page scanPage(QStringView page);
@@ -49,21 +40,12 @@ public:
     void forgetSeenNames(const QStringList &keep = QStringList());
 
 private:
-    bool isSeen(const QString &candidate) const;
-    void takeAddress(QStringView line, Page &page);
-    void takeText(QStringView line, Page &page);
-    void accept(QString candidate, Page &page);
     void record(const QString &name);
 
     QString m_seenText;
-    // The seen names case-folded and reversed: a candidate occurs in the seen
-    // names exactly when it is the tail of one (both hold a single dot, three
-    // characters from their end), so one ordered lookup answers.
-    std::set<QString> m_seenReversed;
+    SeenNames m_seen;
 };
 
-// The text with line breaks put in at the markers: CR LF before every
-// "http://" (written in lower case) and every "<Frame" (any letter case,
-// written so), and after every ".com" or ".net" followed by a space, "/", a
-// double quote, "'", ":" or "?" (exact case).
-QString markPageLines(QStringView page);
+// The "src" values of the frame tags of a page, in order, with "&amp;" read
+// as "&". A tag without a "src" gives nothing.
+QStringList findFrameSources(QStringView page);

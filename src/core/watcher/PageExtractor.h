@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 // The page watcher's extraction: scans each loaded page for new names
 // (DomainScanner) and queues them in the queue file, BrowserSearch.txt in the
@@ -26,10 +27,11 @@ public:
 
     QString queuePath() const { return m_queuePath; }
 
-    // ExtractPageDomains: scans the page's HTML, reports the frame addresses it
-    // builds, appends the new names to the queue file, then reports the end of
-    // the extraction. Returns the names recorded.
-    QStringList extractPageDomains(const QString &html);
+    // ExtractPageDomains: scans the page's HTML, reports the frames to follow
+    // (frameAddress() of each frame tag's address, the page being at
+    // `pageAddress`), appends the new names to the queue file, then reports
+    // the end of the extraction. Returns the names recorded.
+    QStringList extractPageDomains(const QString &html, const QUrl &pageAddress = QUrl());
 
     // SeenNames: every name recorded since the start or since the seen names
     // were last forgotten, each followed by CR LF.
@@ -45,7 +47,8 @@ public:
     void forgetSeenNames();
 
 signals:
-    // A frame page should be loaded (in the second browser).
+    // A frame page should be loaded (in the second browser): its absolute
+    // http or https address.
     void frameFound(const QString &address);
     // An extraction has ended, whether or not its names could be written.
     void extractionEnded();
@@ -56,3 +59,8 @@ private:
     QStringList m_pending;
     qint32 m_queuedCount = 0;
 };
+
+// The address a frame is loaded from: the frame tag's `source` resolved
+// against the address of the page holding it. Only web pages are followed:
+// an empty QUrl unless the result is an http or https address.
+QUrl frameAddress(const QUrl &pageAddress, const QString &source);

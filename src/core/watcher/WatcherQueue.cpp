@@ -81,7 +81,7 @@ void WatcherQueue::finish() {
     QStringList left;
     for (qint64 i = m_takenCount; i < m_extractor->queuedCount(); ++i) {
         const QString entry = m_queue.readListLine(i + 1);
-        if (entry != CandidateList::kEndMarker && hasComOrNet(cleanCandidate(entry)))
+        if (!entry.isNull() && hasComOrNet(cleanCandidate(entry)))
             left << entry;
     }
     m_takenCount = m_extractor->queuedCount();
@@ -153,8 +153,6 @@ void WatcherQueue::fileVerdict(bool free) {
     if (isNoName(m_currentName))
         return;
     if (free) {
-        if (m_currentName.contains(QLatin1String("endoffile"), Qt::CaseInsensitive))
-            return;
         m_results->addFreeName(m_currentName);
         emit filedFree(m_currentName, m_results->counter(HighList) + m_results->counter(MidList) +
                                           m_results->counter(LowList));

@@ -166,5 +166,5 @@ void MainWindow::onRunStopped() {
     if (unchecked > 0)
         m_panels[2]->setText(QStringLiteral("Connection Status - %1 without verdict, listed in %2")
                                  .arg(unchecked)
-                                 .arg(UncheckedFile::kFileName));
+                                 .arg(QFileInfo(m_run.uncheckedPath()).fileName()));
 }

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
@@ -71,6 +72,21 @@ MainWindow::MainWindow(const WorkingFolder &folder, SettingsStore *settings, QWi
     connect(&m_run, &CheckRun::openConnectionsChanged, m_panels[1], &QLabel::setText);
     connect(&m_run, &CheckRun::connectionStatusChanged, m_panels[2], &QLabel::setText);
     connect(&m_run, &CheckRun::stopped, this, &MainWindow::onRunStopped);
+    // Results are never lost silently: a failed write and the earlier
+    // results kept before a profile file is written afresh are told in panel 3.
+    const auto writeFailed = [this](const QString &path) {
+        m_panels[2]->setText(QStringLiteral("Could not write %1 - the names stay in the lists")
+                                 .arg(QDir::toNativeSeparators(path)));
+    };
+    connect(&m_run, &CheckRun::writeFailed, this, writeFailed);
+    connect(&m_results, &ResultLists::writeFailed, this, writeFailed);
+    connect(&m_results, &ResultLists::profileFilesKept, this, [this](const QStringList &kept) {
+        QStringList names;
+        for (const QString &path : kept)
+            names << QDir::toNativeSeparators(path);
+        m_panels[2]->setText(QStringLiteral("Free names of an earlier run kept in ") +
+                             names.join(QStringLiteral(", ")));
+    });
     m_results.setFullBackups(
         fullBackupsOn(m_settings->read(QStringLiteral("backup"), QStringLiteral("1"))));
     connect(&m_results, &ResultLists::entriesAppended, this,

@@ -61,13 +61,19 @@ bool ListBuilderWindow::start() {
     return true;
 }
 
-void ListBuilderWindow::onDocumentComplete() {
+void ListBuilderWindow::onDocumentComplete(bool ok) {
     if (!m_build || m_build->finished() || m_cancelled)
         return;
     // A page whose text is still on its way: its harvest moves the build on,
     // which settles this event too. No two harvests run at once.
     if (m_reading)
         return;
+    // A page that failed to load shows the browser's own error page: it is
+    // never scanned, and counts as a page without results.
+    if (!ok) {
+        harvest(QString());
+        return;
+    }
     m_reading = true;
     WebBrowser1->readBodyHtml([this](const QString &page) {
         m_reading = false;

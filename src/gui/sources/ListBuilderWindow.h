@@ -38,7 +38,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void onDocumentComplete();
+    void onDocumentComplete(bool ok);
     void harvest(const QString &page);
     void finishBuild();
 

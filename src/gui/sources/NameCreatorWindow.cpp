@@ -3,6 +3,7 @@
 #include "core/util/FileHelpers.h"
 #include "gui/main/MainWindow.h"
 #include "gui/widgets/Twips.h"
+#include "core/lists/CandidateList.h"
 #include "core/sources/SearchTypes.h"
 #include "gui/sources/SourceListRun.h"
 

@@ -98,7 +98,9 @@ void WatcherWindow::enterAddress() {
 }
 
 void WatcherWindow::extractFrom(WebBrowser *browser) {
-    browser->readBodyHtml([this](const QString &html) { m_extractor.extractPageDomains(html); });
+    const QUrl address = browser->url();
+    browser->readBodyHtml(
+        [this, address](const QString &html) { m_extractor.extractPageDomains(html, address); });
 }
 
 void WatcherWindow::copyList(int index) {

@@ -161,9 +161,12 @@ void WatcherWindow::buildBrowsers() {
     WebBrowser2 = new WebBrowser(centralWidget());
     WebBrowser2->setObjectName(QStringLiteral("WebBrowser2"));
     twips::place(WebBrowser2, this, 5880, 3480, 2115, 2115);
-    connect(WebBrowser2, &WebBrowser::documentComplete, this, [this] {
+    // A page that failed to load shows the browser's own error page: it is
+    // never scanned.
+    connect(WebBrowser2, &WebBrowser::documentComplete, this, [this](bool ok) {
         m_panels[1]->clear();
-        extractFrom(WebBrowser2);
+        if (ok)
+            extractFrom(WebBrowser2);
     });
 
     WebBrowser1 = new WebBrowser(centralWidget());
@@ -172,9 +175,10 @@ void WatcherWindow::buildBrowsers() {
         QStringLiteral("Searching for unique .com, .net and .org domain names."));
     twips::place(WebBrowser1, this, WatcherLayout::kBrowserLeft, WatcherLayout::kBrowserTop, 8175,
                  7695);
-    connect(WebBrowser1, &WebBrowser::documentComplete, this, [this] {
+    connect(WebBrowser1, &WebBrowser::documentComplete, this, [this](bool ok) {
         m_followedFrames.clear();
-        extractFrom(WebBrowser1);
+        if (ok)
+            extractFrom(WebBrowser1);
     });
     connect(WebBrowser1, &WebBrowser::statusTextChanged, m_panels[2], &QLabel::setText);
     connect(WebBrowser1, &QWebEngineView::titleChanged, this, [this] {

@@ -1,4 +1,5 @@
 #include "core/lists/CandidateList.h"
+#include "core/lists/UncheckedFile.h"
 #include "support/TestMain.h"
 
 #include <QTemporaryDir>
@@ -11,6 +12,8 @@ private slots:
     void readsOutOfOrderAndAfterChange();
     void readsAcrossBufferBoundaries();
     void missingFile();
+    void uncheckedFileKeepsWhatItCannotWrite();
+    void uncheckedFileStaysApartFromTheList();
 
 private:
     QString write(const QByteArray &bytes);
@@ -40,10 +43,14 @@ void TestCandidateList::readsEntries_data() {
         << QByteArray("alpha\r\nbeta\r\n") << QStringList{"alpha", "beta"};
     QTest::newRow("lone CR ends a line")
         << QByteArray("alpha\rbeta\r") << QStringList{"alpha", "beta"};
-    QTest::newRow("lone LF stays inside the line")
-        << QByteArray("al\npha\r\nbeta\n\r\n") << QStringList{"al\npha", "beta\n"};
-    QTest::newRow("LF-only file is one entry")
-        << QByteArray("alpha\nbeta\n") << QStringList{"alpha\nbeta\n"};
+    QTest::newRow("lone LF ends a line")
+        << QByteArray("al\npha\r\nbeta\n\r\n") << QStringList{"al", "pha", "beta"};
+    QTest::newRow("LF-only file") << QByteArray("alpha\nbeta\n\ngamma")
+                                  << QStringList{"alpha", "beta", "gamma"};
+    QTest::newRow("LF CR is two line ends")
+        << QByteArray("alpha\n\rbeta\n\r") << QStringList{"alpha", "beta"};
+    QTest::newRow("mixed line ends")
+        << QByteArray("a\r\nb\rc\nd") << QStringList{"a", "b", "c", "d"};
     QTest::newRow("empty lines skipped, blanks kept")
         << QByteArray("\r\n\r\nalpha\r\n\r\n   \r\n\rbeta\r\n")
         << QStringList{"alpha", "   ", "beta"};
@@ -62,17 +69,22 @@ void TestCandidateList::readsEntries() {
     QCOMPARE(list.countListEntries(), qint64(entries.size()));
     for (int i = 0; i < entries.size(); ++i)
         QCOMPARE(list.readListLine(i + 1), entries.at(i));
-    QCOMPARE(list.readListLine(entries.size() + 1), CandidateList::kEndMarker);
-    QCOMPARE(list.readListLine(entries.size() + 5), CandidateList::kEndMarker);
-    QCOMPARE(list.readListLine(0), QString());
-    QCOMPARE(list.readListLine(-3), QString());
+    // Past the end, and before the start, there is no entry (a null string).
+    QVERIFY(list.readListLine(entries.size() + 1).isNull());
+    QVERIFY(list.readListLine(entries.size() + 5).isNull());
+    QVERIFY(list.readListLine(0).isNull());
+    QVERIFY(list.readListLine(-3).isNull());
+    // Entries in one pass read the same, and stop at the end.
+    QCOMPARE(list.readEntries(1, int(entries.size()) + 3), entries);
+    QCOMPARE(list.readEntries(2, 1), entries.mid(1, 1));
 }
 
 void TestCandidateList::readsOutOfOrderAndAfterChange() {
     const QString path = write("one\r\ntwo\r\nendoffileffile\r\nENDOFFILEFFILE\r\nfive\r\n");
     CandidateList list(path);
-    // The end marker inside a list reads as the marker; in capitals it is an entry.
-    QCOMPARE(list.readListLine(3), CandidateList::kEndMarker);
+    // "endoffileffile" is an entry like any other.
+    QCOMPARE(list.countListEntries(), qint64(5));
+    QCOMPARE(list.readListLine(3), QStringLiteral("endoffileffile"));
     QCOMPARE(list.readListLine(4), QStringLiteral("ENDOFFILEFFILE"));
     QCOMPARE(list.readListLine(2), QStringLiteral("two")); // backwards: from the top
     QCOMPARE(list.readListLine(5), QStringLiteral("five"));
@@ -92,13 +104,14 @@ void TestCandidateList::readsOutOfOrderAndAfterChange() {
 
 void TestCandidateList::readsAcrossBufferBoundaries() {
     // Lines long enough to straddle the reader's chunks, with CR LF split
-    // between two chunks somewhere, must read exactly as written.
+    // between two chunks somewhere, and all three line ends, must read exactly
+    // as written.
     QStringList expected;
     QByteArray bytes;
     for (int i = 0; i < 300; ++i) {
         const QByteArray line = QByteArray::number(i) + QByteArray(997 + (i * 37) % 3000, 'x');
         expected << QString::fromLatin1(line);
-        bytes += line + (i % 3 == 0 ? "\r" : "\r\n");
+        bytes += line + (i % 3 == 0 ? "\r" : i % 3 == 1 ? "\n" : "\r\n");
         if (i % 7 == 0)
             bytes += "\r\n";
     }
@@ -112,10 +125,35 @@ void TestCandidateList::readsAcrossBufferBoundaries() {
 void TestCandidateList::missingFile() {
     CandidateList list(m_dir.filePath(QStringLiteral("nothing.txt")));
     QCOMPARE(list.countListEntries(), qint64(0));
-    QCOMPARE(list.readListLine(1), CandidateList::kEndMarker);
+    QVERIFY(list.readListLine(1).isNull());
+    QVERIFY(list.readEntries(1, 5).isEmpty());
     CandidateList folder(m_dir.path());
     QCOMPARE(folder.countListEntries(), qint64(0));
-    QCOMPARE(folder.readListLine(1), CandidateList::kEndMarker);
+    QVERIFY(folder.readListLine(1).isNull());
+}
+
+void TestCandidateList::uncheckedFileKeepsWhatItCannotWrite() {
+    const QString path = m_dir.filePath(QStringLiteral("blocked.txt"));
+    QVERIFY(QDir().mkpath(path)); // a folder where the file should be
+    UncheckedFile file(path);
+    QVERIFY(!file.append({"one", "two"}));
+    QCOMPARE(file.pending(), (QStringList{"one", "two"}));
+    QVERIFY(QDir().rmdir(path));
+    QVERIFY(file.append({"three"}));
+    QVERIFY(file.pending().isEmpty());
+    QCOMPARE(CandidateList(path).readEntries(1, 5), (QStringList{"one", "two", "three"}));
+}
+
+void TestCandidateList::uncheckedFileStaysApartFromTheList() {
+    const QString unchecked = m_dir.filePath(QStringLiteral("Unchecked.txt"));
+    UncheckedFile file(unchecked);
+    QVERIFY(!file.keepApartFrom(write("other list\r\n")));
+    QCOMPARE(file.path(), unchecked);
+    QVERIFY(!file.keepApartFrom(QString()));
+    // The same file, by another spelling of its path.
+    QFile(unchecked).open(QIODevice::WriteOnly);
+    QVERIFY(file.keepApartFrom(m_dir.path() + QStringLiteral("/./Unchecked.txt")));
+    QCOMPARE(file.path(), m_dir.filePath(QStringLiteral("Unchecked-2.txt")));
 }
 
 TARVELLO_TEST_MAIN(TestCandidateList)

@@ -100,8 +100,22 @@ void TestNameCleaning::preparesQueryName_data() {
                                << "example.com";
     QTest::newRow(".NET kept") << "EXAMPLE.NET"
                                << "EXAMPLE.NET";
-    QTest::newRow(".network has .net") << "example.network"
-                                       << "example.network";
+    // A name with a dot is checked as its .com or .net name, or not at all
+    // (empty: never sent).
+    QTest::newRow("third-level name") << "www.example.com"
+                                      << "example.com";
+    QTest::newRow("fourth-level name, ending in capitals") << "a.b.example.NET"
+                                                           << "example.NET";
+    QTest::newRow(".network") << "example.network"
+                              << "";
+    QTest::newRow(".com.au") << "shop.com.au"
+                             << "";
+    QTest::newRow(".org") << "foo.org"
+                          << "";
+    QTest::newRow("slash after the ending") << "example.com/"
+                                            << "";
+    QTest::newRow("bare ending") << ".com"
+                                 << "";
     QTest::newRow("escape then clean") << "ex%20ample.com"
                                        << "example.com";
     QTest::newRow("escaped slash") << "ex%2Fample"
@@ -116,6 +130,7 @@ void TestNameCleaning::preparesQueryName() {
     QFETCH(QString, entry);
     QFETCH(QString, query);
     QCOMPARE(prepareQueryName(entry), query);
+    QCOMPARE(isSendableName(prepareQueryName(entry)), !query.isEmpty());
 }
 
 void TestNameCleaning::spotsControlCharacters() {

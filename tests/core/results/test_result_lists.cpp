@@ -17,6 +17,8 @@ private slots:
     void registeredListKeepsAtMost101();
     void profileFilesMirrorTheLists();
     void profileFilesAreRewrittenAfterEmptying();
+    void earlierResultsAreKept();
+    void writeFailuresNameTheFileAndKeepTheNames();
 
 private:
     QString file(const char *name) const { return m_dir->filePath(QString::fromLatin1(name)); }
@@ -90,15 +92,9 @@ void TestResultLists::registeredListKeepsAtMost101() {
 }
 
 void TestResultLists::profileFilesMirrorTheLists() {
-    // Files left by an earlier program run are replaced on the first free name.
-    QFile old(file("HighProfile.txt"));
-    QVERIFY(old.open(QIODevice::WriteOnly));
-    old.write("stale.com\r\n");
-    old.close();
-
     ResultLists results(m_dir->path());
     results.addTakenName("taken.com");
-    QCOMPARE(fileBytes(file("HighProfile.txt")), QByteArray("stale.com\r\n"));
+    QVERIFY(!QFile::exists(file("LowProfile.txt")));
     results.addFreeName("abcdefgh.com");
     QCOMPARE(fileBytes(file("LowProfile.txt")), QByteArray("abcdefgh.com\r\n"));
     QCOMPARE(fileBytes(file("HighProfile.txt")), QByteArray());
@@ -109,6 +105,78 @@ void TestResultLists::profileFilesMirrorTheLists() {
     QCOMPARE(fileBytes(file("LowProfile.txt")), QByteArray("abcdefgh.com\r\ncaf\xe9xxxxx.com\r\n"));
     QCOMPARE(fileBytes(file("HighProfile.txt")), QByteArray("abcde.com\r\n"));
     QCOMPARE(fileBytes(file("SuperHighProfile.txt")), QByteArray("abc.com\r\n"));
+}
+
+void TestResultLists::earlierResultsAreKept() {
+    // Files left by an earlier program run: two hold names, one only a blank.
+    writeFile(file("HighProfile.txt"), "earlier.com\r\nfound.com\r\n");
+    writeFile(file("LowProfile.txt"), " \r\n");
+    writeFile(file("SuperHighProfile.txt"), "abc.net\r\n");
+
+    ResultLists results(m_dir->path());
+    results.setClock([] { return QDateTime(QDate(2003, 12, 14), QTime(13, 5, 7)); });
+    results.setStampLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    QSignalSpy kept(&results, &ResultLists::profileFilesKept);
+    QSignalSpy failed(&results, &ResultLists::writeFailed);
+    results.addTakenName("taken.com"); // no profile file is written for it
+    QCOMPARE(kept.count(), 0);
+    results.addFreeName("abcdefgh.com");
+    const QString stamp = QStringLiteral("1214200310507PM");
+    const QStringList backups = {file("backups/HighProfile1214200310507PM.txt"),
+                                 file("backups/SuperHighProfile1214200310507PM.txt")};
+    QCOMPARE(kept.count(), 1);
+    QCOMPARE(kept.at(0).at(0).toStringList(), backups);
+    QCOMPARE(fileBytes(backups.at(0)), QByteArray("earlier.com\r\nfound.com\r\n"));
+    QCOMPARE(fileBytes(backups.at(1)), QByteArray("abc.net\r\n"));
+    QCOMPARE(fileBytes(file("LowProfile.txt")), QByteArray("abcdefgh.com\r\n"));
+    QCOMPARE(fileBytes(file("HighProfile.txt")), QByteArray());
+    QCOMPARE(failed.count(), 0);
+    // Later writes of this run replace the files without keeping them again.
+    results.emptyList(LowList);
+    results.addFreeName("bcdefghi.com");
+    QCOMPARE(kept.count(), 1);
+    QCOMPARE(fileBytes(file("LowProfile.txt")), QByteArray("bcdefghi.com\r\n"));
+
+    // The next program run keeps this run's files under a stamp of their own.
+    ResultLists next(m_dir->path());
+    next.setClock([] { return QDateTime(QDate(2003, 12, 14), QTime(13, 5, 7)); });
+    next.setStampLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    QSignalSpy keptNext(&next, &ResultLists::profileFilesKept);
+    next.addFreeName("abcd.com");
+    QCOMPARE(keptNext.count(), 1);
+    QCOMPARE(keptNext.at(0).at(0).toStringList(),
+             QStringList{file("backups/LowProfile1214200310507PM-2.txt")});
+    QCOMPARE(fileBytes(file("backups/LowProfile1214200310507PM-2.txt")),
+             QByteArray("bcdefghi.com\r\n"));
+    QCOMPARE(fileBytes(file("SuperHighProfile.txt")), QByteArray("abcd.com\r\n"));
+}
+
+void TestResultLists::writeFailuresNameTheFileAndKeepTheNames() {
+    writeFile(file("LowProfile.txt"), "earlier.com\r\n");
+    writeFile(file("backups"), "a file where the folder should be");
+    ResultLists results(m_dir->path());
+    QSignalSpy failed(&results, &ResultLists::writeFailed);
+    results.addFreeName("abcdefgh.com");
+    // The earlier names cannot be kept: the file is left alone.
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(failed.at(0).at(0).toString(), file("LowProfile.txt"));
+    QCOMPARE(fileBytes(file("LowProfile.txt")), QByteArray("earlier.com\r\n"));
+    QCOMPARE(results.entries(LowList), QStringList{"abcdefgh.com"});
+
+    // A profile file that cannot be written is named.
+    QVERIFY(QFile::remove(file("backups")));
+    QVERIFY(QFile::remove(file("LowProfile.txt")));
+    QVERIFY(QDir().mkpath(file("HighProfile.txt")));
+    results.addFreeName("abcde.com");
+    QCOMPARE(failed.count(), 2);
+    QCOMPARE(failed.at(1).at(0).toString(), file("HighProfile.txt"));
+    QCOMPARE(results.entries(MidList), QStringList{"abcde.com"});
+    QCOMPARE(fileBytes(file("LowProfile.txt")), QByteArray("abcdefgh.com\r\n"));
+    // Once it can be written, the list comes out whole.
+    QVERIFY(QDir().rmdir(file("HighProfile.txt")));
+    results.addFreeName("bcdef.com");
+    QCOMPARE(fileBytes(file("HighProfile.txt")), QByteArray("abcde.com\r\nbcdef.com\r\n"));
+    QCOMPARE(failed.count(), 2);
 }
 
 void TestResultLists::profileFilesAreRewrittenAfterEmptying() {

@@ -27,8 +27,8 @@ void TestSavedNames::loadSkipsEmptyAndSingleBlankLines_data() {
         << QByteArray("one.com\r\n \r\n\r\ntwo.net\r\n") << QStringList{"one.com", "two.net"};
     QTest::newRow("two blanks and other text stay")
         << QByteArray("  \r\nnot a domain\r\n") << QStringList{"  ", "not a domain"};
-    QTest::newRow("lone CR ends a line, lone LF does not")
-        << QByteArray("a.com\rb.com\nc.com") << QStringList{"a.com", "b.com\nc.com"};
+    QTest::newRow("lone CR and lone LF end a line")
+        << QByteArray("a.com\rb.com\nc.com") << QStringList{"a.com", "b.com", "c.com"};
     QTest::newRow("8-bit text") << QByteArray("caf\xe9.com\r\n")
                                 << QStringList{QString::fromLatin1("caf\xe9.com")};
 }

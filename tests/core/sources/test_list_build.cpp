@@ -1,6 +1,7 @@
 #include "core/sources/ListBuild.h"
 #include "core/util/SettingsStore.h"
 #include "core/util/WorkingFolder.h"
+#include "support/FixturePageNames.h"
 #include "support/SourcesTesting.h"
 #include "support/TestMain.h"
 
@@ -12,6 +13,7 @@ private slots:
     void harvest_data();
     void harvest();
     void harvestAcrossPages();
+    void harvestRealPage_data();
     void harvestRealPage();
     void resultCount_data();
     void resultCount();
@@ -35,6 +37,9 @@ void TestListBuild::harvest_data() {
     QTest::newRow("www. host at the end") << "http://www.example.com" << example;
     QTest::newRow("bare host") << "<a href=\"http://example.com/\">" << example;
     QTest::newRow("news. host") << "<a href=\"http://news.example.com/today\">" << example;
+    QTest::newRow("a.b. host") << "<a href=\"http://a.b.example.com/\">" << example;
+    QTest::newRow("https, no slash")
+        << "<a href=\"https://shop.example.net\">" << QStringList{"example.net"};
     QTest::newRow("co.uk") << "<a href=\"http://www.example.co.uk/\">" << QStringList{};
     QTest::newRow("capitals") << "<a href=\"http://WWW.EXAMPLE.NET/\">"
                               << QStringList{"EXAMPLE.NET"};
@@ -42,27 +47,29 @@ void TestListBuild::harvest_data() {
         << "http://www.Example.Com/ http://www.other.cOm/" << QStringList{"Example.Com"};
     QTest::newRow("capital scheme")
         << "<a href=\"HTTP://www.example.net/\">" << QStringList{"example.net"};
-    QTest::newRow("a.b. host") << "<a href=\"http://a.b.example.com/\">" << QStringList{};
-    QTest::newRow("org in the path")
-        << "<a href=\"http://www.example.com/org.html\">" << QStringList{};
-    QTest::newRow("ORG later on the line")
-        << "<a href=\"http://www.example.com/\">Example</a> see ORGANIC food" << QStringList{};
-    QTest::newRow("< right after the host") << "http://www.example.com<br>" << QStringList{};
+    QTest::newRow("org in the path, or later on the line")
+        << "<a href=\"http://www.example.com/org.html\">Example</a> see ORGANIC food" << example;
+    QTest::newRow("org host") << "<a href=\"https://www.example.org/\">" << QStringList{};
+    QTest::newRow("< right after the host") << "http://www.example.com<br>" << example;
     QTest::newRow("quote right after the host")
-        << "<a href=\"http://example.com\">x</a>" << QStringList{};
-    QTest::newRow("repeated, in another case, and a tail")
-        << "http://www.example.com/ http://EXAMPLE.com/ http://www.ample.com/" << example;
-    QTest::newRow("tail of an earlier name")
-        << "http://www.myexample.com/ http://www.example.com/" << QStringList{"myexample.com"};
+        << "<a href=\"http://example.com\">x</a>" << example;
+    QTest::newRow("redirect link")
+        << "<a href=\"https://r.search.yahoo.com/RU=https%3a%2f%2fwww.kettlebrewco.com%2f/RK=2\">"
+        << QStringList{"kettlebrewco.com"};
+    QTest::newRow("display address and snippet text")
+        << "<cite>www.example.com › shop</cite><p>Mail help@example.net today.</p>"
+        << QStringList{"example.com", "example.net"};
+    QTest::newRow("repeated, in another case")
+        << "http://www.example.com/ http://EXAMPLE.com/ http://www.ample.com/"
+        << QStringList{"example.com", "ample.com"};
     QTest::newRow("engines' own hosts and image servers")
         << "http://search.yahoo.com/x http://www.google.com/ http://us.yimg.com/i/a.com/"
         << QStringList{};
-    QTest::newRow("no .com or .net on the line") << "http://www.example.info/" << QStringList{};
-    QTest::newRow("mailto") << "http://www.mailto:me.com/" << QStringList{};
-    QTest::newRow("ttp:.com") << "http://ttp:.com/" << QStringList{};
-    QTest::newRow("lone CR ends the line") << "http://example.com\rother/stuff" << example;
-    QTest::newRow("lone LF stays in the line")
-        << "http://example.com\nother/stuff" << QStringList{};
+    QTest::newRow("no .com or .net") << "http://www.example.info/" << QStringList{};
+    QTest::newRow("mailto") << "<a href=\"mailto:me@example.com\">" << example;
+    QTest::newRow("lone CR and lone LF end a name")
+        << "http://example.com\rother.net\nthird.com"
+        << QStringList{"example.com", "other.net", "third.com"};
     QTest::newRow("several on one line")
         << "<a href=\"http://www.one.com/\">1</a><a href=\"http://two.net/a\">2</a>"
         << QStringList{"one.com", "two.net"};
@@ -85,16 +92,31 @@ void TestListBuild::harvestAcrossPages() {
     QCOMPARE(NameHarvest().listFileBytes(), QByteArray("\r\n"));
 }
 
+void TestListBuild::harvestRealPage_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("excluded");
+    QTest::addColumn<QStringList>("names");
+    // A saved result page of a search engine, its own host excluded like the
+    // engines': the names a person sees there, but the engine's.
+    QStringList bing = kBingNames;
+    bing.removeAll("bing.com");
+    QTest::newRow("bing") << QStringLiteral(TARVELLO_FIXTURES "/pages/bing-serp-abc-2011.htm")
+                          << QStringList{"bing.com", "yahoo.com", "google.com", "yimg.com"} << bing;
+    // A current result page with redirect links, the default exclusions.
+    QTest::newRow("current result page")
+        << QStringLiteral(TARVELLO_TEST_DATA "/pages/search-results.html")
+        << SearchEngineHosts().excluded << kSearchResultNames;
+}
+
 void TestListBuild::harvestRealPage() {
-    // A saved result page of a search engine (its own host excluded like the
-    // engines'): the .org and .com.br results and every line that mentions
-    // "org" or the engine give nothing; "www.", "g.", "abc." and "go." labels go.
-    QFile file(QStringLiteral(TARVELLO_FIXTURES "/pages/bing-serp-abc-2011.htm"));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    NameHarvest harvest({"bing.com", "yahoo.com", "google.com", "yimg.com"});
-    harvest.harvestPage(QString::fromUtf8(file.readAll()));
-    QCOMPARE(harvest.names(), (QStringList{"msn.com", "overture.com", "microsofttranslator.com",
-                                           "bingj.com", "go.com", "microsoft.com"}));
+    QFETCH(QString, file);
+    QFETCH(QStringList, excluded);
+    QFETCH(QStringList, names);
+    QFile page(file);
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    NameHarvest harvest(excluded);
+    harvest.harvestPage(QString::fromUtf8(page.readAll()));
+    QCOMPARE(harvest.names(), names);
 }
 
 void TestListBuild::resultCount_data() {

@@ -1,3 +1,4 @@
+#include "core/lists/CandidateList.h"
 #include "core/sources/NameCreator.h"
 #include "core/sources/SearchTypes.h"
 #include "core/util/FileHelpers.h"
@@ -77,8 +78,8 @@ void TestNameCreator::loadWords_data() {
         << QByteArray("\r\nnew\r\nbest\r\n") << QStringList{"new", "best"};
     QTest::newRow("single blanks are no words, other blanks are")
         << QByteArray("a\r\n \r\n  \r\nmy own\r\n") << QStringList{"a", "  ", "my own"};
-    QTest::newRow("lone CR ends a line, lone LF stays")
-        << QByteArray("a\rb\nc\r\nd") << QStringList{"a", "b\nc", "d"};
+    QTest::newRow("lone CR and lone LF end a line")
+        << QByteArray("a\rb\nc\r\nd") << QStringList{"a", "b", "c", "d"};
     QTest::newRow("8-bit text") << QByteArray("caf\xe9\r\n") << QStringList{"caf\u00e9"};
     // Whatever a word file holds comes back as it is: nothing is lost or cut.
     const QByteArray longWord(4 * 1024 * 1024, 'w');

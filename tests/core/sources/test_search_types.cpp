@@ -143,7 +143,7 @@ void TestSearchTypes::shippedWordLists() {
     QCOMPARE(count, entries);
     QCOMPARE(list.readListLine(1), first);
     QCOMPARE(list.readListLine(entries), last);
-    QCOMPARE(list.readListLine(entries + 1), CandidateList::kEndMarker);
+    QVERIFY(list.readListLine(entries + 1).isNull());
 }
 
 TARVELLO_TEST_MAIN(TestSearchTypes)

@@ -8,11 +8,23 @@
 
 namespace {
 
+// A saved page: a shared real one, or one of this project's current pages
+// ("data/..." names a file of tests/data/pages).
 QString readPage(const QString &name) {
-    QFile file(QStringLiteral(TARVELLO_FIXTURES "/pages/") + name);
+    const QString path = name.startsWith(QStringLiteral("data/"))
+                             ? QStringLiteral(TARVELLO_TEST_DATA "/pages/") + name.mid(5)
+                             : QStringLiteral(TARVELLO_FIXTURES "/pages/") + name;
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         qFatal("cannot read fixture %s", qPrintable(name));
     return QString::fromUtf8(file.readAll());
+}
+
+// The names but those seen on an earlier page.
+QStringList without(QStringList names, const QStringList &seen) {
+    for (const QString &name : seen)
+        names.removeAll(name);
+    return names;
 }
 
 } // namespace
@@ -22,7 +34,9 @@ class TestPageExtraction : public QObject {
 private slots:
     void rules_data();
     void rules();
-    void markersBreakLines();
+    void frameAddresses_data();
+    void frameAddresses();
+    void framesAreResolvedAgainstThePage();
     void realPages_data();
     void realPages();
     void queueFileGetsEveryBatch();
@@ -39,80 +53,96 @@ void TestPageExtraction::rules_data() {
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QStringList>("frames");
     const QStringList none;
+    const QStringList example = {"example.com"};
 
     QTest::newRow("link")
-        << QStringList{"<a href=\"http://www.example.com/index.html\">Example</a>"}
-        << QStringList{"example.com"} << none;
+        << QStringList{"<a href=\"http://www.example.com/index.html\">Example</a>"} << example
+        << none;
     QTest::newRow("plain-text mention")
         << QStringList{"<p>visit example.net today</p>"} << QStringList{"example.net"} << none;
     QTest::newRow("scheme in capitals") << QStringList{"<a href=\"HTTP://WWW.EXAMPLE.NET/\">x</a>"}
                                         << QStringList{"EXAMPLE.NET"} << none;
-    QTest::newRow("two leading labels")
-        << QStringList{"<a href=\"http://a.b.example.com/\">x</a> or a.b.example.com here"} << none
-        << none;
+    QTest::newRow("https") << QStringList{"<a href='https://github.com/x'>x</a>"}
+                           << QStringList{"github.com"} << none;
+    QTest::newRow("https in capitals, no slash")
+        << QStringList{"<a href=\"HTTPS://shop.com\">shop</a>"} << QStringList{"shop.com"} << none;
+    QTest::newRow("registrable form")
+        << QStringList{"<img src=\"https://cdn.fastpixel.net/a.png\"> a.b.example.com"}
+        << QStringList{"fastpixel.net", "example.com"} << none;
     QTest::newRow("capitals") << QStringList{"Go to WWW.EXAMPLE.COM now"}
                               << QStringList{"EXAMPLE.COM"} << none;
     QTest::newRow("capital initial")
         << QStringList{"Go to www.Example.Net now"} << QStringList{"Example.Net"} << none;
     QTest::newRow("mixed-case ending") << QStringList{"Go to www.example.cOm now"} << none << none;
     QTest::newRow("host then double quote")
-        << QStringList{"<a href=\"http://www.example.com\">x</a>"} << none << none;
+        << QStringList{"<a href=\"http://www.example.com\">x</a>"} << example << none;
     QTest::newRow("host then apostrophe")
-        << QStringList{"<a href='http://www.example.com'>x</a>"} << none << none;
-    QTest::newRow("host then colon")
-        << QStringList{"<a href=\"http://www.example.com:8080/\">x</a>"} << none << none;
-    QTest::newRow("host then question mark")
-        << QStringList{"<a href=\"http://www.example.net?q=1\">x</a>"} << none << none;
-    QTest::newRow("host then space")
-        << QStringList{"http://www.example.com and more"} << QStringList{"example.com"} << none;
-    QTest::newRow("host ends the page")
-        << QStringList{"see http://www.example.net"} << QStringList{"example.net"} << none;
-    QTest::newRow(".org on an address line with .net")
+        << QStringList{"<a href='http://www.example.com'>x</a>"} << example << none;
+    QTest::newRow("host then port")
+        << QStringList{"<a href=\"http://www.example.com:8080/\">x</a>"} << example << none;
+    QTest::newRow("host then ? # ; ) < > &")
+        << QStringList{"http://a.com?q=1 b.com#top c.com; (d.com) <i>e.com</i> f.com&amp;"}
+        << QStringList{"a.com", "b.com", "c.com", "d.com", "e.com", "f.com"} << none;
+    QTest::newRow("comma and full stop after a name")
+        << QStringList{"Her site, freshbakery.net, lists forty. See pixel.com."}
+        << QStringList{"freshbakery.net", "pixel.com"} << none;
+    QTest::newRow("line feed and tab end a name")
+        << QStringList{"first\nexample.com\tsecond.net\n"}
+        << QStringList{"example.com", "second.net"} << none;
+    QTest::newRow("e-mail: the part after @")
+        << QStringList{"Write to info@catfoodplus.com or first.last@example.net"}
+        << QStringList{"catfoodplus.com", "example.net"} << none;
+    QTest::newRow("mailto") << QStringList{"<a href=\"mailto:info@example.com\">mail</a>"}
+                            << example << none;
+    QTest::newRow("percent-escaped address")
+        << QStringList{"<a href=\"/share?url=http%3A%2F%2Fmashable.com%2F2010\">x</a>"}
+        << QStringList{"mashable.com"} << none;
+    QTest::newRow("escaped twice")
+        << QStringList{"u=https%253A%252F%252Fwww.example.com%252F"} << example << none;
+    QTest::newRow("script text") << QStringList{"u=\"https:\\/\\/cdn.example.com\\/x.js\""}
+                                 << example << none;
+    QTest::newRow("org: the ending only")
+        << QStringList{"pixelforge.com, georgetown.net, ORGANIC.com and example.org"}
+        << QStringList{"pixelforge.com", "georgetown.net", "ORGANIC.com"} << none;
+    QTest::newRow(".org address with a .com in it")
         << QStringList{"<a href=\"http://www.example.org/go?to=example.net\">x</a>"}
-        << QStringList{"example.org"} << none;
-    QTest::newRow(".org elsewhere")
-        << QStringList{"<a href=\"http://www.example.org/\">x</a> example.org"} << none << none;
-    QTest::newRow(".community") << QStringList{"Join the example.community forum"}
-                                << QStringList{"example.com"} << none;
-    QTest::newRow("mailto") << QStringList{"<a href=\"mailto:info@example.com\">mail</a>"} << none
-                            << none;
-    QTest::newRow("bare e-mail") << QStringList{"Write to info@example.net today"}
-                                 << QStringList{"info@example.net"} << none;
-    QTest::newRow("at-sign on an address line goes to the text rule")
-        << QStringList{"<a href=\"http://user@www.example.com/\">x</a>"}
-        << QStringList{"example.com"} << none;
-    QTest::newRow("excluded host goes to the text rule")
-        << QStringList{"<img src=\"http://l.yimg.com/a/logo.gif\">"} << QStringList{"yimg.com"}
-        << none;
-    QTest::newRow("name at the start of a line")
-        << QStringList{"first line\r\nexample.com is reserved\rexample.net too"}
-        << QStringList{"example.com", "example.net"} << none;
-    QTest::newRow("lone LF stays inside the line")
-        << QStringList{"first\nexample.com"} << QStringList{"first\nexample.com"} << none;
-    QTest::newRow(".com wins over an earlier .net")
-        << QStringList{"<b>example.net</b><i>example.com</i>"} << QStringList{"example.com"}
-        << none;
-    QTest::newRow("https keeps its s")
-        << QStringList{"<a href='https://twitter.com/x'>t</a> <a href='https://www.example.com/'>"}
-        << QStringList{"httpstwitter.com", "example.com"} << none;
+        << QStringList{"example.net"} << none;
+    QTest::newRow("other endings")
+        << QStringList{"shop.com.au example.co.uk example.community example.network x.com.br"}
+        << none << none;
+    QTest::newRow("excluded hosts, by any rule")
+        << QStringList{"<img src=\"http://l.yimg.com/a/logo.gif\"> yahoo.com mail.Yahoo.com "
+                       "<a href=\"https://www.afternic.com/forsale/x.com\">"}
+        << none << none;
+    QTest::newRow("path segment is no host")
+        << QStringList{"https://reviews.example.org/sites/shop.com and /shop.net"} << none << none;
+    QTest::newRow("part of a longer word")
+        << QStringList{"my_site.com caf\u00e9.com x\u00e9example.com example.com_v2 %2Eshop.com"}
+        << none << none;
+    QTest::newRow("mailbox part before @ is no host")
+        << QStringList{"bob.smith.com@example.net"} << QStringList{"example.net"} << none;
+    QTest::newRow("malformed labels")
+        << QStringList{"-bad.com bad-.com a..b.com " + QString(64, QLatin1Char('x')) + ".com"}
+        << none << none;
+    QTest::newRow("dots around a name") << QStringList{"domain=.example.net; Visit example.com..."}
+                                        << QStringList{"example.net", "example.com"} << none;
     QTest::newRow("seen earlier in another letter case")
-        << QStringList{"example.com here", "EXAMPLE.COM there, Example.com"}
-        << QStringList{"example.com"} << none;
-    QTest::newRow("tail of an earlier name")
-        << QStringList{"myexample.com", "example.com and ample.com"} << QStringList{"myexample.com"}
-        << none;
-    QTest::newRow("longer name after its tail")
-        << QStringList{"example.com", "myexample.com"}
-        << QStringList{"example.com", "myexample.com"} << none;
+        << QStringList{"example.com here", "EXAMPLE.COM there, Example.com"} << example << none;
+    QTest::newRow("names sharing a tail are distinct")
+        << QStringList{"myexample.com", "example.com and ample.com"}
+        << QStringList{"myexample.com", "example.com", "ample.com"} << none;
+    QTest::newRow("a name and its subdomain")
+        << QStringList{"www.example.com shop.example.com example.com"} << example << none;
     QTest::newRow("no names") << QStringList{"<p>Nothing to see here.</p>"} << none << none;
     QTest::newRow("empty page") << QStringList{""} << none << none;
     QTest::newRow("frameset")
-        << QStringList{"<frame src=\"http://www.example.com/left.html\" name=\"left\">"
-                       "<FRAME SRC=\"http://www.example.net/right.html\">"}
-        << none << QStringList{"www.example.com/left.html ", "www.example.net/right.html"};
-    QTest::newRow("frame on the last line")
-        << QStringList{"<frame src=\"http://127.0.0.1:8080/page.html\">"} << none
-        << QStringList{"127.0.0.1:8080/page.html"};
+        << QStringList{"<frameset cols=\"50%,50%\"><frame src=\"http://www.example.com/left.html\" "
+                       "name=\"left\"><FRAME SRC='right.html?a=1&amp;b=2'><frame name=x "
+                       "src=menu.html></frameset>"}
+        << example
+        << QStringList{"http://www.example.com/left.html", "right.html?a=1&b=2", "menu.html"};
+    QTest::newRow("frame without src, iframe")
+        << QStringList{"<frame name=\"x\"><iframe src=\"ad.html\"></iframe>"} << none << none;
 }
 
 void TestPageExtraction::rules() {
@@ -134,10 +164,50 @@ void TestPageExtraction::rules() {
     QCOMPARE(scanner.seenNames(), seen);
 }
 
-void TestPageExtraction::markersBreakLines() {
-    QCOMPARE(markPageLines(u"a HTTP://x.com/y <frameset><FRAME src=z.net?q x.COM/ x.net"),
-             QString("a \r\nhttp://x.com/\r\ny \r\n<Frameset>\r\n<Frame src=z.net?\r\nq x.COM/ "
-                     "x.net"));
+void TestPageExtraction::frameAddresses_data() {
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("address"); // "" for a frame that is not followed
+    const QString page = QStringLiteral("https://news.example.com/2026/frames.html");
+    QTest::newRow("absolute") << page << "http://www.example.net/left.html"
+                              << "http://www.example.net/left.html";
+    QTest::newRow("relative") << page << "menu.html"
+                              << "https://news.example.com/2026/menu.html";
+    QTest::newRow("from the root") << page << "/top.html"
+                                   << "https://news.example.com/top.html";
+    QTest::newRow("scheme-relative") << page << "//cdn.example.net/f.html"
+                                     << "https://cdn.example.net/f.html";
+    QTest::newRow("blanks around") << page << " menu.html "
+                                   << "https://news.example.com/2026/menu.html";
+    QTest::newRow("javascript") << page << "javascript:void(0)"
+                                << "";
+    QTest::newRow("about:blank") << page << "about:blank"
+                                 << "";
+    QTest::newRow("data") << page << "data:text/html,<p>x</p>"
+                          << "";
+    QTest::newRow("ftp") << page << "ftp://files.example.com/a.html"
+                         << "";
+    QTest::newRow("relative, page address unknown") << ""
+                                                    << "menu.html"
+                                                    << "";
+}
+
+void TestPageExtraction::frameAddresses() {
+    QFETCH(QString, page);
+    QFETCH(QString, source);
+    QFETCH(QString, address);
+    QCOMPARE(frameAddress(QUrl(page), source).toString(), address);
+}
+
+void TestPageExtraction::framesAreResolvedAgainstThePage() {
+    PageExtractor extractor(m_dir.filePath("frames.txt"));
+    QSignalSpy frames(&extractor, &PageExtractor::frameFound);
+    extractor.extractPageDomains("<frame src=\"menu.html\"><frame src=\"javascript:x()\">"
+                                 "<frame src=\"https://other.example.net/\">",
+                                 QUrl("http://127.0.0.1:8080/site/index.html"));
+    QCOMPARE(frames.count(), 2);
+    QCOMPARE(frames.at(0).at(0).toString(), QString("http://127.0.0.1:8080/site/menu.html"));
+    QCOMPARE(frames.at(1).at(0).toString(), QString("https://other.example.net/"));
 }
 
 void TestPageExtraction::realPages_data() {
@@ -150,7 +220,14 @@ void TestPageExtraction::realPages_data() {
         << kMashableNames;
     QTest::newRow("bing, then mashable")
         << QStringList{"bing-serp-abc-2011.htm", "mashable-article-2010.html"}
-        << kBingNames + kMashableNames;
+        << kBingNames + without(kMashableNames, {"Bing.com"});
+    QTest::newRow("news article") << QStringList{"data/news-article.html"} << kNewsArticleNames;
+    QTest::newRow("search results")
+        << QStringList{"data/search-results.html"} << kSearchResultNames;
+    QTest::newRow("shop page") << QStringList{"data/shop-page.html"} << kShopNames;
+    QTest::newRow("shop page after the news article")
+        << QStringList{"data/news-article.html", "data/shop-page.html"}
+        << kNewsArticleNames + without(kShopNames, {"catfoodplus.com"});
 }
 
 void TestPageExtraction::realPages() {
@@ -180,13 +257,13 @@ void TestPageExtraction::queueFileGetsEveryBatch() {
     QSignalSpy frames(&extractor, &PageExtractor::frameFound);
     extractor.extractPageDomains("a.example.com and b.example.net");
     extractor.extractPageDomains("<p>none</p>");
-    // The frame rule takes the two lines after the frame tag, names and all.
     extractor.extractPageDomains("<frame src=\"http://c.example.com/x.html\">third.com");
-    QCOMPARE(fileBytes(queue), QByteArray("example.com\r\nexample.net\r\n\r\n\r\n\r\n"));
-    QCOMPARE(extractor.queuedCount(), 2);
+    QCOMPARE(fileBytes(queue),
+             QByteArray("example.com\r\nexample.net\r\n\r\n\r\nthird.com\r\n\r\n"));
+    QCOMPARE(extractor.queuedCount(), 3);
     QCOMPARE(ended.count(), 3);
     QCOMPARE(frames.count(), 1);
-    QCOMPARE(frames.at(0).at(0).toString(), QString("c.example.com/x.htmlthird.com"));
+    QCOMPARE(frames.at(0).at(0).toString(), QString("http://c.example.com/x.html"));
     QVERIFY(extractor.pendingNames().isEmpty());
 }
 
@@ -215,7 +292,7 @@ void TestPageExtraction::forgettingSeenNamesQueuesThemAgain() {
     extractor.extractPageDomains("seen.com");
     extractor.forgetSeenNames();
     QCOMPARE(extractor.seenNames(), QString());
-    QCOMPARE(extractor.extractPageDomains("seen.com, en.com"), QStringList{"seen.com"});
+    QCOMPARE(extractor.extractPageDomains("seen.com, SEEN.com"), QStringList{"seen.com"});
     QCOMPARE(extractor.queuedCount(), 3);
 
     // Names recorded but not yet written stay queued once.

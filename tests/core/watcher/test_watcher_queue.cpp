@@ -99,16 +99,13 @@ void TestWatcherQueue::filesVerdicts_data() {
                           << "free.com" << QStringList{"free.com free 1"};
     QTest::newRow("taken") << "visit taken.net today"
                            << "taken.net" << QStringList{"taken.net taken 1"};
-    QTest::newRow("escapes decoded, blanks removed")
-        << "visit ex%20ample.com today"
-        << "example.com" << QStringList{"example.com free 1"};
-    QTest::newRow("bare ending: queried, filed nowhere") << "see .com here"
-                                                         << ".com" << QStringList{};
-    QTest::newRow("quote before the ending: filed nowhere") << "<a href=\"http://a\".com/\">"
-                                                            << "a\".com" << QStringList{};
-    QTest::newRow("free end marker: filed nowhere") << "visit endoffile.com today"
-                                                    << "endoffile.com" << QStringList{};
-    QTest::newRow("taken end marker: filed")
+    QTest::newRow("escaped address") << "visit http%3A%2F%2Fwww.example.com%2F today"
+                                     << "example.com" << QStringList{"example.com free 1"};
+    // Text that once marked the end of a list is a name like any other.
+    QTest::newRow("free end-of-file text")
+        << "visit endoffile.com today"
+        << "endoffile.com" << QStringList{"endoffile.com free 1"};
+    QTest::newRow("taken end-of-file text")
         << "visit takenendoffile.com today"
         << "takenendoffile.com" << QStringList{"takenendoffile.com taken 1"};
 }
@@ -134,30 +131,29 @@ void TestWatcherQueue::filesVerdicts() {
 
 void TestWatcherQueue::skipsEntriesThatCannotBeQueried() {
     auto w = makeWatcher();
-    // example.org has neither ending; the lone LF leaves a control character in
-    // the name after cleaning; no domain name is that long. All are skipped
-    // without a connection.
+    // Pages give only names that can be sent: an .org host, a line feed and a
+    // label longer than a domain name's queue nothing the queue has to skip.
     const QString tooLong = QString(250, 'a') + ".com";
     w->extractor.extractPageDomains("<a href=\"http://www.example.org/?r=x.net\">x</a>");
     w->extractor.extractPageDomains("one\nline.com");
     w->extractor.extractPageDomains(tooLong);
     w->extractor.extractPageDomains("last.com");
-    QTRY_COMPARE(w->queue.takenCount(), 4);
-    QCOMPARE(w->skipped, (QStringList{"example.org", "one\nline.com", tooLong}));
-    QCOMPARE(m_server->receivedQueries(), QStringList{"last.com"});
-    QCOMPARE(w->filed, QStringList{"last.com free 1"});
+    QTRY_COMPARE(w->queue.takenCount(), 3);
+    QVERIFY(w->skipped.isEmpty());
+    QCOMPARE(m_server->receivedQueries(), (QStringList{"x.net", "line.com", "last.com"}));
+    QCOMPARE(w->filed, (QStringList{"x.net free 1", "line.com free 2", "last.com free 3"}));
 
-    // Entries counted but gone from the file (it was deleted) read as the end
-    // marker and are skipped; the queue then waits for new names.
+    // Entries counted but gone from the file (it was deleted) are no entries
+    // and are skipped; the queue then waits for new names.
     m_server->setLatency(10 * kTick);
     w->extractor.extractPageDomains("gone.com lost.net");
     QTRY_VERIFY(w->queue.isQuerying());
     QVERIFY(QFile::remove(w->extractor.queuePath()));
     w->queue.checkNext(); // restarts the query under way: reads the missing entry
-    QTRY_COMPARE(w->queue.takenCount(), 6);
-    QCOMPARE(w->skipped.mid(3), (QStringList{"endoffileffile", "endoffileffile"}));
+    QTRY_COMPARE(w->queue.takenCount(), 5);
+    QCOMPARE(w->skipped, (QStringList{QString(), QString()}));
     QTest::qWait(15 * kTick);
-    QCOMPARE(w->filed, QStringList{"last.com free 1"});
+    QCOMPARE(w->filed.size(), 3);
     QVERIFY(!w->queue.isQuerying());
 }
 
@@ -248,14 +244,13 @@ void TestWatcherQueue::unusableEndpointIsReadAgainThenSkipped() {
 }
 
 void TestWatcherQueue::namesWithoutVerdictGoToUnchecked() {
-    // A name that cannot be sent, the name under query and the names still
-    // queued when the watcher closes all end in Unchecked.txt; names that are
-    // no candidates (no .com/.net) do not.
+    // The name under query and the names still queued when the watcher closes
+    // end in Unchecked.txt; names that are no candidates (no .com/.net) are
+    // never queued.
     m_server->setFault(WhoisSimServer::Fault::Silent);
     auto w = makeWatcher();
     const QString unchecked = m_dir->filePath("Unchecked.txt");
     w->queue.setUncheckedPath(unchecked);
-    w->extractor.extractPageDomains("one\nline.com");
     w->extractor.extractPageDomains("first.com second.net example.org");
     QTRY_VERIFY(w->queue.isQuerying());
     QCOMPARE(w->queue.currentName(), QStringLiteral("first.com"));
@@ -263,7 +258,7 @@ void TestWatcherQueue::namesWithoutVerdictGoToUnchecked() {
     QVERIFY(!w->queue.isQuerying());
     QFile file(unchecked);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), QByteArray("one\nline.com\r\nfirst.com\r\nsecond.net\r\n"));
+    QCOMPARE(file.readAll(), QByteArray("first.com\r\nsecond.net\r\n"));
     QVERIFY(w->filed.isEmpty());
 }
 

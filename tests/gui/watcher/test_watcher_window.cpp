@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QTcpServer>
 #include <QToolButton>
 #include <QWebEngineHistory>
 #include <memory>
@@ -56,6 +57,8 @@ private slots:
     void namesOfAPageReachBothWindows();
     void framesetIsFollowedInTheSecondBrowser();
     void framesetHoldingItselfIsFollowedOnce();
+    void relativeFrameIsResolvedAgainstThePage();
+    void pageThatFailedToLoadIsNotScanned();
     void clearingAListRequeuesOrRecounts();
     void listsCopyAndOpenWhoisRecords();
     void addressRowAndSearchButtons();
@@ -85,6 +88,8 @@ void TestWatcherWindow::initTestCase() {
                                        m_http.url("/framed.html").toLatin1() +
                                        "\"></frameset></html>");
     m_http.setPage("/framed.html", "<html><body><p>See framedname.com now.</p></body></html>");
+    m_http.setPage("/relative-frames.html",
+                   "<html><frameset cols=\"100%\"><frame src=\"framed.html\"></frameset></html>");
     m_http.setPage("/empty.html", "<html><body><p>Nothing here.</p></body></html>");
 }
 
@@ -160,7 +165,7 @@ void TestWatcherWindow::framesetIsFollowedInTheSecondBrowser() {
     QSignalSpy frames(w.extractor(), &PageExtractor::frameFound);
     QTRY_COMPARE_WITH_TIMEOUT(entries(w.List1), QStringList{"framedname.com"}, kLoadTimeout);
     QVERIFY(!frames.isEmpty());
-    QCOMPARE(frames.first().first().toString(), m_http.hostAndPort() + "/framed.html");
+    QCOMPARE(frames.first().first().toString(), m_http.url("/framed.html"));
     QCOMPARE(w.WebBrowser2->url(), QUrl(m_http.url("/framed.html")));
     // Panel 2 showed "Following Frame: ..." and was emptied when the frame page loaded.
     QCOMPARE(w.statusPanelText(2), QString());
@@ -179,6 +184,32 @@ void TestWatcherWindow::framesetHoldingItselfIsFollowedOnce() {
     const int requests = m_http.requests().count("/loop.html");
     QTest::qWait(1000);
     QCOMPARE(m_http.requests().count("/loop.html"), requests); // no endless reloading
+}
+
+void TestWatcherWindow::relativeFrameIsResolvedAgainstThePage() {
+    openWatcher(m_http.url("/relative-frames.html"));
+    WatcherWindow &w = *m_watcher;
+    QTRY_COMPARE_WITH_TIMEOUT(w.WebBrowser2->url(), QUrl(m_http.url("/framed.html")), kLoadTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(entries(w.List1), QStringList{"framedname.com"}, kLoadTimeout);
+}
+
+void TestWatcherWindow::pageThatFailedToLoadIsNotScanned() {
+    // A loopback port nobody listens on: the browser shows its error page.
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost));
+    const QString refused = QStringLiteral("http://127.0.0.1:%1/gone.html").arg(probe.serverPort());
+    probe.close();
+    openWatcher(m_http.url("/empty.html"));
+    WatcherWindow &w = *m_watcher;
+    QSignalSpy ended(w.extractor(), &PageExtractor::extractionEnded);
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, kLoadTimeout); // the home page
+    QSignalSpy completed(w.WebBrowser1, &WebBrowser::documentComplete);
+    w.WebBrowser1->navigate(refused);
+    QTRY_VERIFY_WITH_TIMEOUT(!completed.isEmpty(), kLoadTimeout);
+    QCOMPARE(completed.first().first().toBool(), false);
+    QTest::qWait(500);
+    QCOMPARE(ended.count(), 1);
+    QCOMPARE(w.extractor()->queuedCount(), 0);
 }
 
 void TestWatcherWindow::clearingAListRequeuesOrRecounts() {

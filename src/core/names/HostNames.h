@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+// Host names: which names this program can check (.com and .net, the only
+// endings the registry answers for), the registrable form of a host name, the
+// names a page's text holds, and the set of names already seen.
+//
+// A host name is made of labels joined by dots; a label holds ASCII letters,
+// digits and "-" (1 to 63 of them, no "-" at either end). Its registrable
+// form is its last two labels: "cdn.fastpixel.net" gives "fastpixel.net".
+
+// True for the characters a host name can hold: ASCII letters, digits, "-", ".".
+bool isHostCharacter(QChar c);
+
+// True for the endings recorded from pages: "com", "net", with a capital
+// initial or in capitals ("Com", "NET", ...). Other mixes of case are not.
+bool isAcceptedEnding(QStringView ending);
+
+// The registrable .com/.net name of a host name: its last two labels, letter
+// case kept, when the host is well formed and its ending is accepted; a null
+// string otherwise ("shop.com.au", "example.org", "a..b.com", "-x.com").
+QString registrableName(QStringView host);
+
+// The name a check sends for a cleaned list entry:
+//  - a name without a dot gets ".com";
+//  - a name whose last label is "com" or "net" (any letter case) and that has
+//    more labels is checked as its label before the ending plus the ending
+//    ("www.example.com" gives "example.com");
+//  - anything else with a dot cannot be a .com or .net name: a null string.
+QString registrableQueryName(const QString &cleaned);
+
+// The .com and .net names in a piece of text (a web page), in the order they
+// appear, in registrable form, repeats included. Percent escapes are decoded
+// first. A host name is a longest run of host characters; it counts when it
+// stands on its own:
+//  - on its left: the start of the text, an address's "//", an e-mail "@", or
+//    any character that is neither a letter, a digit, "%", "_", "\" nor a
+//    single "/" (a path segment that looks like a name is not one);
+//  - on its right: the end of the text or any character that is neither a
+//    letter, a digit, "_" nor "@" (the part before an "@" is a mailbox).
+// Dots at either end of a run are not part of it ("Visit a.com." gives
+// "a.com"). A host holding any of the `excluded` fragments (any letter case)
+// gives nothing.
+QStringList findHostNames(QStringView text, const QStringList &excluded = {});
+
+// The names recorded so far, compared without regard to letter case. Lookups
+// and insertions take constant time however many names there are.
+class SeenNames {
+public:
+    // Records the name; false when it was seen already.
+    bool insert(const QString &name);
+    bool contains(const QString &name) const;
+    void clear() { m_folded.clear(); }
+    qsizetype size() const { return m_folded.size(); }
+
+private:
+    QSet<QString> m_folded;
+};
