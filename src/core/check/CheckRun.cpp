@@ -96,8 +96,9 @@ void CheckRun::startWave() {
         m_positionSynced = false;
         ++m_totals.read;
         ++m_slotsOpened;
-        const QString name = prepareQueryName(entry);
-        if (!isSendableName(name)) {
+        // An over-long entry is refused before any cleaning work.
+        const QString name = isOverlongEntry(entry) ? QString() : prepareQueryName(entry);
+        if (name.isNull() || !isSendableName(name)) {
             ++m_slotsDone;
             reportUnchecked({entry});
             continue;

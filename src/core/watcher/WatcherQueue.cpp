@@ -63,6 +63,12 @@ void WatcherQueue::checkNext() {
 }
 
 bool WatcherQueue::checkName(const QString &entry) {
+    // An over-long entry is refused before any cleaning work.
+    if (isOverlongEntry(entry)) {
+        m_uncheckedFile.append({entry});
+        skip(entry);
+        return false;
+    }
     m_currentName = cleanCandidate(entry);
     if (!hasComOrNet(m_currentName)) {
         skip(entry);
@@ -83,7 +89,8 @@ void WatcherQueue::finish() {
     QStringList left;
     for (qint64 i = m_takenCount; i < m_extractor->queuedCount(); ++i) {
         const QString entry = m_queue.readListLine(i + 1);
-        if (entry != CandidateList::kEndMarker && hasComOrNet(cleanCandidate(entry)))
+        if (entry != CandidateList::kEndMarker &&
+            (isOverlongEntry(entry) || hasComOrNet(cleanCandidate(entry))))
             left << entry;
     }
     m_takenCount = m_extractor->queuedCount();

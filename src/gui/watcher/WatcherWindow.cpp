@@ -98,7 +98,12 @@ void WatcherWindow::enterAddress() {
 }
 
 void WatcherWindow::extractFrom(WebBrowser *browser) {
-    browser->readBodyHtml([this](const QString &html) { m_extractor.extractPageDomains(html); });
+    // The browser may answer from its own destructor, after this window's:
+    // the token has expired by then, and the answer is dropped.
+    browser->readBodyHtml([this, alive = std::weak_ptr<char>(m_alive)](const QString &html) {
+        if (!alive.expired())
+            m_extractor.extractPageDomains(html);
+    });
 }
 
 void WatcherWindow::copyList(int index) {

@@ -57,6 +57,7 @@ private slots:
     void framesetIsFollowedInTheSecondBrowser();
     void framesetHoldingItselfIsFollowedOnce();
     void clearingAListRequeuesOrRecounts();
+    void closingWithAPageReadPendingIsSafe();
     void listsCopyAndOpenWhoisRecords();
     void addressRowAndSearchButtons();
     void layout_data();
@@ -179,6 +180,19 @@ void TestWatcherWindow::framesetHoldingItselfIsFollowedOnce() {
     const int requests = m_http.requests().count("/loop.html");
     QTest::qWait(1000);
     QCOMPARE(m_http.requests().count("/loop.html"), requests); // no endless reloading
+}
+
+void TestWatcherWindow::closingWithAPageReadPendingIsSafe() {
+    // The page's text is asked for when the load ends; the window goes at
+    // once, so the answer comes (if at all) while the browser is torn down.
+    openWatcher(m_http.url("/links.html"));
+    QSignalSpy loaded(m_watcher->WebBrowser1, &WebBrowser::documentComplete);
+    QVERIFY(loaded.wait(kLoadTimeout));
+    m_watcher->close();
+    m_watcher.reset();
+    QTest::qWait(50);
+    // A late extraction would have written the queue file again.
+    QVERIFY(!QFile::exists(queueFile()));
 }
 
 void TestWatcherWindow::clearingAListRequeuesOrRecounts() {
