@@ -1,10 +1,10 @@
-#include "support/SourcesTesting.h"
 #include "WhoisSimServer.h"
 #include "core/util/FileHelpers.h"
 #include "gui/main/MainWindow.h"
-#include "gui/widgets/WebBrowser.h"
 #include "gui/sources/ListBuilderWindow.h"
+#include "gui/widgets/WebBrowser.h"
 #include "support/FakeHttpServer.h"
+#include "support/SourcesTesting.h"
 #include "support/TestMain.h"
 
 #include <QAbstractButton>
@@ -171,8 +171,8 @@ void TestListBuilderWindow::build() {
     QCOMPARE(searchRequests().size(), requested.size());
 
     const QByteArray list = joinCrLf(names) + "\r\n";
-    QCOMPARE(readAll(path("BrowserSearch.txt")), list);
-    QCOMPARE(readAll(path("searches/" + engineName(engine) + " red car.txt")), list);
+    QCOMPARE(fileBytes(path("BrowserSearch.txt")), list);
+    QCOMPARE(fileBytes(path("searches/" + engineName(engine) + " red car.txt")), list);
     QCOMPARE(m_main->txtWordMax->text(), QString::number(names.size()));
     QCOMPARE(m_main->txtWordNum->text(), QStringLiteral("1"));
     QCOMPARE(builder->Text1->text(),
@@ -195,7 +195,7 @@ void TestListBuilderWindow::closingMidBuildCancels() {
     m_http.setPage(target(SearchEngine::Yahoo, 1),
                    resultPage("1 - 20 of 5,000 for red car", hostsOf("a", 0, 20)).toUtf8());
     m_http.holdPage(target(SearchEngine::Yahoo, 21));
-    const QByteArray before = readAll(path("BrowserSearch.txt"));
+    const QByteArray before = fileBytes(path("BrowserSearch.txt"));
     choose("Yahoo Search", "red car", 0);
     m_main->txtWordMax->setText("7");
     QPointer<ListBuilderWindow> builder = new ListBuilderWindow(m_main.get());
@@ -206,7 +206,7 @@ void TestListBuilderWindow::closingMidBuildCancels() {
     builder->close();
     QTRY_VERIFY(builder.isNull());
     m_http.releaseHeld();
-    QCOMPARE(readAll(path("BrowserSearch.txt")), before);
+    QCOMPARE(fileBytes(path("BrowserSearch.txt")), before);
     QVERIFY(QDir(path("searches")).isEmpty());
     QCOMPARE(m_main->txtWordMax->text(), QStringLiteral("7"));
     QVERIFY(!m_main->checkRun()->isRunning());
