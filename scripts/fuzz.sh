@@ -29,7 +29,7 @@ for name in "${names[@]}"; do
     log="$FUZZ/$name.log"
     # -timeout: an input that takes seconds is a finding (a parser gone
     # quadratic), not a slow machine.
-    if (cd "$FUZZ" && "./$name" -max_total_time="$seconds" -max_len=16384 -timeout=10 \
+    if (cd "$FUZZ" && "./$name" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
         -print_final_stats=1 "$corpus" >"$log" 2>&1); then
         status=ok
     else

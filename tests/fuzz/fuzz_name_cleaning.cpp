@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QString decoded = xurlEncode(text);
     FUZZ_CHECK(decoded.size() <= text.size());
     FUZZ_CHECK(!decoded.contains(QLatin1String("%25")));
-    if (text.size() <= 512) // the plain decoding is quadratic
+    if (text.size() <= 1024) // the plain decoding is quadratic
         FUZZ_CHECK(decoded == referenceDecoding(text));
 
     QString once = decoded;
