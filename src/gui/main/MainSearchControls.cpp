@@ -2,6 +2,7 @@
 // stopping a check run.
 #include "gui/main/MainWindow.h"
 
+#include "core/lists/StartNumber.h"
 #include "core/sources/SearchTypes.h"
 
 #include <QComboBox>
