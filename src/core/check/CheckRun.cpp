@@ -222,7 +222,8 @@ bool CheckRun::nextJob(Job *job) {
     const QString entry = m_readAhead.takeFirst();
     job->number = m_wordNum++;
     job->entry = entry;
-    job->name = prepareQueryName(entry);
+    // An over-long entry is refused before any cleaning work.
+    job->name = isOverlongEntry(entry) ? QString() : prepareQueryName(entry);
     if (m_wordNum <= m_wordMax)
         emit entryStatusChanged(QStringLiteral("%1 of %2").arg(m_wordNum).arg(m_wordMax));
     ++m_totals.read;

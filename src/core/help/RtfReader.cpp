@@ -33,7 +33,8 @@ const char16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026
                                   0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 QChar fromCp1252(uchar byte) {
-    return byte >= 0x80 && byte < 0xA0 ? QChar(kCp1252High[byte - 0x80]) : QChar(QLatin1Char(char(byte)));
+    return byte >= 0x80 && byte < 0xA0 ? QChar(kCp1252High[byte - 0x80])
+                                       : QChar(QLatin1Char(char(byte)));
 }
 
 // Groups whose content is never shown.
@@ -52,6 +53,10 @@ const QHash<QByteArray, char16_t> kSymbols = {
     {"bullet", 0x2022},  {"endash", 0x2013},    {"emdash", 0x2014},    {"lquote", 0x2018},
     {"rquote", 0x2019},  {"ldblquote", 0x201C}, {"rdblquote", 0x201D}, {"emspace", 0x2003},
     {"enspace", 0x2002}, {"tab", u'\t'},        {"line", 0x2028}};
+
+// Real documents nest a few levels; deeper groups are read as part of the
+// group at this depth, so memory stays proportional to the text.
+constexpr qsizetype kMaxGroupDepth = 256;
 
 class Reader {
 public:
@@ -78,6 +83,7 @@ private:
     qsizetype m_pos = 0;
     QStack<State> m_stack;
     State m_state;
+    int m_flatGroups = 0;      // open groups beyond kMaxGroupDepth
     bool m_groupStart = false; // the previous token opened a group
     int m_fallbackToSkip = 0;  // fallback characters of a \uN still to skip
     int m_defaultFont = -1;
@@ -114,9 +120,10 @@ void Reader::addText(QChar c) {
     case Destination::ColorTable:
         if (c == QLatin1Char(';')) {
             const bool automatic = m_red < 0 && m_green < 0 && m_blue < 0;
-            m_colors << (automatic
-                             ? -1
-                             : (qMax(m_red, 0) << 16) | (qMax(m_green, 0) << 8) | qMax(m_blue, 0));
+            const auto component = [](int value) { return qBound(0, value, 255); };
+            m_colors << (automatic ? -1
+                                   : (component(m_red) << 16) | (component(m_green) << 8) |
+                                         component(m_blue));
             m_red = m_green = m_blue = -1;
         }
         return;
@@ -239,12 +246,23 @@ RichText Reader::read() {
     while (m_pos < n) {
         const char c = m_in.at(m_pos++);
         if (c == '{') {
+            if (m_stack.size() >= kMaxGroupDepth) {
+                // Too deep: read as text of the current group.
+                ++m_flatGroups;
+                m_groupStart = false;
+                continue;
+            }
             m_stack.push(m_state);
             m_groupStart = true;
             m_fallbackToSkip = 0;
             continue;
         }
         if (c == '}') {
+            if (m_flatGroups > 0) {
+                --m_flatGroups;
+                m_groupStart = false;
+                continue;
+            }
             if (!m_stack.isEmpty())
                 m_state = m_stack.pop();
             m_groupStart = false;

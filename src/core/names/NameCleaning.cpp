@@ -20,6 +20,23 @@ const Escape kEscapes[] = {
     {"%26", QChar(u'&')},  {"%24", QChar(u'$')}, {"%0A", QChar(u'\n')}, {"%0D", QChar(u'\r')},
 };
 
+// The character an escape "%" high low of the table stands for (rows after
+// "%25"), matched without regard to case; a null character when none.
+QChar decodedEscape(QChar high, QChar low) {
+    const auto upper = [](QChar c) {
+        return c >= u'a' && c <= u'z' ? QChar(c.unicode() - (u'a' - u'A')) : c;
+    };
+    const QChar h = upper(high);
+    const QChar l = upper(low);
+    for (const Escape &e : kEscapes) {
+        if (e.code[1] == '2' && e.code[2] == '5')
+            continue;
+        if (h == QLatin1Char(e.code[1]) && l == QLatin1Char(e.code[2]))
+            return e.character;
+    }
+    return QChar();
+}
+
 const QStringList &removedFromStem() {
     static const QStringList removed = {
         QStringLiteral("&nbsp;"), QStringLiteral("related:"), QStringLiteral("site:"),
@@ -42,13 +59,37 @@ const QStringList &removedFromStem() {
 } // namespace
 
 QString xurlEncode(const QString &text) {
-    QString out = text;
-    if (!out.contains(QLatin1Char('%')))
-        return out;
-    for (const Escape &e : kEscapes) {
-        const QString code = QString::fromLatin1(e.code);
-        while (out.contains(code, Qt::CaseInsensitive))
-            out.replace(code, QString(e.character), Qt::CaseInsensitive);
+    if (!text.contains(QLatin1Char('%')))
+        return text;
+    // "%25" first, until none is left. The text written so far never holds
+    // "%25", and a new one can only end at the character just written; undoing
+    // it leaves a "%" at the end, which cannot complete another. So one pass
+    // gives what repeating the replacement would.
+    QString percent;
+    percent.reserve(text.size());
+    for (const QChar c : text) {
+        percent.append(c);
+        const qsizetype n = percent.size();
+        if (c == u'5' && n >= 3 && percent.at(n - 2) == u'2' && percent.at(n - 3) == u'%')
+            percent.chop(2);
+    }
+    // The other rows. Their characters are neither "%" nor hex digits, so a
+    // replacement never makes a new escape, and no two escapes overlap: one
+    // pass over the text for all of them gives what one pass per row would.
+    QString out;
+    out.reserve(percent.size());
+    const qsizetype n = percent.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = percent.at(i);
+        if (c == u'%' && i + 2 < n) {
+            if (const QChar decoded = decodedEscape(percent.at(i + 1), percent.at(i + 2));
+                !decoded.isNull()) {
+                out.append(decoded);
+                i += 2;
+                continue;
+            }
+        }
+        out.append(c);
     }
     return out;
 }
@@ -74,6 +115,10 @@ bool hasControlCharacter(const QString &name) {
             return true;
     }
     return false;
+}
+
+bool isOverlongEntry(const QString &entry) {
+    return entry.size() > kMaxEntryLength;
 }
 
 bool isSendableName(const QString &name) {

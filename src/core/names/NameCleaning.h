@@ -4,8 +4,15 @@
 
 // Turns the percent escapes of a fixed table back into the characters they
 // stand for ("%20" -> blank, "%3C" -> "<", ...), matched without regard to case.
-// Doubly escaped text is undone completely: "%2525" gives "%".
+// Doubly escaped text is undone completely: "%2525" gives "%". Linear in the
+// length of the text.
 QString xurlEncode(const QString &text);
+
+// The longest list or page entry that is cleaned at all. A sendable name has
+// at most 253 characters; even with every one of them escaped, an entry stays
+// far below this. Longer entries are refused before any cleaning.
+constexpr qsizetype kMaxEntryLength = 1024;
+bool isOverlongEntry(const QString &entry);
 
 // Removes blanks, punctuation and markup words ("&nbsp;", "related:", "site:")
 // from the part before the first dot; the rest is left as it is. Stores the

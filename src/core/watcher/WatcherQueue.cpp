@@ -62,6 +62,12 @@ void WatcherQueue::checkNext() {
 }
 
 WatcherQueue::Step WatcherQueue::checkName(const QString &entry) {
+    // An over-long entry is refused before any cleaning work.
+    if (isOverlongEntry(entry)) {
+        m_uncheckedFile.append({entry});
+        skip(entry);
+        return Step::Skipped;
+    }
     m_currentName = cleanCandidate(entry);
     if (!hasComOrNet(m_currentName)) {
         skip(entry);
@@ -81,7 +87,7 @@ void WatcherQueue::finish() {
     QStringList left;
     for (qint64 i = m_takenCount; i < m_extractor->queuedCount(); ++i) {
         const QString entry = m_queue.readListLine(i + 1);
-        if (!entry.isNull() && hasComOrNet(cleanCandidate(entry)))
+        if (!entry.isNull() && (isOverlongEntry(entry) || hasComOrNet(cleanCandidate(entry))))
             left << entry;
     }
     m_takenCount = m_extractor->queuedCount();

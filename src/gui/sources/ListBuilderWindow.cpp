@@ -75,7 +75,11 @@ void ListBuilderWindow::onDocumentComplete(bool ok) {
         return;
     }
     m_reading = true;
-    WebBrowser1->readBodyHtml([this](const QString &page) {
+    // The browser may answer from its own destructor, after this window's:
+    // the token has expired by then, and the answer is dropped.
+    WebBrowser1->readBodyHtml([this, alive = std::weak_ptr<char>(m_alive)](const QString &page) {
+        if (alive.expired())
+            return;
         m_reading = false;
         harvest(page);
     });

@@ -48,4 +48,6 @@ private:
     bool m_reading = false; // a page's text is on its way to the harvest
     bool m_cancelled = false;
     QPointer<QMessageBox> m_notice;
+    // Lives exactly as long as this window's members: page reads check it.
+    std::shared_ptr<char> m_alive = std::make_shared<char>();
 };

@@ -98,9 +98,14 @@ void WatcherWindow::enterAddress() {
 }
 
 void WatcherWindow::extractFrom(WebBrowser *browser) {
+    // The browser may answer from its own destructor, after this window's:
+    // the token has expired by then, and the answer is dropped.
     const QUrl address = browser->url();
     browser->readBodyHtml(
-        [this, address](const QString &html) { m_extractor.extractPageDomains(html, address); });
+        [this, address, alive = std::weak_ptr<char>(m_alive)](const QString &html) {
+            if (!alive.expired())
+                m_extractor.extractPageDomains(html, address);
+        });
 }
 
 void WatcherWindow::copyList(int index) {

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QSet>
 #include <array>
+#include <memory>
 
 class QComboBox;
 class QFrame;
@@ -89,4 +90,6 @@ private:
     WatcherQueue m_queue;
     std::array<QLabel *, 3> m_panels{};
     QSet<QString> m_followedFrames; // frame addresses followed for the current page
+    // Lives exactly as long as this window's members: page reads check it.
+    std::shared_ptr<char> m_alive = std::make_shared<char>();
 };

@@ -42,10 +42,12 @@ QString WebBrowser::locationName() const {
 }
 
 void WebBrowser::readBodyHtml(std::function<void(const QString &)> done) {
-    QPointer<WebBrowser> self(this);
+    // A QPointer to this browser would still be set while the view's destructor
+    // runs the pending callbacks; the token expires before that.
     page()->runJavaScript(QStringLiteral("document.body ? document.body.innerHTML : ''"),
-                          QWebEngineScript::ApplicationWorld, [self, done](const QVariant &result) {
-                              if (self && done)
+                          QWebEngineScript::ApplicationWorld,
+                          [alive = std::weak_ptr<char>(m_alive), done](const QVariant &result) {
+                              if (!alive.expired() && done)
                                   done(result.toString());
                           });
 }

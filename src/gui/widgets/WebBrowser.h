@@ -2,6 +2,7 @@
 
 #include <QWebEngineView>
 #include <functional>
+#include <memory>
 
 // The embedded web browser the windows hold: navigate, history, home page,
 // stop, and the events the program relies on (document complete, title and
@@ -39,4 +40,6 @@ signals:
 
 private:
     QString m_home;
+    // Expires with this browser's members, before the view is torn down.
+    std::shared_ptr<char> m_alive = std::make_shared<char>();
 };

@@ -205,12 +205,15 @@ void TestCheckRun::neverSendsWhatCannotBeAName() {
     QVERIFY(server.listen());
     CheckRun run(m_results, m_settings);
     const QString tooLong = QString(254, QLatin1Char('a'));
-    prepare(run, server.port(), writeList({"good", "evil%0Aother.com", "bad%0D", tooLong, "fine"}));
+    // Would clean down to "x.com", but is refused before any cleaning.
+    const QString overlong = u'x' + QStringLiteral("%25").repeated(400) + QStringLiteral(".com");
+    prepare(run, server.port(),
+            writeList({"good", "evil%0Aother.com", "bad%0D", tooLong, overlong, "fine"}));
     Recorder rec;
     rec.attach(run);
-    run.start(1, 5);
+    run.start(1, 6);
     QTRY_COMPARE_WITH_TIMEOUT(rec.stops, 1, 5000);
-    QCOMPARE(rec.unchecked, (QStringList{"evil%0Aother.com", "bad%0D", tooLong}));
+    QCOMPARE(rec.unchecked, (QStringList{"evil%0Aother.com", "bad%0D", tooLong, overlong}));
     QCOMPARE(rec.verdicts.size(), 2);
     QCOMPARE(server.receivedLines().size(), 2);
     for (const QByteArray &line : server.receivedLines())

@@ -76,6 +76,17 @@ void TestRtfReader::readsSnippets_data() {
         << QByteArray("{\\rtf1{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green128\\blue255;}"
                       "\\cf1 red\\cf2 blue\\cf0 auto}")
         << "{#ff0000:red}{#0080ff:blue}auto";
+    QTest::newRow("colour components out of range are clamped")
+        << QByteArray("{\\rtf1{\\colortbl ;\\red65536\\green16777216\\blue2147483647;"
+                      "\\red-5\\green300\\blue1;}\\cf1 a\\cf2 b}")
+        << "{#ffffff:a}{#00ff01:b}";
+    QTest::newRow("deep groups read as text of the group at the limit")
+        << QByteArray("{\\rtf1 a") + QByteArray(2000, '{') + "\\i deep{\\*\\skipped x}" +
+               QByteArray(2000, '}') + " plain}"
+        << "a{i:deepx} plain";
+    QTest::newRow("unbalanced deep groups")
+        << QByteArray("{\\rtf1 a") + QByteArray(5000, '{') + "\\b b" + QByteArray(100, '}')
+        << "a{b:b}";
     QTest::newRow("hex escapes are Windows-1252")
         << QByteArray("{\\rtf1 caf\\'e9 \\'93q\\'94 \\'80}") << QString::fromUtf8("café “q” €");
     QTest::newRow("unicode with one fallback character")

@@ -1,11 +1,40 @@
 #include "core/names/NameCleaning.h"
 #include "support/TestMain.h"
 
+#include <QRandomGenerator>
+
+namespace {
+
+// The decoding written the plain way: for each row in order, replace while
+// the text still holds the escape. Quadratic on "%2525...", but obviously
+// right; the fast decoding must agree with it.
+QString referenceDecoding(const QString &text) {
+    static const char *const codes[] = {"%25", "%20", "%3C", "%3E", "%23", "%7B", "%7D", "%7C",
+                                        "%5C", "%5E", "%7E", "%5B", "%5D", "%60", "%3B", "%2F",
+                                        "%3F", "%3A", "%40", "%3D", "%26", "%24", "%0A", "%0D"};
+    static const char16_t characters[] = {u'%',  u' ', u'<', u'>', u'#', u'{', u'}',  u'|',
+                                          u'\\', u'^', u'~', u'[', u']', u'`', u';',  u'/',
+                                          u'?',  u':', u'@', u'=', u'&', u'$', u'\n', u'\r'};
+    QString out = text;
+    for (int row = 0; row < 24; ++row) {
+        const QString code = QString::fromLatin1(codes[row]);
+        while (out.contains(code, Qt::CaseInsensitive))
+            out.replace(code, QString(QChar(characters[row])), Qt::CaseInsensitive);
+    }
+    return out;
+}
+
+} // namespace
+
 class TestNameCleaning : public QObject {
     Q_OBJECT
 private slots:
     void decodesEscapes_data();
     void decodesEscapes();
+    void decodingAgreesWithReference_data();
+    void decodingAgreesWithReference();
+    void decodingAgreesOnRandomText();
+    void refusesOverlongEntries();
     void cleansStem_data();
     void cleansStem();
     void preparesQueryName_data();
@@ -44,6 +73,50 @@ void TestNameCleaning::decodesEscapes() {
     QFETCH(QString, input);
     QFETCH(QString, expected);
     QCOMPARE(xurlEncode(input), expected);
+}
+
+void TestNameCleaning::decodingAgreesWithReference_data() {
+    QTest::addColumn<QString>("input");
+    QTest::newRow("%2525 chain") << QStringLiteral("a%") + QStringLiteral("25").repeated(40) + u'b';
+    QTest::newRow("%25 chain into an escape")
+        << QStringLiteral("%") + QStringLiteral("25").repeated(9) + QStringLiteral("3c.com");
+    QTest::newRow("split escapes") << QStringLiteral("%%2525%%2%25%5%252%255%2%5");
+    QTest::newRow("escapes side by side") << QStringLiteral("%3%3CC%%3E3E%2%2F5");
+    QTest::newRow("percent at the end") << QStringLiteral("abc%25%");
+    QTest::newRow("short tail") << QStringLiteral("%2");
+    QTest::newRow("lone percent") << QStringLiteral("%");
+    QTest::newRow("lower and upper") << QStringLiteral("%7b%7B%0a%0A%0d%0D%5c%5C");
+    QTest::newRow("letters that fold oddly")
+        << QString::fromUtf8("%3\u017F%3\u212A%3\u0130%5\u0131%0\uFF21");
+    QTest::newRow("escape makes a percent then row") << QStringLiteral("%2520%253C%25253E%2");
+}
+
+void TestNameCleaning::decodingAgreesWithReference() {
+    QFETCH(QString, input);
+    QCOMPARE(xurlEncode(input), referenceDecoding(input));
+}
+
+void TestNameCleaning::decodingAgreesOnRandomText() {
+    // Short texts over an alphabet dense in escapes, so that chains, split and
+    // neighbouring escapes of every row turn up often.
+    static const char16_t alphabet[] = {u'%', u'%', u'%', u'2', u'5', u'5', u'0', u'3',  u'4',
+                                        u'6', u'7', u'a', u'A', u'b', u'B', u'c', u'C',  u'd',
+                                        u'D', u'e', u'E', u'f', u'F', u'x', u'.', 0x017F};
+    QRandomGenerator random(20261217);
+    for (int i = 0; i < 20000; ++i) {
+        QString text;
+        const int length = random.bounded(16);
+        for (int k = 0; k < length; ++k)
+            text += QChar(alphabet[random.bounded(int(std::size(alphabet)))]);
+        QCOMPARE(xurlEncode(text), referenceDecoding(text));
+    }
+}
+
+void TestNameCleaning::refusesOverlongEntries() {
+    QVERIFY(!isOverlongEntry(QString(kMaxEntryLength, u'a')));
+    QVERIFY(isOverlongEntry(QString(kMaxEntryLength + 1, u'a')));
+    // Every sendable name, even with each character escaped, is short enough.
+    QVERIFY(3 * 253 <= kMaxEntryLength);
 }
 
 void TestNameCleaning::cleansStem_data() {

@@ -60,6 +60,7 @@ private slots:
     void relativeFrameIsResolvedAgainstThePage();
     void pageThatFailedToLoadIsNotScanned();
     void clearingAListRequeuesOrRecounts();
+    void closingWithAPageReadPendingIsSafe();
     void listsCopyAndOpenWhoisRecords();
     void addressRowAndSearchButtons();
     void layout_data();
@@ -210,6 +211,19 @@ void TestWatcherWindow::pageThatFailedToLoadIsNotScanned() {
     QTest::qWait(500);
     QCOMPARE(ended.count(), 1);
     QCOMPARE(w.extractor()->queuedCount(), 0);
+}
+
+void TestWatcherWindow::closingWithAPageReadPendingIsSafe() {
+    // The page's text is asked for when the load ends; the window goes at
+    // once, so the answer comes (if at all) while the browser is torn down.
+    openWatcher(m_http.url("/links.html"));
+    QSignalSpy loaded(m_watcher->WebBrowser1, &WebBrowser::documentComplete);
+    QVERIFY(loaded.wait(kLoadTimeout));
+    m_watcher->close();
+    m_watcher.reset();
+    QTest::qWait(50);
+    // A late extraction would have written the queue file again.
+    QVERIFY(!QFile::exists(queueFile()));
 }
 
 void TestWatcherWindow::clearingAListRequeuesOrRecounts() {
