@@ -1,5 +1,5 @@
 // List reading: the entries of a list file are exactly its non-empty lines
-// (ends at CR LF or a lone CR) by a plain split, read in one pass, one by one
+// (ends at CR LF, a lone CR or a lone LF) by a plain split, read in one pass, one by one
 // or counted; also across the reader's first buffer boundary.
 #include "FuzzSupport.h"
 #include "core/lists/CandidateList.h"
@@ -14,11 +14,11 @@ QStringList plainEntries(const QByteArray &bytes) {
     QByteArray line;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const char c = bytes.at(i);
-        if (c != '\r') {
+        if (c != '\r' && c != '\n') {
             line += c;
             continue;
         }
-        if (i + 1 < bytes.size() && bytes.at(i + 1) == '\n')
+        if (c == '\r' && i + 1 < bytes.size() && bytes.at(i + 1) == '\n')
             ++i;
         if (!line.isEmpty())
             out << QString::fromLatin1(line);
@@ -39,17 +39,14 @@ void checkFile(const QString &path, const QByteArray &bytes) {
     const int n = int(expected.size());
     CandidateList list(path);
     FUZZ_CHECK(list.countListEntries() == n);
-    QStringList all = list.readEntries(1, n + 1);
-    FUZZ_CHECK(all.size() == n + 1 && all.constLast() == CandidateList::kEndMarker);
-    all.removeLast();
-    FUZZ_CHECK(all == expected);
+    FUZZ_CHECK(list.readEntries(1, n + 1) == expected);
     // One by one, forwards (the reader goes on from where it stopped), then
     // a step back (it starts again from the top).
     for (int k = 1; k <= n; k += 1 + k / 3)
         FUZZ_CHECK(list.readListLine(k) == expected.at(k - 1));
     if (n > 0)
         FUZZ_CHECK(list.readListLine(1) == expected.constFirst());
-    FUZZ_CHECK(list.readListLine(n + 1) == CandidateList::kEndMarker);
+    FUZZ_CHECK(list.readListLine(n + 1).isNull());
 }
 
 } // namespace

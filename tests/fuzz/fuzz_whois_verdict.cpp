@@ -1,7 +1,7 @@
 // The WHOIS answer verdict: free exactly when the answer holds "No match for"
 // (any letter case), taken exactly when it holds "Domain Name:" and not that.
 #include "FuzzSupport.h"
-#include "core/check/WhoisConnection.h"
+#include "core/check/WhoisAnswer.h"
 
 #include <algorithm>
 #include <cctype>
@@ -20,11 +20,11 @@ bool holds(const QByteArray &answer, const char *phrase) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QByteArray answer = fuzzBytes(data, size);
-    const WhoisConnection::Verdict verdict = WhoisConnection::verdictOf(answer);
+    const Verdict verdict = whoisVerdict(answer);
     const bool free = holds(answer, "no match for");
     const bool taken = !free && holds(answer, "domain name:");
-    FUZZ_CHECK((verdict == WhoisConnection::Verdict::Free) == free);
-    FUZZ_CHECK((verdict == WhoisConnection::Verdict::Taken) == taken);
-    FUZZ_CHECK(WhoisConnection::answerSaysFree(answer) == free);
+    FUZZ_CHECK((verdict == Verdict::Free) == free);
+    FUZZ_CHECK((verdict == Verdict::Taken) == taken);
+    FUZZ_CHECK((verdict == Verdict::None) == (!free && !taken));
     return 0;
 }
