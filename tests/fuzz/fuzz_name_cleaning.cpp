@@ -42,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     FUZZ_CHECK(cleanCandidate(text) == once);
 
     const QString query = prepareQueryName(text);
-    FUZZ_CHECK(hasComOrNet(query));
+    // Sent names are .com/.net names; anything else is never sent (empty).
+    FUZZ_CHECK(query.isEmpty() || hasComOrNet(query));
     return 0;
 }

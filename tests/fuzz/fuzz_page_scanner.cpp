@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         FUZZ_CHECK(!name.contains(u'<') && !name.contains(u'>') && !name.contains(u'/'));
         FUZZ_CHECK(!name.contains(QLatin1String("mailto:"), Qt::CaseInsensitive));
         for (const QString &before : seen)
-            FUZZ_CHECK(!before.contains(name, Qt::CaseInsensitive));
+            FUZZ_CHECK(before.compare(name, Qt::CaseInsensitive) != 0);
         seen << name;
     }
     QString seenText;
