@@ -2,8 +2,9 @@
 #include "app/ProgramWindows.h"
 #include "core/util/Branding.h"
 #include "core/util/SettingsStore.h"
-#include "gui/dialogs/SplashWindow.h"
 #include "core/util/WorkingFolder.h"
+#include "gui/dialogs/SplashWindow.h"
+#include "gui/widgets/WidgetHelpers.h"
 
 #include <QApplication>
 #include <unistd.h>
@@ -16,6 +17,7 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvello"));
     QApplication::setOrganizationName(QStringLiteral("Tarvello"));
+    QApplication::setWindowIcon(applicationIcon());
 
     SettingsStore settings;
     ProgramWindows windows(WorkingFolder(WorkingFolder::locate()), &settings);

@@ -1,7 +1,8 @@
 #include "FakeHttpServer.h"
-#include "app/ProgramWindows.h"
 #include "WhoisSimServer.h"
+#include "app/ProgramWindows.h"
 #include "support/TestMain.h"
+#include "support/WindowTesting.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -42,10 +43,7 @@ void TestWatcherOpening::browseForNamesOpensTheWatcher() {
     windows.openMainWindow();
     MainWindow *main = windows.mainWindow();
 
-    const auto browse = [main] {
-        main->Combo1->setCurrentText("Browse for names");
-        main->selectSearchType();
-    };
+    const auto browse = [main] { main->chooseSearchType("Browse for names"); };
     browse();
     QPointer<WatcherWindow> watcher = windows.watcherWindow();
     QVERIFY(watcher && watcher->isVisible());

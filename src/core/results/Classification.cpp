@@ -1,51 +1,51 @@
 #include "core/results/Classification.h"
 
-ListNumber freeListFor(const QString &name) {
+ResultList freeListFor(const QString &name) {
     const qsizetype dot = name.indexOf(QLatin1Char('.'));
     const qsizetype stem = dot < 0 ? name.size() : dot;
     if (stem < 5)
-        return HighList;
+        return ResultList::High;
     if (stem < 8)
-        return MidList;
-    return LowList;
+        return ResultList::Mid;
+    return ResultList::Low;
 }
 
-QString profileLabel(ListNumber list) {
+QString profileLabel(ResultList list) {
     switch (list) {
-    case HighList:
+    case ResultList::High:
         return QStringLiteral("High");
-    case MidList:
+    case ResultList::Mid:
         return QStringLiteral("Mid");
-    case LowList:
+    case ResultList::Low:
         return QStringLiteral("Low");
     default:
         return QStringLiteral("-");
     }
 }
 
-QString baseCaption(ListNumber list) {
+QString baseCaption(ResultList list) {
     switch (list) {
-    case LowList:
+    case ResultList::Low:
         return QStringLiteral("Low Profile");
-    case RegisteredList:
+    case ResultList::Registered:
         return QStringLiteral("Registered");
-    case HighList:
+    case ResultList::High:
         return QStringLiteral("High Profile");
-    case MidList:
+    case ResultList::Mid:
         return QStringLiteral("Mid Profile");
-    case SavedList:
+    case ResultList::Saved:
         return QStringLiteral("Saved Domains");
     }
     return QString();
 }
 
-QString profileFileStem(ListNumber list) {
+QString profileFileStem(ResultList list) {
     switch (list) {
-    case LowList:
+    case ResultList::Low:
         return QStringLiteral("LowProfile");
-    case MidList:
+    case ResultList::Mid:
         return QStringLiteral("HighProfile");
-    case HighList:
+    case ResultList::High:
         return QStringLiteral("SuperHighProfile");
     default:
         return QString();

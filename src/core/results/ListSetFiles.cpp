@@ -94,8 +94,8 @@ QStringList ListSetFiles::writeFreeLists(const QString &folder, const QStringLis
                                          const QStringList &mid, const QStringList &high,
                                          const QString &stamp) const {
     QDir().mkpath(folder);
-    const QStringList stems = {profileFileStem(LowList), profileFileStem(MidList),
-                               profileFileStem(HighList)};
+    const QStringList stems = {profileFileStem(ResultList::Low), profileFileStem(ResultList::Mid),
+                               profileFileStem(ResultList::High)};
     const QString tail = stamp + freeSuffix({folder}, stems, stamp);
     const QStringList *lists[] = {&low, &mid, &high};
     QStringList written;

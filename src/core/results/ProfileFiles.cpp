@@ -4,33 +4,33 @@
 
 ProfileFiles::ProfileFiles(const QString &folder) : m_folder(folder) {}
 
-QString ProfileFiles::pathFor(ListNumber list, const QString &stamp) const {
+QString ProfileFiles::pathFor(ResultList list, const QString &stamp) const {
     return m_folder + QLatin1Char('/') + profileFileStem(list) + stamp + QStringLiteral(".txt");
 }
 
-ProfileFiles::FileState &ProfileFiles::state(ListNumber list) {
-    return list == LowList ? m_low : list == MidList ? m_mid : m_high;
+ProfileFiles::FileState &ProfileFiles::state(ResultList list) {
+    return list == ResultList::Low ? m_low : list == ResultList::Mid ? m_mid : m_high;
 }
 
-void ProfileFiles::invalidate(ListNumber list) {
+void ProfileFiles::invalidate(ResultList list) {
     state(list).written = -1;
 }
 
 void ProfileFiles::invalidateAll() {
-    invalidate(LowList);
-    invalidate(MidList);
-    invalidate(HighList);
+    invalidate(ResultList::Low);
+    invalidate(ResultList::Mid);
+    invalidate(ResultList::High);
 }
 
 bool ProfileFiles::write(const QStringList &low, const QStringList &mid, const QStringList &high,
                          const QString &stamp) {
-    bool ok = writeOne(LowList, low, stamp);
-    ok = writeOne(MidList, mid, stamp) && ok;
-    ok = writeOne(HighList, high, stamp) && ok;
+    bool ok = writeOne(ResultList::Low, low, stamp);
+    ok = writeOne(ResultList::Mid, mid, stamp) && ok;
+    ok = writeOne(ResultList::High, high, stamp) && ok;
     return ok;
 }
 
-bool ProfileFiles::writeOne(ListNumber list, const QStringList &entries, const QString &stamp) {
+bool ProfileFiles::writeOne(ResultList list, const QStringList &entries, const QString &stamp) {
     FileState &s = state(list);
     const QString path = pathFor(list, stamp);
     const bool grewOnly = s.path == path && s.written >= 0 && s.written <= entries.size() &&

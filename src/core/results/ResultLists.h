@@ -33,20 +33,20 @@ public:
     void addFreeName(const QString &name);
     void addTakenName(const QString &name);
 
-    const QStringList &entries(ListNumber list) const { return m_lists[list]; }
-    int counter(ListNumber list) const { return m_counters[list]; }
-    QString caption(ListNumber list) const { return m_captions[list]; }
+    const QStringList &entries(ResultList list) const { return m_lists[listIndex(list)]; }
+    int counter(ResultList list) const { return m_counters[listIndex(list)]; }
+    QString caption(ResultList list) const { return m_captions[listIndex(list)]; }
     QString backupStamp() const { return m_backupStamp; }
     QString folder() const { return m_folder; }
 
     // Zeroes the four counters; lists and captions stay (start of a run).
     void zeroCounters();
     // Appends names to a list without counting them (Saved Domains).
-    void appendEntries(ListNumber list, const QStringList &names);
+    void appendEntries(ResultList list, const QStringList &names);
     // Empties one list; counters and captions stay.
-    void emptyList(ListNumber list);
-    void setCounter(ListNumber list, int value);
-    void setCaption(ListNumber list, const QString &caption);
+    void emptyList(ResultList list);
+    void setCounter(ResultList list, int value);
+    void setCaption(ResultList list, const QString &caption);
 
     // Rewrites the three profile list files from the current lists.
     bool writeProfileFiles();
@@ -78,11 +78,9 @@ public:
     void setStampLocale(const QLocale &locale) { m_stampLocale = locale; }
 
 signals:
-    void entriesAppended(ListNumber list, const QStringList &names);
-    void listEmptied(ListNumber list);
-    void captionChanged(ListNumber list, const QString &caption);
-    // A free or taken name was filed (not for the ".com"/".net" no-ops).
-    void nameFiled(const QString &name, ListNumber list);
+    void entriesAppended(ResultList list, const QStringList &names);
+    void listEmptied(ResultList list);
+    void captionChanged(ResultList list, const QString &caption);
     // Writing a profile list file failed.
     void writeFailed(const QString &path);
     // A list reached the overflow limit: the lists were saved to `files` (the
@@ -90,7 +88,7 @@ signals:
     void overflowed(const QStringList &files);
 
 private:
-    void count(ListNumber list);
+    void count(ResultList list);
 
     QString m_folder;
     ProfileFiles m_profileFiles;
@@ -100,7 +98,7 @@ private:
     std::function<QDateTime()> m_now = [] { return QDateTime::currentDateTime(); };
     QLocale m_stampLocale = QLocale::system();
     QString m_backupStamp;
-    std::array<QStringList, 6> m_lists;
-    std::array<int, 6> m_counters{};
-    std::array<QString, 6> m_captions;
+    std::array<QStringList, kResultListCount> m_lists;
+    std::array<int, kResultListCount> m_counters{};
+    std::array<QString, kResultListCount> m_captions;
 };

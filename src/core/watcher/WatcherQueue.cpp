@@ -1,9 +1,9 @@
 #include "core/watcher/WatcherQueue.h"
 
-#include "core/watcher/PageExtractor.h"
-#include "core/names/NameCleaning.h"
 #include "core/check/WhoisConnection.h"
+#include "core/names/NameCleaning.h"
 #include "core/results/ResultLists.h"
+#include "core/watcher/PageExtractor.h"
 
 #include <QTimer>
 
@@ -132,11 +132,12 @@ void WatcherQueue::fileVerdict(bool free) {
         if (m_currentName.contains(QLatin1String("endoffile"), Qt::CaseInsensitive))
             return;
         m_results->addFreeName(m_currentName);
-        emit filedFree(m_currentName, m_results->counter(HighList) + m_results->counter(MidList) +
-                                          m_results->counter(LowList));
+        emit filedFree(m_currentName, m_results->counter(ResultList::High) +
+                                          m_results->counter(ResultList::Mid) +
+                                          m_results->counter(ResultList::Low));
     } else {
         m_results->addTakenName(m_currentName);
-        emit filedTaken(m_currentName, m_results->counter(RegisteredList));
+        emit filedTaken(m_currentName, m_results->counter(ResultList::Registered));
     }
 }
 

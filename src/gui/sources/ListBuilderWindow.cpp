@@ -1,29 +1,26 @@
 #include "gui/sources/ListBuilderWindow.h"
 
-#include "gui/main/MainWindow.h"
+#include "core/sources/SearchTypes.h"
 #include "gui/widgets/Twips.h"
 #include "gui/widgets/WebBrowser.h"
-#include "gui/sources/SourceListRun.h"
+#include "gui/widgets/WidgetHelpers.h"
 
 #include <QCloseEvent>
-#include <QComboBox>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QScreen>
 
-ListBuilderWindow::ListBuilderWindow(MainWindow *main, QWidget *parent)
-    : QWidget(parent,
+ListBuilderWindow::ListBuilderWindow(const WorkingFolder &folder, const SearchEngineHosts &hosts,
+                                     QWidget *noticeParent)
+    : QWidget(nullptr,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_main(main), m_folder(main->folder()) {
+      m_folder(folder), m_hosts(hosts), m_noticeParent(noticeParent) {
     setObjectName(QStringLiteral("Form3"));
     // The window goes when it closes: by the user, or itself once the check
     // of its list has started.
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("List Builder - Finding domain names..."));
     setFixedSize(twips::toPixels(this, 11100), twips::toPixels(this, 8610, true));
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centerOnScreen(this);
 
     WebBrowser1 = new WebBrowser(this);
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
@@ -50,13 +47,11 @@ ListBuilderWindow::~ListBuilderWindow() {
     }
 }
 
-bool ListBuilderWindow::start() {
+bool ListBuilderWindow::start(const SearchRequest &request) {
     SearchEngine engine;
-    if (!m_main || !searchEngineForCaption(m_main->Combo1->currentText(), &engine))
+    if (!searchEngineForCaption(request.caption, &engine))
         return false;
-    m_build = std::make_unique<ListBuild>(engine, m_main->txtSearch->text(),
-                                          targetCountFor(m_main->Combo2->currentIndex()),
-                                          SearchEngineHosts::fromSettings(*m_main->settings()));
+    m_build = std::make_unique<ListBuild>(engine, request.text, request.targetCount, m_hosts);
     WebBrowser1->navigate(m_build->pageAddress());
     return true;
 }
@@ -89,10 +84,8 @@ void ListBuilderWindow::harvest(const QString &page) {
 
 void ListBuilderWindow::finishBuild() {
     const qint64 entries = m_build->writeList(m_folder);
-    // A check that runs by now (another list the user started) is left alone.
-    const bool startCheck = m_main && !m_main->checkRun()->isRunning();
-    if (startCheck)
-        showSourceList(m_main, searchTypeCaption(m_build->engine()), entries);
+    const QString caption = searchTypeCaption(m_build->engine());
+    const SourceList list{caption, m_folder.path(searchTypeByCaption(caption)->listFile), entries};
     const int found = m_build->foundCount();
     Text1->setText(QStringLiteral("Finished! Extracted %1 domain names.").arg(found));
     WebBrowser1->stopLoading();
@@ -103,12 +96,11 @@ void ListBuilderWindow::finishBuild() {
     m_notice = new QMessageBox(
         QMessageBox::Information, windowTitle(),
         QStringLiteral("List of %1 unique domains was created successfully!").arg(found),
-        QMessageBox::Ok, m_main);
+        QMessageBox::Ok, m_noticeParent);
     m_notice->setAttribute(Qt::WA_DeleteOnClose);
     m_notice->setWindowModality(Qt::ApplicationModal);
-    connect(m_notice, &QMessageBox::finished, this, [this, startCheck] {
-        if (startCheck && m_main)
-            m_main->startRun();
+    connect(m_notice, &QMessageBox::finished, this, [this, list] {
+        emit listWritten(list);
         close();
     });
     m_notice->show();

@@ -1,20 +1,18 @@
 #include "gui/sources/NameCreatorWindow.h"
 
+#include "core/sources/SearchTypes.h"
 #include "core/util/FileHelpers.h"
 #include "gui/main/MainWindow.h"
 #include "gui/widgets/Twips.h"
-#include "core/sources/SearchTypes.h"
-#include "gui/sources/SourceListRun.h"
+#include "gui/widgets/WidgetHelpers.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
-#include <QGuiApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
 #include <QToolButton>
 
 namespace {
@@ -30,7 +28,7 @@ template <typename T> T *named(T *widget, const QString &name, const QString &ti
 
 QLabel *boldLabel(QWidget *parent, const QString &name, const QString &text,
                   const QString &tip = QString()) {
-    auto *label = named(new QLabel(text, parent), name, tip);
+    QLabel *label = makeLabel(parent, name, text, tip);
     QFont font = label->font();
     font.setBold(true);
     label->setFont(font);
@@ -44,12 +42,9 @@ NameCreatorWindow::NameCreatorWindow(MainWindow *main, QWidget *parent)
       m_appends(main->folder().path(QStringLiteral("Appends.txt"))) {
     setObjectName(QStringLiteral("frmMake"));
     setWindowTitle(kCaption);
-    QFont font(QStringLiteral("Verdana"));
-    font.setPointSizeF(8.25);
-    setFont(font);
+    setFont(dialogFont());
     resize(twips::toPixels(this, 5910), twips::toPixels(this, 6360, true));
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centerOnScreen(this);
     buildControls();
 
     m_chooseSaveFile = [this](const QString &proposed) {
@@ -95,7 +90,7 @@ void NameCreatorWindow::buildControls() {
                      QStringLiteral("Command2"), QStringLiteral("Save your list as a text file."));
     twips::place(Command2, this, 0, 1620, 1470, 390);
     connect(Command2, &QPushButton::clicked, this, &NameCreatorWindow::saveListAs);
-    Label4 = named(new QLabel(QStringLiteral("Add:"), this), QStringLiteral("Label4"));
+    Label4 = makeLabel(this, QStringLiteral("Label4"), QStringLiteral("Add:"));
     twips::place(Label4, this, 2880, 1800, 435, 195);
     Text2 = named(new QLineEdit(this), QStringLiteral("Text2"));
     twips::place(Text2, this, 3360, 1740, 1515, 285);
@@ -154,6 +149,11 @@ void NameCreatorWindow::loadWords() {
 
 void NameCreatorWindow::addWord() {
     const QString word = Text2->text();
+    // A blank word would be an invisible entry that adds nothing.
+    if (word.trimmed().isEmpty()) {
+        Text2->clear();
+        return;
+    }
     m_appends.addWord(word);
     List2->addItem(word);
     Text2->clear();
@@ -174,33 +174,37 @@ void NameCreatorWindow::makeDomains() {
     if (!m_main)
         return;
     // The list under a running check is never rewritten, and no second run starts.
-    if (m_main->checkRun()->isRunning()) {
+    if (m_main->isCheckRunning()) {
         txtStatus->setText(QStringLiteral("A check is running: stop it before making a new list."));
         return;
     }
     setCreatorControlsEnabled(false);
-    const QStringList names = createDomainNames(Text1->text(), m_appends.loadWords(), options());
+    const QStringList words = m_appends.loadWords();
+    const QStringList names = createDomainNames(Text1->text(), words, options());
     List1->addItems(names);
     writeWholeFile(createdListPath(), wholeListBytes(names));
-    txtStatus->setText(QStringLiteral("Created %1 Domains...").arg(names.size()));
+    QString status = QStringLiteral("Created %1 Domains...").arg(names.size());
+    if (words.isEmpty())
+        status += QStringLiteral(" Add prefixes or suffixes first.");
+    txtStatus->setText(status);
     setCreatorControlsEnabled(true);
-    showSourceList(m_main, kGenerateNames, names.size());
-    m_main->startRun();
+    emit listWritten({kGenerateNames, createdListPath(), names.size()});
 }
 
 void NameCreatorWindow::saveListAs() {
     if (!m_main)
         return;
-    const QString proposed = m_main->folder().path(QStringLiteral("CustomLists")) +
-                             QLatin1Char('/') + Text1->text() + QStringLiteral(".txt");
+    // In the working folder's CustomLists folder, made when missing, so the
+    // dialog never opens wherever the program was started from.
+    const QString customLists = m_main->folder().path(QStringLiteral("CustomLists"));
+    QDir().mkpath(customLists);
+    const QString proposed =
+        customLists + QLatin1Char('/') + Text1->text() + QStringLiteral(".txt");
     const QString target = m_chooseSaveFile(proposed);
     if (!target.isEmpty())
         xcopyFile(createdListPath(), target);
 }
 
 void NameCreatorWindow::showMessage(const QString &text) {
-    auto *box = new QMessageBox(QMessageBox::Warning, kCaption, text, QMessageBox::Ok, this);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::NonModal);
-    box->show();
+    showNonModalMessage(this, kCaption, text);
 }

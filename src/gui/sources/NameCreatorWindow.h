@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/sources/NameCreator.h"
+#include "core/sources/SourceList.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -17,7 +18,7 @@ class QToolButton;
 
 // The domain name creator ("Domain Name Creator"): keeps the prefix/suffix
 // words of "Appends.txt", makes names from a base word and those words into
-// "CreatedDomains.txt", and starts their check on the main window.
+// "CreatedDomains.txt", and hands that list on to be checked.
 class NameCreatorWindow : public QWidget {
     Q_OBJECT
 public:
@@ -48,6 +49,10 @@ public:
     std::array<QCheckBox *, 3> chkAdd{}; // "Prefixes", "Suffixes", "Hyphens"
     QListWidget *List1 = nullptr;        // generated names
     QListWidget *List2 = nullptr;        // prefix/suffix words
+
+signals:
+    // "Make Domains!" wrote the list of names: its check should start.
+    void listWritten(const SourceList &list);
 
 private:
     void buildControls();

@@ -6,9 +6,8 @@
 #include "core/util/SettingsStore.h"
 #include "gui/widgets/Twips.h"
 #include "gui/widgets/WebBrowser.h"
+#include "gui/widgets/WidgetHelpers.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
@@ -17,11 +16,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QStatusBar>
-#include <QStyle>
 #include <QToolButton>
 #include <cmath>
 
-const QString WatcherWindow::kHomePageKey = QStringLiteral("WatcherHomePage");
+    const QString WatcherWindow::kHomePageKey = QStringLiteral("WatcherHomePage");
 const QString WatcherWindow::kDefaultHomePage = QStringLiteral("http://www.yahoo.com/");
 
 WatcherWindow::WatcherWindow(const WorkingFolder &folder, SettingsStore *settings,
@@ -31,7 +29,7 @@ WatcherWindow::WatcherWindow(const WorkingFolder &folder, SettingsStore *setting
       m_queue(&m_extractor, results) {
     setObjectName(QStringLiteral("Form5"));
     setWindowTitle(QStringLiteral("Tarvello"));
-    setWindowIcon(style()->standardIcon(QStyle::SP_DriveNetIcon));
+    setWindowIcon(applicationIcon());
     auto *central = new QWidget(this);
     central->setObjectName(QStringLiteral("centralArea"));
     setCentralWidget(central);
@@ -103,12 +101,10 @@ void WatcherWindow::extractFrom(WebBrowser *browser) {
 
 void WatcherWindow::copyList(int index) {
     const QListWidget *list = index == 1 ? List1 : List2;
-    QString text;
+    QStringList lines;
     for (int row = 0; row < list->count(); ++row)
-        text += list->item(row)->text() + QStringLiteral("\r\n");
-    QClipboard *clipboard = QApplication::clipboard();
-    clipboard->clear();
-    clipboard->setText(text);
+        lines << list->item(row)->text();
+    copyLinesToClipboard(lines);
 }
 
 void WatcherWindow::clearList(int index) {
@@ -119,7 +115,7 @@ void WatcherWindow::clearList(int index) {
         Label1->setText(QStringLiteral("Unregistered"));
     } else {
         List2->clear();
-        m_results->setCounter(RegisteredList, 0);
+        m_results->setCounter(ResultList::Registered, 0);
         Label2->setText(QStringLiteral("Registered"));
     }
 }

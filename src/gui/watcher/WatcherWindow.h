@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/watcher/PageExtractor.h"
-#include "core/watcher/WatcherQueue.h"
 #include "core/results/Classification.h"
 #include "core/util/WorkingFolder.h"
+#include "core/watcher/PageExtractor.h"
+#include "core/watcher/WatcherQueue.h"
 
 #include <QMainWindow>
 #include <QSet>

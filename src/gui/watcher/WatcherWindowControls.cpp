@@ -5,6 +5,7 @@
 #include "gui/widgets/StatusPanels.h"
 #include "gui/widgets/Twips.h"
 #include "gui/widgets/WebBrowser.h"
+#include "gui/widgets/WidgetHelpers.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -22,18 +23,11 @@ namespace {
 
 const char *const kUnregisteredTip = "These domain names have not been registered.";
 
+// A flat tool button without text (a picture or a letter goes on it).
 QToolButton *makeButton(QWidget *parent, const QString &name, const QString &tip) {
-    auto *button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setToolTip(tip);
+    QToolButton *button = makeToolButton(parent, name, QString(), tip);
     button->setAutoRaise(true);
     return button;
-}
-
-QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text) {
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    return label;
 }
 
 } // namespace
@@ -77,8 +71,7 @@ void WatcherWindow::buildButtonRow() {
     } engines[] = {{"Yahoo", 2700},    {"Google", 3660},    {"DMOZ", 5580},
                    {"AfterNIC", 6540}, {"Altavista", 7500}, {"Hotbot", 8460},
                    {"MSN", 9420},      {"Froogle", 4620},   {"Dogpile", 10380}};
-    QFont verdana(QStringLiteral("Verdana"));
-    verdana.setPointSizeF(8.25);
+    const QFont verdana = dialogFont();
     for (int i = 0; i < 9; ++i) {
         auto *b = new QPushButton(QString::fromLatin1(engines[i].caption), Frame2);
         b->setObjectName(QStringLiteral("Command2_%1").arg(i));

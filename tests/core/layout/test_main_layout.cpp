@@ -34,14 +34,13 @@ void TestMainLayout::columnsSpanTheWindow() {
     QCOMPARE(l.panelWidths[1], w / 4);
     QCOMPARE(l.panelWidths[2], w / 2);
     QCOMPARE(l.listHeight, h - 1740 - status - 1000);
-    // Left to right High (3), Mid (4), Low (1), Registered (2), Saved (5).
-    QCOMPARE(l.listLeft[3], 125.0);
-    const int order[] = {3, 4, 1, 2, 5};
+    // Left to right High, Mid, Low, Registered, Saved.
+    QCOMPARE(l.listLeft[0], 125.0);
     const double gaps[] = {75, 75, 300, 300};
     for (int i = 0; i < 4; ++i)
-        QCOMPARE(l.listLeft[order[i + 1]] - (l.listLeft[order[i]] + l.listWidth), gaps[i]);
-    QCOMPARE(l.listLeft[5] + l.listWidth, w - 375);
-    for (int k = 1; k <= 5; ++k) {
+        QCOMPARE(l.listLeft[i + 1] - (l.listLeft[i] + l.listWidth), gaps[i]);
+    QCOMPARE(l.listLeft[4] + l.listWidth, w - 375);
+    for (int k = 0; k < 5; ++k) {
         QCOMPARE(l.copyLeft[k], l.listLeft[k]);
         QCOMPARE(l.clearLeft[k], l.listLeft[k] + 250 + 25);
     }

@@ -1,9 +1,10 @@
-#include "support/SourcesTesting.h"
 #include "WhoisSimServer.h"
 #include "core/util/FileHelpers.h"
 #include "gui/main/MainWindow.h"
 #include "gui/sources/NameCreatorWindow.h"
+#include "support/SourcesTesting.h"
 #include "support/TestMain.h"
+#include "support/WindowTesting.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -51,7 +52,13 @@ private:
     std::unique_ptr<SettingsStore> m_settings;
     std::unique_ptr<MainWindow> m_main;
     std::unique_ptr<NameCreatorWindow> m_creator;
+    void wire(NameCreatorWindow *creator);
 };
+
+void TestNameCreatorWindow::wire(NameCreatorWindow *creator) {
+    // As the program wires it: the list written is checked on the main window.
+    connect(creator, &NameCreatorWindow::listWritten, m_main.get(), &MainWindow::runSourceList);
+}
 
 void TestNameCreatorWindow::initTestCase() {
     QVERIFY(m_server.listen());
@@ -64,9 +71,9 @@ void TestNameCreatorWindow::init() {
     m_main = std::make_unique<MainWindow>(WorkingFolder(m_dir->path()), m_settings.get());
     m_main->checkRun()->setTickInterval(10);
     m_main->load();
-    m_main->Combo1->setCurrentText("Generate names");
-    m_main->selectSearchType();
+    m_main->chooseSearchType("Generate names");
     m_creator = std::make_unique<NameCreatorWindow>(m_main.get());
+    wire(m_creator.get());
     m_creator->show();
     m_server.resetStatistics();
 }
@@ -101,7 +108,7 @@ void TestNameCreatorWindow::makeDomainsChecksTheNames() {
     QCOMPARE(itemsOf(m_creator->List1), names);
     QCOMPARE(m_creator->txtStatus->text(), QStringLiteral("Created 16 Domains..."));
     QCOMPARE(readAll(path("CreatedDomains.txt")), joinCrLf(names) + "\r\n");
-    QCOMPARE(m_main->txtWordMax->text(), QStringLiteral("16"));
+    QCOMPARE(child<QLineEdit>(m_main.get(), "txtWordMax")->text(), QStringLiteral("16"));
     QVERIFY(m_main->checkRun()->isRunning());
     QVERIFY(m_creator->Command1->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(!m_main->checkRun()->isRunning(), 10000);
@@ -112,6 +119,7 @@ void TestNameCreatorWindow::makeDomainsChecksTheNames() {
 void TestNameCreatorWindow::checkBoxesChooseTheNames() {
     writeWholeFile(path("Appends.txt"), "\r\nmy own\r\nbest\r\n");
     NameCreatorWindow creator(m_main.get());
+    wire(&creator);
     QCOMPARE(itemsOf(creator.List2), (QStringList{"my own", "best"}));
     QVERIFY(!creator.chkExt[2]->isVisible());
     creator.Text1->setText("shop");
@@ -130,7 +138,7 @@ void TestNameCreatorWindow::checkBoxesChooseTheNames() {
     creator.Command1->click();
     QCOMPARE(creator.txtStatus->text(), QStringLiteral("Created 0 Domains..."));
     QCOMPARE(readAll(path("CreatedDomains.txt")), QByteArray("\r\n"));
-    QCOMPARE(m_main->txtWordMax->text(), QStringLiteral("0"));
+    QCOMPARE(child<QLineEdit>(m_main.get(), "txtWordMax")->text(), QStringLiteral("0"));
     QCOMPARE(waves.count(), 1);
 }
 
@@ -146,6 +154,7 @@ void TestNameCreatorWindow::wordsStayInStepWithTheFile() {
     QCOMPARE(readAll(path("Appends.txt")), QByteArray("\r\nnew\r\n\r\n"));
     QCOMPARE(itemsOf(m_creator->List2), (QStringList{"best", "new"}));
     NameCreatorWindow reopened(m_main.get());
+    wire(&reopened);
     QCOMPARE(itemsOf(reopened.List2), QStringList{"new"});
 }
 
@@ -166,6 +175,7 @@ void TestNameCreatorWindow::removeWithoutSelectionSays() {
 void TestNameCreatorWindow::secondGenerationAddsBelow() {
     writeWholeFile(path("Appends.txt"), "a\r\n");
     NameCreatorWindow creator(m_main.get());
+    wire(&creator);
     creator.chkAdd[1]->setChecked(false);
     creator.chkAdd[2]->setChecked(false);
     creator.chkExt[1]->setChecked(false);
@@ -189,7 +199,7 @@ void TestNameCreatorWindow::makeDomainsWhileRunningWritesNothing() {
     QVERIFY(m_creator->txtStatus->text().contains("running"));
     QCOMPARE(readAll(path("CreatedDomains.txt")), running);
     QCOMPARE(m_creator->List1->count(), 8);
-    QCOMPARE(m_main->txtWordMax->text(), QStringLiteral("8"));
+    QCOMPARE(child<QLineEdit>(m_main.get(), "txtWordMax")->text(), QStringLiteral("8"));
 }
 
 void TestNameCreatorWindow::makeDomainsAfterAnotherTypeChecksItsOwnList() {
@@ -198,11 +208,11 @@ void TestNameCreatorWindow::makeDomainsAfterAnotherTypeChecksItsOwnList() {
     writeWholeFile(custom, "x1\r\nx2\r\nx3\r\nx4\r\nx5\r\nx6\r\n\r\n");
     m_settings->write("CustWordNum", "5");
     m_main->setListFileChooser([&](const QString &) { return custom; });
-    m_main->Combo1->setCurrentText("Custom List");
-    m_main->selectSearchType();
+    m_main->chooseSearchType("Custom List");
     writeWholeFile(path("Appends.txt"), "a\r\n");
     m_creator->Command1->click();
-    QCOMPARE(m_main->Combo1->currentText(), QStringLiteral("Generate names"));
+    QCOMPARE(child<QComboBox>(m_main.get(), "Combo1")->currentText(),
+             QStringLiteral("Generate names"));
     QCOMPARE(m_main->listPath(), path("CreatedDomains.txt"));
     QTRY_VERIFY_WITH_TIMEOUT(!m_main->checkRun()->isRunning(), 10000);
     QCOMPARE(m_server.receivedQueries().first(), QStringLiteral("a.com"));
@@ -236,6 +246,7 @@ void TestNameCreatorWindow::benchmarkTenThousandWords() {
         words << QStringLiteral("word%1").arg(i);
     writeWholeFile(path("Appends.txt"), joinCrLf(words));
     NameCreatorWindow creator(m_main.get());
+    wire(&creator);
     creator.show();
     creator.Text1->setText("base");
     QElapsedTimer timer;

@@ -1,9 +1,10 @@
 #include "FakeHttpServer.h"
 #include "WhoisSimServer.h"
 #include "gui/main/MainWindow.h"
+#include "gui/watcher/WatcherWindow.h"
 #include "gui/widgets/WebBrowser.h"
 #include "support/TestMain.h"
-#include "gui/watcher/WatcherWindow.h"
+#include "support/WindowTesting.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -133,10 +134,10 @@ void TestWatcherWindow::namesOfAPageReachBothWindows() {
     QCOMPARE(queried, (QStringList{"abc.com", "takenone.net", "freetwoname.com"}));
 
     // The main window's columns and profile files fill from the same verdicts.
-    QCOMPARE(entries(m_main->lists[HighList]), QStringList{"abc.com"});
-    QCOMPARE(entries(m_main->lists[LowList]), QStringList{"freetwoname.com"});
-    QCOMPARE(entries(m_main->lists[RegisteredList]), QStringList{"takenone.net"});
-    QCOMPARE(m_main->labels[LowList]->text(), QString("Low Profile (1)"));
+    QCOMPARE(entries(m_main->listWidget(ResultList::High)), QStringList{"abc.com"});
+    QCOMPARE(entries(m_main->listWidget(ResultList::Low)), QStringList{"freetwoname.com"});
+    QCOMPARE(entries(m_main->listWidget(ResultList::Registered)), QStringList{"takenone.net"});
+    QCOMPARE(captionOf(m_main.get(), ResultList::Low)->text(), QString("Low Profile (1)"));
     QFile low(home() + "/LowProfile.txt");
     QVERIFY(low.open(QIODevice::ReadOnly));
     QCOMPARE(low.readAll(), QByteArray("freetwoname.com\r\n"));
@@ -190,13 +191,15 @@ void TestWatcherWindow::clearingAListRequeuesOrRecounts() {
     QCOMPARE(w.List1->count(), 0);
     QCOMPARE(w.Label1->text(), QString("Unregistered"));
     // The main window keeps those names, and the counters that count them.
-    QCOMPARE(m_main->results()->counter(HighList) + m_main->results()->counter(LowList), 2);
-    QCOMPARE(entries(m_main->lists[HighList]), QStringList{"abc.com"});
+    QCOMPARE(m_main->results()->counter(ResultList::High) +
+                 m_main->results()->counter(ResultList::Low),
+             2);
+    QCOMPARE(entries(m_main->listWidget(ResultList::High)), QStringList{"abc.com"});
 
     w.cmdClear[2]->click();
     QCOMPARE(w.List2->count(), 0);
     QCOMPARE(w.Label2->text(), QString("Registered"));
-    QCOMPARE(m_main->results()->counter(RegisteredList), 0);
+    QCOMPARE(m_main->results()->counter(ResultList::Registered), 0);
 
     // The same page again: its names were forgotten, so they are queued again.
     w.cmdRefresh->click();
