@@ -65,6 +65,9 @@ private slots:
     void badStartNumberStartsNoRun_data();
     void badStartNumberStartsNoRun();
     void customListRunFillsTheColumns();
+    void enterPressesTheButtonOfItsBox_data();
+    void enterPressesTheButtonOfItsBox();
+    void customListShowsTheChosenFile();
     void wordListRunResumesWhereItStopped();
     void unreadableListStartsNoRun();
     void namesWithoutVerdictAreCountedAndKept();
@@ -233,6 +236,49 @@ void TestMainWindow::customListRunFillsTheColumns() {
                             "it again from entry 1."));
     QVERIFY(!child<QProgressBar>(m_window.get(), "runProgress")->isVisible());
     QVERIFY(!child<QLabel>(m_window.get(), "runSpeed")->isVisible());
+}
+
+void TestMainWindow::enterPressesTheButtonOfItsBox_data() {
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<bool>("started");   // a check run started
+    QTest::addColumn<bool>("searching"); // the list builder was asked for
+    QTest::newRow("start number") << "All Two Letter" << "txtWordNum" << true << false;
+    QTest::newRow("search string") << "Yahoo Search" << "txtSearch" << false << true;
+}
+
+void TestMainWindow::enterPressesTheButtonOfItsBox() {
+    QFETCH(QString, caption);
+    QFETCH(QString, box);
+    QFETCH(bool, started);
+    QFETCH(bool, searching);
+    QSignalSpy search(m_window.get(), &MainWindow::listBuilderRequested);
+    // Before a search type is chosen the boxes' buttons are off: nothing happens.
+    auto *edit = child<QLineEdit>(m_window.get(), box);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QVERIFY(!m_window->checkRun()->isRunning());
+    QCOMPARE(search.count(), 0);
+    choose(caption);
+    if (searching)
+        edit->setText("red car");
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(m_window->checkRun()->isRunning(), started);
+    QCOMPARE(search.count(), searching ? 1 : 0);
+    m_window->stopRun();
+}
+
+void TestMainWindow::customListShowsTheChosenFile() {
+    const QString list = home() + "/my names.txt";
+    writeList(list, 4, "name");
+    QString askedIn;
+    m_window->setListFileChooser([&](const QString &folder) {
+        askedIn = folder;
+        return list;
+    });
+    choose("Custom List");
+    QCOMPARE(askedIn, home()); // the working folder
+    QCOMPARE(m_window->statusPanelText(1), QStringLiteral("List: my names.txt"));
+    QVERIFY(child<QLineEdit>(m_window.get(), "txtWordMax")->toolTip().contains(list));
 }
 
 void TestMainWindow::wordListRunResumesWhereItStopped() {

@@ -35,6 +35,8 @@ private slots:
     void cleanup();
     void makeDomainsChecksTheNames();
     void checkBoxesChooseTheNames();
+    void blankWordsAreNotAdded_data();
+    void blankWordsAreNotAdded();
     void wordsStayInStepWithTheFile();
     void removeWithoutSelectionSays();
     void secondGenerationAddsBelow();
@@ -140,6 +142,27 @@ void TestNameCreatorWindow::checkBoxesChooseTheNames() {
     QCOMPARE(readAll(path("CreatedDomains.txt")), QByteArray("\r\n"));
     QCOMPARE(child<QLineEdit>(m_main.get(), "txtWordMax")->text(), QStringLiteral("0"));
     QCOMPARE(waves.count(), 1);
+}
+
+void TestNameCreatorWindow::blankWordsAreNotAdded_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("empty") << "";
+    QTest::newRow("spaces") << "   ";
+    QTest::newRow("tab") << "\t";
+}
+
+void TestNameCreatorWindow::blankWordsAreNotAdded() {
+    QFETCH(QString, typed);
+    m_creator->Text2->setText(typed);
+    m_creator->cmdAdd->click();
+    QCOMPARE(m_creator->List2->count(), 0);
+    QCOMPARE(readAll(path("Appends.txt")), QByteArray("\r\n")); // as created at start-up
+    // An empty word list: nothing to combine with, and the window says so.
+    m_creator->Text1->setText("shop");
+    m_creator->Command1->click();
+    QCOMPARE(m_creator->txtStatus->text(),
+             QStringLiteral("Created 0 Domains... Add prefixes or suffixes first."));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_main->checkRun()->isRunning(), 10000);
 }
 
 void TestNameCreatorWindow::wordsStayInStepWithTheFile() {
