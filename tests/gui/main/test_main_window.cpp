@@ -243,8 +243,10 @@ void TestMainWindow::enterPressesTheButtonOfItsBox_data() {
     QTest::addColumn<QString>("box");
     QTest::addColumn<bool>("started");   // a check run started
     QTest::addColumn<bool>("searching"); // the list builder was asked for
-    QTest::newRow("start number") << "All Two Letter" << "txtWordNum" << true << false;
-    QTest::newRow("search string") << "Yahoo Search" << "txtSearch" << false << true;
+    QTest::newRow("start number") << "All Two Letter"
+                                  << "txtWordNum" << true << false;
+    QTest::newRow("search string") << "Yahoo Search"
+                                   << "txtSearch" << false << true;
 }
 
 void TestMainWindow::enterPressesTheButtonOfItsBox() {
