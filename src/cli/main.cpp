@@ -3,8 +3,9 @@
 #include "CheckCommand.h"
 #include "ExtractCommand.h"
 #include "core/check/WhoisEndpoint.h"
-#include "core/util/WorkingFolder.h"
+#include "core/lists/StartNumber.h"
 #include "core/sources/SearchTypes.h"
+#include "core/util/WorkingFolder.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

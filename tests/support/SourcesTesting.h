@@ -1,17 +1,12 @@
 #pragma once
 
+#include "support/TestFiles.h"
 #include <QByteArray>
 #include <QFile>
 #include <QString>
 #include <QStringList>
 
 // Helpers of the candidate-source tests.
-
-// The bytes of a file, or "<missing>".
-inline QByteArray readAll(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 // Result pages as the list builder's tests serve them.
 

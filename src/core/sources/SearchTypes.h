@@ -33,13 +33,6 @@ const SearchType *searchTypeByCaption(const QString &caption);
 // the search-type list ("" for types that keep none).
 QString positionKeyFor(const QString &caption);
 
-// The start number after the clamp: when both texts are whole numbers and the
-// start is greater than the count, the count; otherwise the start unchanged.
-QString clampStartNumber(const QString &start, const QString &count);
-
-// Reads a start number typed by the user. Accepts whole numbers from 0 to
-// 2^31 - 1 (surrounding blanks allowed); anything else gives false.
-bool parseStartNumber(const QString &text, qint64 *value);
 
 // The text of a whole list file that a source writes (the creator's and the
 // list builder's lists): each entry followed by CR LF, then one more CR LF.

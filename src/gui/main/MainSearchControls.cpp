@@ -3,6 +3,7 @@
 #include "gui/main/MainWindow.h"
 
 #include "core/sources/SearchEngines.h"
+#include "core/lists/StartNumber.h"
 #include "core/sources/SearchTypes.h"
 
 #include <QComboBox>

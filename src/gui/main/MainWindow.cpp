@@ -1,6 +1,7 @@
 #include "gui/main/MainWindow.h"
 
 #include "core/layout/MainLayout.h"
+#include "core/lists/StartNumber.h"
 #include "core/sources/SearchTypes.h"
 #include "gui/main/ResultListWidget.h"
 #include "gui/widgets/StatusPanels.h"

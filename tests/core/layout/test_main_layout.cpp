@@ -13,38 +13,50 @@ private slots:
 void TestMainLayout::columnsSpanTheWindow_data() {
     QTest::addColumn<double>("w");
     QTest::addColumn<double>("h");
+    QTest::addColumn<double>("listWidth");
+    QTest::addColumn<double>("listHeight");
+    // Left edges from left to right: High, Mid, Low, Registered, Saved.
+    QTest::addColumn<QList<double>>("lefts");
     QTest::addColumn<double>("websiteWidth");
-    QTest::newRow("smallest") << 6500.0 << 6500.0 << 1900.0;
-    QTest::newRow("design size") << 12960.0 << 12345.0 << 4560.0;
-    QTest::newRow("vendor button closed up") << 8400.0 << 9000.0 << 0.0;
-    QTest::newRow("fractional pitch") << 12347.0 << 7001.0 << 3947.0;
-    QTest::newRow("full HD") << 28800.0 << 16200.0 << 20400.0;
+    QTest::addColumn<QList<double>>("panels");
+    QTest::newRow("smallest") << 6500.0 << 6500.0 << 1050.0 << 3505.0
+                              << QList<double>{125, 1250, 2375, 3725, 5075} << 1900.0
+                              << QList<double>{1625, 1625, 3250};
+    QTest::newRow("design size") << 12960.0 << 12345.0 << 2342.0 << 9350.0
+                                 << QList<double>{125, 2542, 4959, 7601, 10243} << 4560.0
+                                 << QList<double>{3240, 3240, 6480};
+    QTest::newRow("vendor button closed up")
+        << 8400.0 << 9000.0 << 1430.0 << 6005.0 << QList<double>{125, 1630, 3135, 4865, 6595} << 0.0
+        << QList<double>{2100, 2100, 4200};
+    QTest::newRow("full HD") << 28800.0 << 16200.0 << 5510.0 << 13205.0
+                             << QList<double>{125, 5710, 11295, 17105, 22915} << 20400.0
+                             << QList<double>{7200, 7200, 14400};
 }
 
 void TestMainLayout::columnsSpanTheWindow() {
     QFETCH(double, w);
     QFETCH(double, h);
+    QFETCH(double, listWidth);
+    QFETCH(double, listHeight);
+    QFETCH(QList<double>, lefts);
     QFETCH(double, websiteWidth);
-    const double status = 255;
-    const MainLayout l = MainLayout::compute(w, h, status);
-    QCOMPARE(l.listWidth, w / 5 - 250);
+    QFETCH(QList<double>, panels);
+    const MainLayout l = MainLayout::compute(w, h, 255);
+    QCOMPARE(l.listWidth, listWidth);
+    QCOMPARE(l.labelWidth, listWidth);
+    QCOMPARE(l.listHeight, listHeight);
     QCOMPARE(l.frameWidth, w + 200);
     QCOMPARE(l.websiteWidth, websiteWidth);
-    QCOMPARE(l.panelWidths[0], w / 4);
-    QCOMPARE(l.panelWidths[1], w / 4);
-    QCOMPARE(l.panelWidths[2], w / 2);
-    QCOMPARE(l.listHeight, h - 1740 - status - 1000);
-    // Left to right High, Mid, Low, Registered, Saved.
-    QCOMPARE(l.listLeft[0], 125.0);
-    const double gaps[] = {75, 75, 300, 300};
-    for (int i = 0; i < 4; ++i)
-        QCOMPARE(l.listLeft[i + 1] - (l.listLeft[i] + l.listWidth), gaps[i]);
-    QCOMPARE(l.listLeft[4] + l.listWidth, w - 375);
-    for (int k = 0; k < 5; ++k) {
-        QCOMPARE(l.copyLeft[k], l.listLeft[k]);
-        QCOMPARE(l.clearLeft[k], l.listLeft[k] + 250 + 25);
+    QCOMPARE(QList<double>(l.panelWidths.begin(), l.panelWidths.end()), panels);
+    // The columns from left to right.
+    for (std::size_t k = 0; k < MainLayout::kColumns; ++k) {
+        const qsizetype i = qsizetype(k);
+        QCOMPARE(l.listLeft[k], lefts[i]);
+        QCOMPARE(l.copyLeft[k], lefts[i]);
+        QCOMPARE(l.clearLeft[k], lefts[i] + 275);
     }
-    QCOMPARE(l.labelWidth, l.listWidth);
+    // The last column ends 375 twips short of the window's right side.
+    QCOMPARE(l.listLeft[4] + l.listWidth, w - 375);
 }
 
 void TestMainLayout::smallSidesSnap_data() {

@@ -1,14 +1,10 @@
 #include "core/results/ResultLists.h"
+#include "support/TestFiles.h"
 #include "support/TestMain.h"
 
 #include <QSignalSpy>
 
-namespace {
-QByteArray fileBytes(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-} // namespace
+namespace {} // namespace
 
 class TestResultLists : public QObject {
     Q_OBJECT

@@ -1,7 +1,7 @@
-#include "support/SourcesTesting.h"
+#include "core/sources/ListBuild.h"
 #include "core/util/SettingsStore.h"
 #include "core/util/WorkingFolder.h"
-#include "core/sources/ListBuild.h"
+#include "support/SourcesTesting.h"
 #include "support/TestMain.h"
 
 #include <QTemporaryDir>
@@ -314,15 +314,15 @@ void TestListBuild::writeList() {
     QVERIFY(build.finished());
     QCOMPARE(build.writeList(folder), qint64(2));
     const QByteArray list("red.com\r\ncar.net\r\n\r\n");
-    QCOMPARE(readAll(dir.filePath("BrowserSearch.txt")), list);
-    QCOMPARE(readAll(dir.filePath("searches/Google ___red car.txt")), list);
+    QCOMPARE(fileBytes(dir.filePath("BrowserSearch.txt")), list);
+    QCOMPARE(fileBytes(dir.filePath("searches/Google ___red car.txt")), list);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"BrowserSearch.txt"});
 
     ListBuild empty(SearchEngine::Yahoo, "nothing", 100, hosts);
     empty.harvestPage("No results");
     QCOMPARE(empty.writeList(folder), qint64(0));
-    QCOMPARE(readAll(dir.filePath("BrowserSearch.txt")), QByteArray("\r\n"));
-    QCOMPARE(readAll(dir.filePath("searches/Yahoo nothing.txt")), QByteArray("\r\n"));
+    QCOMPARE(fileBytes(dir.filePath("BrowserSearch.txt")), QByteArray("\r\n"));
+    QCOMPARE(fileBytes(dir.filePath("searches/Yahoo nothing.txt")), QByteArray("\r\n"));
 }
 
 TARVELLO_TEST_MAIN(TestListBuild)

@@ -1,7 +1,7 @@
-#include "support/SourcesTesting.h"
-#include "core/util/FileHelpers.h"
 #include "core/sources/NameCreator.h"
 #include "core/sources/SearchTypes.h"
+#include "core/util/FileHelpers.h"
+#include "support/SourcesTesting.h"
 #include "support/TestMain.h"
 
 #include <QTemporaryDir>
@@ -107,7 +107,7 @@ void TestNameCreator::addWord() {
     QVERIFY(appends.addWord("best"));
     QVERIFY(appends.addWord(""));
     QVERIFY(appends.addWord("best"));
-    QCOMPARE(readAll(path), QByteArray("\r\nbest\r\n\r\nbest\r\n"));
+    QCOMPARE(fileBytes(path), QByteArray("\r\nbest\r\n\r\nbest\r\n"));
     QCOMPARE(appends.loadWords(), (QStringList{"best", "best"}));
 }
 
@@ -135,7 +135,7 @@ void TestNameCreator::removeWord() {
     const QString path = dir.filePath("Appends.txt");
     QVERIFY(writeWholeFile(path, before));
     QVERIFY(AppendsFile(path).removeWord(word));
-    QCOMPARE(readAll(path), after);
+    QCOMPARE(fileBytes(path), after);
 }
 
 void TestNameCreator::removeWordKeepsUnreadableFile() {

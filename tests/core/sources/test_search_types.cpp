@@ -1,4 +1,5 @@
 #include "core/lists/CandidateList.h"
+#include "core/lists/StartNumber.h"
 #include "core/sources/SearchTypes.h"
 #include "support/TestMain.h"
 

@@ -2,19 +2,8 @@
 #include "core/util/FileHelpers.h"
 #include "core/util/SettingsStore.h"
 #include "core/util/WorkingFolder.h"
+#include "support/TestFiles.h"
 #include "support/TestMain.h"
-
-namespace {
-QByteArray bytesOf(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-void writeBytes(const QString &path, const QByteArray &bytes) {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-} // namespace
 
 class TestWorkingFolder : public QObject {
     Q_OBJECT
@@ -35,22 +24,22 @@ void TestWorkingFolder::firstStartCreatesFilesAndFolders() {
     QVERIFY(folder.createMissingFolders().isEmpty());
     for (const char *name :
          {"BrowserSearch.txt", "Appends.txt", "CreatedDomains.txt", "Remembered.txt"})
-        QCOMPARE(bytesOf(dir.filePath(QString::fromLatin1(name))), QByteArray("\r\n"));
+        QCOMPARE(fileBytes(dir.filePath(QString::fromLatin1(name))), QByteArray("\r\n"));
     for (const char *name : {"backups", "overflow", "wordlists", "searches"})
         QVERIFY(QFileInfo(dir.filePath(QString::fromLatin1(name))).isDir());
 }
 
 void TestWorkingFolder::existingFilesAreUntouched() {
     QTemporaryDir dir;
-    writeBytes(dir.filePath("Remembered.txt"), "keep.com\r\n \r\n");
+    writeFile(dir.filePath("Remembered.txt"), "keep.com\r\n \r\n");
     // Letter case differs on disk: still the same file, not a second one.
-    writeBytes(dir.filePath("APPENDS.TXT"), "pre\r\n");
+    writeFile(dir.filePath("APPENDS.TXT"), "pre\r\n");
     QVERIFY(QDir(dir.path()).mkdir("WordLists"));
     WorkingFolder folder(dir.path());
     folder.createMissingFiles();
     folder.createMissingFolders();
-    QCOMPARE(bytesOf(dir.filePath("Remembered.txt")), QByteArray("keep.com\r\n \r\n"));
-    QCOMPARE(bytesOf(dir.filePath("APPENDS.TXT")), QByteArray("pre\r\n"));
+    QCOMPARE(fileBytes(dir.filePath("Remembered.txt")), QByteArray("keep.com\r\n \r\n"));
+    QCOMPARE(fileBytes(dir.filePath("APPENDS.TXT")), QByteArray("pre\r\n"));
     QVERIFY(!QFile::exists(dir.filePath("Appends.txt")));
     QVERIFY(!QFileInfo::exists(dir.filePath("wordlists")));
     QCOMPARE(folder.path("Wordlists"), dir.filePath("WordLists"));
@@ -58,7 +47,7 @@ void TestWorkingFolder::existingFilesAreUntouched() {
 
 void TestWorkingFolder::fileHelpers() {
     QTemporaryDir dir;
-    writeBytes(dir.filePath("Data.txt"), "x");
+    writeFile(dir.filePath("Data.txt"), "x");
     QVERIFY(QDir(dir.path()).mkdir("sub"));
     QVERIFY(xfileExists(dir.filePath("Data.txt")));
     QVERIFY(xfileExists(dir.filePath("DATA.TXT")));
@@ -72,10 +61,10 @@ void TestWorkingFolder::fileHelpers() {
     QVERIFY(!xdirExists(dir.filePath("none")));
 
     xcopyFile(dir.filePath("Data.txt"), dir.filePath("sub/copy.txt"));
-    QCOMPARE(bytesOf(dir.filePath("sub/copy.txt")), QByteArray("x"));
-    writeBytes(dir.filePath("Data.txt"), "new");
+    QCOMPARE(fileBytes(dir.filePath("sub/copy.txt")), QByteArray("x"));
+    writeFile(dir.filePath("Data.txt"), "new");
     xcopyFile(dir.filePath("Data.txt"), dir.filePath("sub/copy.txt")); // replaces
-    QCOMPARE(bytesOf(dir.filePath("sub/copy.txt")), QByteArray("new"));
+    QCOMPARE(fileBytes(dir.filePath("sub/copy.txt")), QByteArray("new"));
     xcopyFile(dir.filePath("Data.txt"), dir.filePath("nowhere/copy.txt")); // silently nothing
     QVERIFY(!QFileInfo::exists(dir.filePath("nowhere")));
     xcopyFile(dir.filePath("missing.txt"), dir.filePath("sub/x.txt"));

@@ -1,7 +1,8 @@
-#include "support/FixturePageNames.h"
-#include "support/TestMain.h"
 #include "core/watcher/DomainScanner.h"
 #include "core/watcher/PageExtractor.h"
+#include "support/FixturePageNames.h"
+#include "support/TestFiles.h"
+#include "support/TestMain.h"
 
 #include <QSignalSpy>
 
@@ -12,11 +13,6 @@ QString readPage(const QString &name) {
     if (!file.open(QIODevice::ReadOnly))
         qFatal("cannot read fixture %s", qPrintable(name));
     return QString::fromUtf8(file.readAll());
-}
-
-QByteArray readAll(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 } // namespace
@@ -174,7 +170,7 @@ void TestPageExtraction::realPages() {
     }
     QCOMPARE(found, names);
     QCOMPARE(extractor.queuedCount(), names.size());
-    QCOMPARE(readAll(queue), expectedFile);
+    QCOMPARE(fileBytes(queue), expectedFile);
 }
 
 void TestPageExtraction::queueFileGetsEveryBatch() {
@@ -186,7 +182,7 @@ void TestPageExtraction::queueFileGetsEveryBatch() {
     extractor.extractPageDomains("<p>none</p>");
     // The frame rule takes the two lines after the frame tag, names and all.
     extractor.extractPageDomains("<frame src=\"http://c.example.com/x.html\">third.com");
-    QCOMPARE(readAll(queue), QByteArray("example.com\r\nexample.net\r\n\r\n\r\n\r\n"));
+    QCOMPARE(fileBytes(queue), QByteArray("example.com\r\nexample.net\r\n\r\n\r\n\r\n"));
     QCOMPARE(extractor.queuedCount(), 2);
     QCOMPARE(ended.count(), 3);
     QCOMPARE(frames.count(), 1);
@@ -206,7 +202,7 @@ void TestPageExtraction::unwrittenNamesWaitForTheNextExtraction() {
     QCOMPARE(extractor.pendingNames(), QStringList{"one.com"});
     QVERIFY(QDir().rmdir(queue));
     extractor.extractPageDomains("two.com and one.com");
-    QCOMPARE(readAll(queue), QByteArray("one.com\r\ntwo.com\r\n\r\n"));
+    QCOMPARE(fileBytes(queue), QByteArray("one.com\r\ntwo.com\r\n\r\n"));
     QCOMPARE(extractor.queuedCount(), 2);
 }
 
@@ -231,7 +227,7 @@ void TestPageExtraction::forgettingSeenNamesQueuesThemAgain() {
     QCOMPARE(second.seenNames(), QString("kept.com\r\n"));
     QVERIFY(QDir().rmdir(blocked));
     second.extractPageDomains("kept.com");
-    QCOMPARE(readAll(blocked), QByteArray("kept.com\r\n\r\n"));
+    QCOMPARE(fileBytes(blocked), QByteArray("kept.com\r\n\r\n"));
 }
 
 void TestPageExtraction::extractionIsIndependentOfOtherExtractors() {
@@ -240,8 +236,8 @@ void TestPageExtraction::extractionIsIndependentOfOtherExtractors() {
     PageExtractor first(a), second(b);
     first.extractPageDomains("one.com");
     second.extractPageDomains("one.com two.net");
-    QCOMPARE(readAll(a), QByteArray("one.com\r\n\r\n"));
-    QCOMPARE(readAll(b), QByteArray("one.com\r\ntwo.net\r\n\r\n"));
+    QCOMPARE(fileBytes(a), QByteArray("one.com\r\n\r\n"));
+    QCOMPARE(fileBytes(b), QByteArray("one.com\r\ntwo.net\r\n\r\n"));
     QCOMPARE(QDir(m_dir.path()).entryList({"SearchOutput*"}), QStringList());
 }
 

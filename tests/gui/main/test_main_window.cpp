@@ -1,5 +1,6 @@
 #include "WhoisSimServer.h"
 #include "gui/main/MainWindow.h"
+#include "support/TestFiles.h"
 #include "support/TestMain.h"
 #include "support/WindowTesting.h"
 
@@ -30,17 +31,6 @@ void writeList(const QString &path, int entries, const QString &prefix) {
     for (int i = 1; i <= entries; ++i)
         f.write(QStringLiteral("%1%2\r\n").arg(prefix).arg(i).toLatin1());
     f.write("\r\n");
-}
-
-QByteArray fileBytes(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString &path, const QByteArray &bytes) {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
 }
 
 QStringList texts(const QListWidget *list) {

@@ -180,8 +180,8 @@ void TestListBuilderWindow::build() {
     QCOMPARE(searchRequests().size(), requested.size());
 
     const QByteArray list = joinCrLf(names) + "\r\n";
-    QCOMPARE(readAll(path("BrowserSearch.txt")), list);
-    QCOMPARE(readAll(path("searches/" + engineName(engine) + " red car.txt")), list);
+    QCOMPARE(fileBytes(path("BrowserSearch.txt")), list);
+    QCOMPARE(fileBytes(path("searches/" + engineName(engine) + " red car.txt")), list);
     QCOMPARE(builder->Text1->text(),
              QStringLiteral("Finished! Extracted %1 domain names.").arg(names.size()));
     QVERIFY(!builder->isVisible());
@@ -204,7 +204,7 @@ void TestListBuilderWindow::closingMidBuildCancels() {
     m_http.setPage(target(SearchEngine::Yahoo, 1),
                    resultPage("1 - 20 of 5,000 for red car", hostsOf("a", 0, 20)).toUtf8());
     m_http.holdPage(target(SearchEngine::Yahoo, 21));
-    const QByteArray before = readAll(path("BrowserSearch.txt"));
+    const QByteArray before = fileBytes(path("BrowserSearch.txt"));
     choose("Yahoo Search", "red car", 0);
     child<QLineEdit>(m_main.get(), "txtWordMax")->setText("7");
     QPointer<ListBuilderWindow> builder = newBuilder();
@@ -215,7 +215,7 @@ void TestListBuilderWindow::closingMidBuildCancels() {
     builder->close();
     QTRY_VERIFY(builder.isNull());
     m_http.releaseHeld();
-    QCOMPARE(readAll(path("BrowserSearch.txt")), before);
+    QCOMPARE(fileBytes(path("BrowserSearch.txt")), before);
     QVERIFY(QDir(path("searches")).isEmpty());
     QCOMPARE(child<QLineEdit>(m_main.get(), "txtWordMax")->text(), QStringLiteral("7"));
     QVERIFY(!m_main->checkRun()->isRunning());

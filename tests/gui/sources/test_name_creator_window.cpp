@@ -109,7 +109,7 @@ void TestNameCreatorWindow::makeDomainsChecksTheNames() {
         "W2B.com", "W2B.net", "W2-B.com", "W2-B.net", "BW2.com", "BW2.net", "B-W2.com", "B-W2.net"};
     QCOMPARE(itemsOf(m_creator->List1), names);
     QCOMPARE(m_creator->txtStatus->text(), QStringLiteral("Created 16 Domains..."));
-    QCOMPARE(readAll(path("CreatedDomains.txt")), joinCrLf(names) + "\r\n");
+    QCOMPARE(fileBytes(path("CreatedDomains.txt")), joinCrLf(names) + "\r\n");
     QCOMPARE(child<QLineEdit>(m_main.get(), "txtWordMax")->text(), QStringLiteral("16"));
     QVERIFY(m_main->checkRun()->isRunning());
     QVERIFY(m_creator->Command1->isEnabled());
@@ -139,7 +139,7 @@ void TestNameCreatorWindow::checkBoxesChooseTheNames() {
     QSignalSpy waves(m_main->checkRun(), &CheckRun::waveStarted);
     creator.Command1->click();
     QCOMPARE(creator.txtStatus->text(), QStringLiteral("Created 0 Domains..."));
-    QCOMPARE(readAll(path("CreatedDomains.txt")), QByteArray("\r\n"));
+    QCOMPARE(fileBytes(path("CreatedDomains.txt")), QByteArray("\r\n"));
     QCOMPARE(child<QLineEdit>(m_main.get(), "txtWordMax")->text(), QStringLiteral("0"));
     QCOMPARE(waves.count(), 1);
 }
@@ -156,7 +156,7 @@ void TestNameCreatorWindow::blankWordsAreNotAdded() {
     m_creator->Text2->setText(typed);
     m_creator->cmdAdd->click();
     QCOMPARE(m_creator->List2->count(), 0);
-    QCOMPARE(readAll(path("Appends.txt")), QByteArray("\r\n")); // as created at start-up
+    QCOMPARE(fileBytes(path("Appends.txt")), QByteArray("\r\n")); // as created at start-up
     // An empty word list: nothing to combine with, and the window says so.
     m_creator->Text1->setText("shop");
     m_creator->Command1->click();
@@ -170,11 +170,11 @@ void TestNameCreatorWindow::wordsStayInStepWithTheFile() {
         m_creator->Text2->setText(word);
         m_creator->cmdAdd->click();
     }
-    QCOMPARE(readAll(path("Appends.txt")), QByteArray("\r\nbest\r\nnew\r\nbest\r\n"));
+    QCOMPARE(fileBytes(path("Appends.txt")), QByteArray("\r\nbest\r\nnew\r\nbest\r\n"));
     m_creator->List2->setCurrentRow(2);
     m_creator->cmdSub->click();
     // Both lines leave the file; one entry stays in the list.
-    QCOMPARE(readAll(path("Appends.txt")), QByteArray("\r\nnew\r\n\r\n"));
+    QCOMPARE(fileBytes(path("Appends.txt")), QByteArray("\r\nnew\r\n\r\n"));
     QCOMPARE(itemsOf(m_creator->List2), (QStringList{"best", "new"}));
     NameCreatorWindow reopened(m_main.get());
     wire(&reopened);
@@ -191,7 +191,7 @@ void TestNameCreatorWindow::removeWithoutSelectionSays() {
     QVERIFY(box->isVisible());
     QCOMPARE(box->text(), QStringLiteral("You must first select an item to remove from the list."));
     QCOMPARE(m_creator->List2->count(), 1);
-    QCOMPARE(readAll(path("Appends.txt")), QByteArray("\r\nbest\r\n"));
+    QCOMPARE(fileBytes(path("Appends.txt")), QByteArray("\r\nbest\r\n"));
     box->close();
 }
 
@@ -208,7 +208,7 @@ void TestNameCreatorWindow::secondGenerationAddsBelow() {
     creator.Text1->setText("two");
     creator.Command1->click();
     QCOMPARE(itemsOf(creator.List1), (QStringList{"aone.com", "atwo.com"}));
-    QCOMPARE(readAll(path("CreatedDomains.txt")), QByteArray("atwo.com\r\n\r\n"));
+    QCOMPARE(fileBytes(path("CreatedDomains.txt")), QByteArray("atwo.com\r\n\r\n"));
 }
 
 void TestNameCreatorWindow::makeDomainsWhileRunningWritesNothing() {
@@ -216,11 +216,11 @@ void TestNameCreatorWindow::makeDomainsWhileRunningWritesNothing() {
     m_creator->Text1->setText("one");
     m_creator->Command1->click();
     QVERIFY(m_main->checkRun()->isRunning());
-    const QByteArray running = readAll(path("CreatedDomains.txt"));
+    const QByteArray running = fileBytes(path("CreatedDomains.txt"));
     m_creator->Text1->setText("two");
     m_creator->Command1->click();
     QVERIFY(m_creator->txtStatus->text().contains("running"));
-    QCOMPARE(readAll(path("CreatedDomains.txt")), running);
+    QCOMPARE(fileBytes(path("CreatedDomains.txt")), running);
     QCOMPARE(m_creator->List1->count(), 8);
     QCOMPARE(child<QLineEdit>(m_main.get(), "txtWordMax")->text(), QStringLiteral("8"));
 }
@@ -253,7 +253,7 @@ void TestNameCreatorWindow::saveListAs() {
     m_creator->Text1->setText("shop");
     m_creator->Command2->click();
     QCOMPARE(proposed, path("CustomLists") + "/shop.txt");
-    QCOMPARE(readAll(path("kept.txt")), QByteArray("a.com\r\n\r\n"));
+    QCOMPARE(fileBytes(path("kept.txt")), QByteArray("a.com\r\n\r\n"));
 
     answer.clear(); // cancelled: nothing is copied
     const QStringList before = QDir(m_dir->path()).entryList(QDir::Files);
