@@ -22,21 +22,19 @@ ListBuilderWindow::ListBuilderWindow(const WorkingFolder &folder, const SearchEn
     setFixedSize(twips::toPixels(this, 11100), twips::toPixels(this, 8610, true));
     centerOnScreen(this);
 
-    WebBrowser1 = new WebBrowser(this);
-    WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
-    WebBrowser1->setToolTip(
-        QStringLiteral("Searching for unique .com, .net and .org domain names."));
-    twips::place(WebBrowser1, this, 0, 0, 11115, 8175);
-    connect(WebBrowser1, &WebBrowser::documentComplete, this,
-            &ListBuilderWindow::onDocumentComplete);
+    m_browser = new WebBrowser(this);
+    m_browser->setObjectName(QStringLiteral("WebBrowser1"));
+    m_browser->setToolTip(QStringLiteral("Searching for unique .com, .net and .org domain names."));
+    twips::place(m_browser, this, 0, 0, 11115, 8175);
+    connect(m_browser, &WebBrowser::documentComplete, this, &ListBuilderWindow::onDocumentComplete);
 
-    Text1 = new QLineEdit(QStringLiteral("Status..."), this);
-    Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setToolTip(
+    m_progress = new QLineEdit(QStringLiteral("Status..."), this);
+    m_progress->setObjectName(QStringLiteral("Text1"));
+    m_progress->setToolTip(
         QStringLiteral("This shows the number of unique .com, .org and .net domain names found."));
-    Text1->setEnabled(false);
-    Text1->setStyleSheet(QStringLiteral("background-color: rgb(224, 224, 224);"));
-    twips::place(Text1, this, 0, 8280, 11115, 315);
+    m_progress->setEnabled(false);
+    m_progress->setStyleSheet(QStringLiteral("background-color: rgb(224, 224, 224);"));
+    twips::place(m_progress, this, 0, 8280, 11115, 315);
 }
 
 ListBuilderWindow::~ListBuilderWindow() {
@@ -52,7 +50,7 @@ bool ListBuilderWindow::start(const SearchRequest &request) {
     if (!searchEngineForCaption(request.caption, &engine))
         return false;
     m_build = std::make_unique<ListBuild>(engine, request.text, request.targetCount, m_hosts);
-    WebBrowser1->navigate(m_build->pageAddress());
+    m_browser->navigate(m_build->pageAddress());
     return true;
 }
 
@@ -64,7 +62,7 @@ void ListBuilderWindow::onDocumentComplete() {
     if (m_reading)
         return;
     m_reading = true;
-    WebBrowser1->readBodyHtml([this](const QString &page) {
+    m_browser->readBodyHtml([this](const QString &page) {
         m_reading = false;
         harvest(page);
     });
@@ -74,10 +72,10 @@ void ListBuilderWindow::harvest(const QString &page) {
     if (m_cancelled || m_build->finished())
         return;
     const bool more = m_build->harvestPage(page);
-    Text1->setText(QStringLiteral("Extracted %1 unique domain names (.com, .net).")
-                       .arg(m_build->foundCount()));
+    m_progress->setText(QStringLiteral("Extracted %1 unique domain names (.com, .net).")
+                            .arg(m_build->foundCount()));
     if (more)
-        WebBrowser1->navigate(m_build->pageAddress());
+        m_browser->navigate(m_build->pageAddress());
     else
         finishBuild();
 }
@@ -87,8 +85,8 @@ void ListBuilderWindow::finishBuild() {
     const QString caption = searchTypeCaption(m_build->engine());
     const SourceList list{caption, m_folder.path(searchTypeByCaption(caption)->listFile), entries};
     const int found = m_build->foundCount();
-    Text1->setText(QStringLiteral("Finished! Extracted %1 domain names.").arg(found));
-    WebBrowser1->stopLoading();
+    m_progress->setText(QStringLiteral("Finished! Extracted %1 domain names.").arg(found));
+    m_browser->stopLoading();
     hide();
 
     // The check starts once the user has closed the notice; the notice holds
@@ -109,7 +107,7 @@ void ListBuilderWindow::finishBuild() {
 void ListBuilderWindow::closeEvent(QCloseEvent *event) {
     if (m_build && !m_build->finished()) {
         m_cancelled = true;
-        WebBrowser1->stopLoading();
+        m_browser->stopLoading();
     }
     QWidget::closeEvent(event);
 }

@@ -32,9 +32,6 @@ public:
     bool start(const SearchRequest &request);
     const ListBuild *build() const { return m_build.get(); }
 
-    WebBrowser *WebBrowser1 = nullptr;
-    QLineEdit *Text1 = nullptr; // progress
-
 signals:
     // The list was written and the notice closed: its check should start.
     void listWritten(const SourceList &list);
@@ -54,4 +51,6 @@ private:
     bool m_reading = false; // a page's text is on its way to the harvest
     bool m_cancelled = false;
     QPointer<QMessageBox> m_notice;
+    WebBrowser *m_browser = nullptr; // WebBrowser1
+    QLineEdit *m_progress = nullptr; // Text1: how many names were found
 };

@@ -156,7 +156,7 @@ void TestListBuilderWindow::build() {
     QCOMPARE(builder->windowTitle(), QStringLiteral("List Builder - Finding domain names..."));
     if (twice) {
         // A repeat of each completion, sent while the page's text is being read.
-        WebBrowser *browser = builder->WebBrowser1;
+        WebBrowser *browser = child<WebBrowser>(builder.data(), "WebBrowser1");
         auto repeat = std::make_shared<bool>(false);
         connect(browser, &WebBrowser::documentComplete, browser, [browser, repeat](bool ok) {
             *repeat = !*repeat;
@@ -182,7 +182,7 @@ void TestListBuilderWindow::build() {
     const QByteArray list = joinCrLf(names) + "\r\n";
     QCOMPARE(fileBytes(path("BrowserSearch.txt")), list);
     QCOMPARE(fileBytes(path("searches/" + engineName(engine) + " red car.txt")), list);
-    QCOMPARE(builder->Text1->text(),
+    QCOMPARE(child<QLineEdit>(builder.data(), "Text1")->text(),
              QStringLiteral("Finished! Extracted %1 domain names.").arg(names.size()));
     QVERIFY(!builder->isVisible());
     QCOMPARE(
