@@ -49,8 +49,8 @@ void TestWatcherOpening::browseForNamesOpensTheWatcher() {
     QVERIFY(watcher && watcher->isVisible());
     QVERIFY(watcher->windowState() & Qt::WindowMaximized);
     watcher->queue()->setTickInterval(20);
-    QTRY_COMPARE_WITH_TIMEOUT(watcher->List1->count(), 1, 30000);
-    QCOMPARE(watcher->List1->item(0)->text(), QString("opening.com"));
+    QTRY_COMPARE_WITH_TIMEOUT(child<QListWidget>(watcher, "List1")->count(), 1, 30000);
+    QCOMPARE(child<QListWidget>(watcher, "List1")->item(0)->text(), QString("opening.com"));
     QVERIFY(QFile::exists(home() + "/BrowserSearch.txt"));
 
     // Chosen again: the open window comes forward, no second one.
@@ -62,7 +62,7 @@ void TestWatcherOpening::browseForNamesOpensTheWatcher() {
     QCOMPARE(open, 1);
 
     // A name of the Unregistered list opens its WHOIS record.
-    const QListWidget *list = watcher->List1;
+    const QListWidget *list = child<QListWidget>(watcher, "List1");
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       list->visualItemRect(list->item(0)).center());
     QVERIFY(windows.whoisWindow());

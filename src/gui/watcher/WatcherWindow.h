@@ -7,7 +7,6 @@
 
 #include <QMainWindow>
 #include <QSet>
-#include <array>
 
 class QComboBox;
 class QFrame;
@@ -45,20 +44,6 @@ public:
     // Navigates the visible browser (the address row and the search buttons).
     void navigate(const QString &address);
 
-    // Controls, named as their objectName.
-    QFrame *Frame1 = nullptr, *Frame2 = nullptr;
-    QToolButton *cmdBack = nullptr, *cmdFwd = nullptr, *cmdRefresh = nullptr, *cmdStop = nullptr,
-                *cmdHome = nullptr, *Command1 = nullptr;
-    std::array<QPushButton *, 9> Command2{};
-    QLabel *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr;
-    QComboBox *text1 = nullptr;
-    QListWidget *List1 = nullptr;            // Unregistered
-    QListWidget *List2 = nullptr;            // Registered
-    std::array<QToolButton *, 3> cmdCopy{};  // 1 Unregistered, 2 Registered
-    std::array<QToolButton *, 3> cmdClear{}; // 1 Unregistered, 2 Registered
-    WebBrowser *WebBrowser1 = nullptr;
-    WebBrowser *WebBrowser2 = nullptr;
-
 signals:
     // The WHOIS record of a name should be shown.
     void whoisRequested(const QString &name);
@@ -89,4 +74,17 @@ private:
     WatcherQueue m_queue;
     std::array<QLabel *, 3> m_panels{};
     QSet<QString> m_followedFrames; // frame addresses followed for the current page
+
+    // The controls; their objectNames in comments.
+    QFrame *m_buttonRow = nullptr;         // Frame2: navigation and search-engine buttons
+    QFrame *m_addressRow = nullptr;        // Frame1
+    QLabel *m_urlLabel = nullptr;          // Label3
+    QComboBox *m_address = nullptr;        // text1
+    QToolButton *m_goButton = nullptr;     // Command1
+    QLabel *m_registeredLabel = nullptr;   // Label2
+    QListWidget *m_registered = nullptr;   // List2
+    QLabel *m_unregisteredLabel = nullptr; // Label1
+    QListWidget *m_unregistered = nullptr; // List1
+    WebBrowser *m_browser = nullptr;       // WebBrowser1
+    WebBrowser *m_frameBrowser = nullptr;  // WebBrowser2, behind WebBrowser1
 };
