@@ -138,8 +138,7 @@ void CheckCommand::printProgress() {
                              .arg(t.free)
                              .arg(t.taken)
                              .arg(t.unchecked) +
-                             (m_pacingText.isEmpty() ? QString()
-                                                     : QLatin1String("; ") + m_pacingText);
+                         (m_pacingText.isEmpty() ? QString() : QLatin1String("; ") + m_pacingText);
     std::fputs(qPrintable(line), m_err);
     std::fflush(m_err);
     m_progressShown = true;
