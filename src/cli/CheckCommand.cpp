@@ -47,11 +47,12 @@ CheckCommand::CheckCommand(const CheckOptions &options, FILE *out, FILE *err, QO
         if (m_progress)
             printProgress();
     });
-    connect(&m_run, &CheckRun::pacingChanged, this, [this](const ChannelPacing::State &state) {
-        m_pacingText =
-            state.slowed() ? state.server + QLatin1String(": ") + state.text() : QString();
-        if (m_progress)
-            printProgress();
+    // Without waves, the line follows the verdicts, a few times a second.
+    connect(&m_run, &CheckRun::verdict, this, [this] {
+        if (!m_progress || (m_sinceProgress.isValid() && m_sinceProgress.elapsed() < 200))
+            return;
+        m_sinceProgress.start();
+        printProgress();
     });
     connect(&m_run, &CheckRun::stopped, this, [this](bool endOfList) {
         std::fflush(m_out);
@@ -60,8 +61,13 @@ CheckCommand::CheckCommand(const CheckOptions &options, FILE *out, FILE *err, QO
         m_done = true;
         emit finished(exitStatus());
     });
+    connect(&m_run, &CheckRun::pacingChanged, this, [this](const ChannelPacing::State &state) {
+        m_pacingText =
+            state.slowed() ? state.server + QLatin1String(": ") + state.text() : QString();
+        printProgress();
+    });
     // Between verdicts the progress line still moves on (time, names per second).
-    m_progressTimer.setInterval(500);
+    m_progressTimer.setInterval(1000);
     connect(&m_progressTimer, &QTimer::timeout, this, &CheckCommand::printProgress);
 }
 
@@ -137,8 +143,11 @@ void CheckCommand::printProgress() {
                              .arg(left)
                              .arg(t.free)
                              .arg(t.taken)
-                             .arg(t.unchecked) +
-                         (m_pacingText.isEmpty() ? QString() : QLatin1String("; ") + m_pacingText);
+                             .arg(t.unchecked)
+                             .replace(QLatin1String("\033[K"),
+                                      m_pacingText.isEmpty() ? QStringLiteral("\033[K")
+                                                             : QLatin1String("; ") + m_pacingText +
+                                                                   QLatin1String("\033[K"));
     std::fputs(qPrintable(line), m_err);
     std::fflush(m_err);
     m_progressShown = true;

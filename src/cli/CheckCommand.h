@@ -61,10 +61,11 @@ private:
     QTimer m_progressTimer;
     qint64 m_count = 0;
     QElapsedTimer m_clock;
-    QString m_pacingText; // how far a server has slowed the run down, "" when not
     bool m_started = false;
     bool m_done = false;
     int m_signal = 0;
     QSet<QString> m_failedWrites;
     QString m_listDescription;
+    QString m_pacingText; // how far a server has slowed the run down, "" when not
+    QElapsedTimer m_sinceProgress;
 };

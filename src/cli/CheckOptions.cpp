@@ -78,8 +78,8 @@ QVector<CheckOption> checkOptionTable() {
          }},
         {valued(QStringLiteral("tick-ms"),
                 QStringLiteral("Length of the one-second tick in milliseconds: slots "
-                               "reconnect after 10 silent ticks, a name (or a wave) gets "
-                               "30, a server's pause starts at one (default 1000)."),
+                               "reconnect after 10 silent ticks, a name (or a wave) gets 30, "
+                               "a server's pause starts at one (default 1000)."),
                 QStringLiteral("ms"), QStringLiteral("1000")),
          [](const QString &value, CheckOptions &o) {
              bool ok = false;
@@ -109,9 +109,10 @@ QVector<CheckOption> checkOptionTable() {
              return QString();
          }},
         {QCommandLineOption(QStringLiteral("waves"),
-                            QStringLiteral("Open the connections in waves that end together (the "
-                                           "setting Scheduling=waves) instead of giving each "
-                                           "connection the next name as soon as it is free.")),
+                            QStringLiteral("Open the connections in waves that end together "
+                                           "(the setting Scheduling=waves) instead of giving "
+                                           "each connection the next name as soon as it is "
+                                           "free.")),
          [](const QString &, CheckOptions &o) {
              o.engine.scheduling = RunOptions::Scheduling::Waves;
              return QString();
@@ -128,8 +129,8 @@ QVector<CheckOption> checkOptionTable() {
              return QString();
          }},
         {valued(QStringLiteral("connections"),
-                QStringLiteral("Open connections per server at most (default: the "
-                               "setting Connections, 25)."),
+                QStringLiteral("Open connections per server at most (default: the setting "
+                               "Connections, 25)."),
                 QStringLiteral("n")),
          [](const QString &value, CheckOptions &o) {
              const auto n = RunOptions::countFromText(value, 100);
@@ -139,19 +140,19 @@ QVector<CheckOption> checkOptionTable() {
              return QString();
          }},
         {valued(QStringLiteral("via"),
-                QStringLiteral("Ask over whois, rdap or both (default: the setting "
-                               "CheckVia, whois)."),
+                QStringLiteral("Ask over whois, rdap or both (default: the setting CheckVia, "
+                               "whois)."),
                 QStringLiteral("channel")),
          [](const QString &value, CheckOptions &o) {
              const auto via = RunOptions::viaFromText(value);
              if (!via)
-                 return QStringLiteral("--via needs whois, rdap or both");
+                 return QStringLiteral("--via is whois, rdap or both, not '%1'").arg(value);
              o.engine.via = *via;
              return QString();
          }},
         {valued(QStringLiteral("rdap-server"),
-                QStringLiteral("RDAP service address; {tld} becomes com or net (default: "
-                               "the setting RdapServer, https://rdap.verisign.com/{tld}/v1/)."),
+                QStringLiteral("RDAP service address; {tld} becomes com or net (default: the "
+                               "setting RdapServer, https://rdap.verisign.com/{tld}/v1/)."),
                 QStringLiteral("url")),
          [](const QString &value, CheckOptions &o) {
              const auto server = RunOptions::rdapServerFromText(value);

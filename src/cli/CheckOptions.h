@@ -17,12 +17,15 @@ struct CheckOptions {
     WhoisEndpoint endpoint; // filled from whoisHost by the command line reader
     qint64 from = 1;
     int tickMs = 1000;
-    RunOptions engine; // the engine settings, overridden by --waves, --attempts, ...
     VerdictFormat format = VerdictFormat::Tsv;
     bool freeOnly = false;
     bool quiet = false;
     bool extract = false;
     QStringList pageFiles; // --extract FILE...
+    // How the run asks: the settings Scheduling, Attempts, Connections,
+    // CheckVia and RdapServer, overridden by --waves, --attempts,
+    // --connections, --via and --rdap-server.
+    RunOptions engine;
 
     bool fromStandardInput() const { return listFile == QLatin1String("-"); }
 };
@@ -46,7 +49,5 @@ struct CheckCommandLine {
 };
 
 // Reads the arguments (the program name first). Reads the WhoisHost setting
-// when --whois-host is not given and the engine settings (Scheduling, Attempts,
-// Connections, CheckVia, RdapServer, ...) that the options override; touches no
-// file otherwise.
+// when --whois-host is not given; touches no file otherwise.
 CheckCommandLine readCheckCommandLine(const QStringList &arguments);
