@@ -20,7 +20,10 @@ while kill -0 "$pid" 2>/dev/null; do
     if [ -z "$peak10" ] && [ "$(wc -l <"$WORK/out.txt")" -ge $((NAMES / 10)) ]; then peak10=$hwm; fi
     sleep 0.2
 done
-wait "$pid"
+# Exit status 1: the run completed with names in Unchecked.txt, as faults make.
+status=0
+wait "$pid" || status=$?
+[ "$status" -le 1 ] || { echo "tarvello-check failed (exit $status)"; cat "$WORK/err.txt"; exit 1; }
 end=$(date +%s.%N)
 free=$(grep -c $'\tfree\t' "$WORK/out.txt" || true)
 taken=$(grep -c $'\ttaken\t' "$WORK/out.txt" || true)

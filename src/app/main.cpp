@@ -1,11 +1,14 @@
 // tarvello: the desktop program.
 #include "app/ProgramWindows.h"
 #include "core/util/Branding.h"
+#include "core/util/FolderLock.h"
 #include "core/util/SettingsStore.h"
-#include "gui/dialogs/SplashWindow.h"
 #include "core/util/WorkingFolder.h"
+#include "gui/dialogs/SplashWindow.h"
 
 #include <QApplication>
+#include <QMessageBox>
+#include <cstdio>
 #include <unistd.h>
 
 int main(int argc, char **argv) {
@@ -17,8 +20,20 @@ int main(int argc, char **argv) {
     QApplication::setApplicationName(QStringLiteral("Tarvello"));
     QApplication::setOrganizationName(QStringLiteral("Tarvello"));
 
+    // One program (or tarvello-check) per working folder: a second one would
+    // interleave its rewrites of the same list files.
+    const QString folder = WorkingFolder::locate();
+    FolderLock lock(folder);
+    if (lock.tryLock() != FolderLock::Result::Locked) {
+        const QString message = lock.refusal();
+        std::fprintf(stderr, "tarvello: %s\n", qPrintable(message));
+        QMessageBox::critical(nullptr, modBranding().productName,
+                              message.left(1).toUpper() + message.mid(1) + QLatin1Char('.'));
+        return 2;
+    }
+
     SettingsStore settings;
-    ProgramWindows windows(WorkingFolder(WorkingFolder::locate()), &settings);
+    ProgramWindows windows(WorkingFolder(folder), &settings);
     auto *splash = new SplashWindow(modBranding().productName, [&] { windows.openMainWindow(); });
     splash->show();
     return app.exec();

@@ -3,11 +3,27 @@
 #include "core/results/Classification.h"
 
 #include <QDir>
-#include <QTimer>
+#include <csignal>
 #include <unistd.h>
 
-CheckCommand::CheckCommand(const Options &options, FILE *out, FILE *err, QObject *parent)
-    : QObject(parent), m_options(options), m_out(out), m_err(err), m_progress(isatty(fileno(err))),
+namespace {
+
+QString clockText(qint64 seconds) {
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600)
+        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+const char *signalName(int signalNumber) {
+    return signalNumber == SIGINT ? "SIGINT" : signalNumber == SIGTERM ? "SIGTERM" : "a signal";
+}
+
+} // namespace
+
+CheckCommand::CheckCommand(const CheckOptions &options, FILE *out, FILE *err, QObject *parent)
+    : QObject(parent), m_options(options), m_out(out), m_err(err),
+      m_progress(!options.quiet && isatty(fileno(err))), m_outIsTerminal(isatty(fileno(out))),
       m_results(options.workDir), m_run(&m_results, &m_settings) {
     m_run.setEndpoint(options.endpoint);
     m_run.setOptions(options.engine);
@@ -19,11 +35,12 @@ CheckCommand::CheckCommand(const Options &options, FILE *out, FILE *err, QObject
     // Where the desktop program shows its overflow notice.
     connect(&m_results, &ResultLists::overflowed, this, [this](const QStringList &files) {
         std::fflush(m_out);
-        std::fprintf(m_err, "%sa list reached %d entries: the lists were saved to %s and emptied\n",
-                     m_progress ? "\n" : "", m_results.overflowLimit(),
-                     qPrintable(files.join(QStringLiteral(", "))));
+        clearProgress();
+        std::fprintf(m_err, "a list reached %d entries: the lists were saved to %s and emptied\n",
+                     m_results.overflowLimit(), qPrintable(files.join(QStringLiteral(", "))));
         std::fflush(m_err);
     });
+    connect(&m_results, &ResultLists::writeFailed, this, &CheckCommand::reportWriteFailure);
     connect(&m_run, &CheckRun::verdict, this, &CheckCommand::printVerdict);
     connect(&m_run, &CheckRun::waveStarted, this, [this] {
         std::fflush(m_out);
@@ -36,45 +53,112 @@ CheckCommand::CheckCommand(const Options &options, FILE *out, FILE *err, QObject
         if (m_progress)
             printProgress();
     });
-    if (m_progress && options.engine.scheduling == CheckOptions::Scheduling::Continuous) {
-        auto *progress = new QTimer(this);
-        connect(progress, &QTimer::timeout, this, &CheckCommand::printProgress);
-        progress->start(500);
-    }
-    connect(&m_run, &CheckRun::stopped, this, [this] {
+    connect(&m_run, &CheckRun::stopped, this, [this](bool endOfList) {
         std::fflush(m_out);
-        printSummary();
-        emit finished(0);
+        m_progressTimer.stop();
+        printSummary(endOfList);
+        m_done = true;
+        emit finished(exitStatus());
     });
+    // Between waves the progress line still moves on (time, names per second).
+    m_progressTimer.setInterval(1000);
+    connect(&m_progressTimer, &QTimer::timeout, this, &CheckCommand::printProgress);
 }
 
 void CheckCommand::start() {
+    if (m_started || m_done)
+        return;
+    m_started = true;
     m_clock.start();
     m_count = CandidateList(m_options.listFile).countListEntries();
+    const QByteArray header = verdictHeader(m_options.format);
+    std::fwrite(header.constData(), 1, size_t(header.size()), m_out);
+    if (m_progress)
+        m_progressTimer.start();
     m_run.start(m_options.from, m_count);
 }
 
+void CheckCommand::stopBySignal(int signalNumber) {
+    if (m_done || m_signal != 0)
+        return;
+    m_signal = signalNumber;
+    if (m_run.isRunning()) {
+        m_run.stop(); // stopped() prints the summary and finishes
+        return;
+    }
+    m_done = true;
+    emit finished(exitStatus());
+}
+
+int CheckCommand::exitStatus() const {
+    if (m_signal != 0)
+        return 128 + m_signal;
+    if (!m_failedWrites.isEmpty())
+        return WriteFailed;
+    return m_run.totals().unchecked > 0 ? SomeUnchecked : AllVerdicts;
+}
+
 void CheckCommand::printVerdict(const QString &name, bool free) {
-    const QByteArray line = name.toLatin1() + '\t' + (free ? "free\t" : "taken\t") +
-                            (free ? profileLabel(freeListFor(name)).toLatin1() : "-") + '\n';
+    if (m_options.freeOnly && !free)
+        return;
+    if (m_outIsTerminal)
+        clearProgress();
+    const QByteArray line = verdictLine(m_options.format, name, free,
+                                        free ? profileLabel(freeListFor(name)) : QString());
     std::fwrite(line.constData(), 1, size_t(line.size()), m_out);
 }
 
+void CheckCommand::clearProgress() {
+    if (!m_progressShown)
+        return;
+    std::fputs("\r\033[K", m_err);
+    std::fflush(m_err);
+    m_progressShown = false;
+}
+
 void CheckCommand::printProgress() {
+    if (!m_progress || !m_run.isRunning())
+        return;
+    std::fflush(m_out);
     const CheckRun::Totals t = m_run.totals();
-    std::fprintf(m_err,
-                 "\r%lld of %lld entries: %lld free, %lld taken, %lld without verdict%s%s   ",
-                 static_cast<long long>(m_run.nextEntry() - 1), static_cast<long long>(m_count),
-                 static_cast<long long>(t.free), static_cast<long long>(t.taken),
-                 static_cast<long long>(t.unchecked), m_pacingText.isEmpty() ? "" : "; ",
-                 qPrintable(m_pacingText));
+    const qint64 position = qMin(m_run.nextEntry() - 1, m_count);
+    const qint64 done = t.free + t.taken + t.unchecked;
+    const double seconds = m_clock.elapsed() / 1000.0;
+    const double rate = seconds > 0 ? done / seconds : 0.0;
+    const int percent = m_count > 0 ? int(position * 100 / m_count) : 100;
+    const QString left =
+        rate > 0 ? clockText(qint64((m_count - position) / rate + 0.5)) : QStringLiteral("-:--:--");
+    const QString line = QStringLiteral("\r%1 of %2 entries (%3%), %4 names/s, %5 left: "
+                                        "%6 free, %7 taken, %8 without verdict%9\033[K")
+                             .arg(position)
+                             .arg(m_count)
+                             .arg(percent)
+                             .arg(rate, 0, 'f', 1)
+                             .arg(left)
+                             .arg(t.free)
+                             .arg(t.taken)
+                             .arg(t.unchecked)
+                             .arg(m_pacingText.isEmpty() ? QString()
+                                                         : QLatin1String("; ") + m_pacingText);
+    std::fputs(qPrintable(line), m_err);
+    std::fflush(m_err);
+    m_progressShown = true;
+}
+
+void CheckCommand::reportWriteFailure(const QString &path) {
+    if (m_failedWrites.contains(path))
+        return;
+    m_failedWrites.insert(path);
+    std::fflush(m_out);
+    clearProgress();
+    std::fprintf(m_err, "tarvello-check: cannot write %s\n",
+                 qPrintable(QDir::toNativeSeparators(path)));
     std::fflush(m_err);
 }
 
-void CheckCommand::printSummary() {
+void CheckCommand::printSummary(bool endOfList) {
     const CheckRun::Totals t = m_run.totals();
-    if (m_progress)
-        std::fputs("\n", m_err);
+    clearProgress();
     std::fprintf(m_err,
                  "names read: %lld, free: %lld, taken: %lld, without verdict: %lld, "
                  "seconds: %.1f\n",
@@ -85,5 +169,17 @@ void CheckCommand::printSummary() {
         std::fprintf(m_err, "names without verdict were added to %s: check it again as a list\n",
                      qPrintable(QDir::toNativeSeparators(m_options.workDir + QLatin1Char('/') +
                                                          UncheckedFile::kFileName)));
+    if (!endOfList) {
+        const QString list = m_listDescription.isEmpty()
+                                 ? QDir::toNativeSeparators(m_options.listFile)
+                                 : m_listDescription;
+        std::fprintf(m_err, "stopped by %s at entry %lld of %lld: go on with --from %lld %s\n",
+                     signalName(m_signal), static_cast<long long>(m_run.nextEntry()),
+                     static_cast<long long>(m_count), static_cast<long long>(m_run.nextEntry()),
+                     qPrintable(list));
+    }
+    if (!m_failedWrites.isEmpty())
+        std::fprintf(m_err, "%lld file(s) could not be written\n",
+                     static_cast<long long>(m_failedWrites.size()));
     std::fflush(m_err);
 }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "CheckOptions.h"
 #include "core/check/CheckRun.h"
 #include "core/results/ResultLists.h"
 #include "core/util/SettingsStore.h"
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QSet>
+#include <QTimer>
 #include <cstdio>
 
 // The headless check: runs a list file through the same check run, result
@@ -13,36 +16,55 @@
 class CheckCommand : public QObject {
     Q_OBJECT
 public:
-    struct Options {
-        QString listFile;
-        QString workDir;
-        WhoisEndpoint endpoint;
-        qint64 from = 1;
-        int tickMs = 1000;
-        CheckOptions engine;
+    // Exit statuses of a check.
+    enum Status {
+        AllVerdicts = 0,   // every name got a verdict
+        SomeUnchecked = 1, // the run completed, some names are in Unchecked.txt
+        WriteFailed = 3,   // a file of the working folder could not be written
     };
 
-    CheckCommand(const Options &options, FILE *out, FILE *err, QObject *parent = nullptr);
+    // `options.workDir` is the working folder and `options.listFile` the file
+    // to read (already checked).
+    CheckCommand(const CheckOptions &options, FILE *out, FILE *err, QObject *parent = nullptr);
 
     // Starts the run; finished() follows when it ends.
     void start();
+    // Stops the run as the Stop button does, because of a signal: finished()
+    // then carries 128 + the signal's number.
+    void stopBySignal(int signalNumber);
+    // Where the summary says the names came from, when not the list file
+    // itself (the copy of standard input).
+    void setListDescription(const QString &text) { m_listDescription = text; }
+
+    // The summary's numbers: the exit status for the run as it ended.
+    int exitStatus() const;
 
 signals:
-    void finished(int exitCode);
+    void finished(int exitStatus);
 
 private:
     void printVerdict(const QString &name, bool free);
     void printProgress();
-    void printSummary();
+    void clearProgress();
+    void printSummary(bool endOfList);
+    void reportWriteFailure(const QString &path);
 
-    Options m_options;
+    CheckOptions m_options;
     FILE *m_out;
     FILE *m_err;
     bool m_progress;
+    bool m_outIsTerminal;
+    bool m_progressShown = false;
     SettingsStore m_settings;
     ResultLists m_results;
     CheckRun m_run;
+    QTimer m_progressTimer;
     qint64 m_count = 0;
     QElapsedTimer m_clock;
     QString m_pacingText; // how far a server has slowed the run down, "" when not
+    bool m_started = false;
+    bool m_done = false;
+    int m_signal = 0;
+    QSet<QString> m_failedWrites;
+    QString m_listDescription;
 };

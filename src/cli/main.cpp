@@ -1,13 +1,13 @@
 // tarvello-check: checks a candidate list over WHOIS without windows, with the
 // same engine, result lists and profile files as the desktop program.
 #include "CheckCommand.h"
+#include "CheckOptions.h"
 #include "ExtractCommand.h"
-#include "core/check/WhoisEndpoint.h"
-#include "core/lists/StartNumber.h"
-#include "core/sources/SearchTypes.h"
+#include "ListInput.h"
+#include "StopSignals.h"
+#include "core/util/FolderLock.h"
 #include "core/util/WorkingFolder.h"
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -16,9 +16,15 @@
 
 namespace {
 
-int usageError(const QString &message) {
-    std::fprintf(stderr, "tarvello-check: %s\nTry 'tarvello-check --help'.\n", qPrintable(message));
-    return 2;
+// Exit statuses before a run starts (see CheckCommand::Status for the rest).
+constexpr int kUsageError = 2;
+constexpr int kWriteError = CheckCommand::WriteFailed;
+
+int fail(int status, const QString &message) {
+    std::fprintf(stderr, "tarvello-check: %s\n", qPrintable(message));
+    if (status == kUsageError)
+        std::fputs("Try 'tarvello-check --help'.\n", stderr);
+    return status;
 }
 
 } // namespace
@@ -26,157 +32,70 @@ int usageError(const QString &message) {
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tarvello-check"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TARVELLO_VERSION));
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Checks every entry of LISTFILE over WHOIS, as a run of the Tarvello main window does,\n"
-        "and prints one line per verdict: the name, a tab, free or taken, a tab, and High, Mid\n"
-        "or Low for a free name (by the length of the part before the first dot) or - for a\n"
-        "taken one. Free names are also written to the profile list files (LowProfile.txt,\n"
-        "HighProfile.txt, SuperHighProfile.txt) in the working folder.\n"
-        "LISTFILE is 8-bit text, one name per line (CR LF or CR line ends); empty lines are\n"
-        "skipped. A summary goes to standard error at the end.\n"
-        "Exit status: 0 when the run completed, 2 for bad usage or an unreadable list file.\n"
-        "\n"
-        "tarvello-check --extract FILE...\n"
-        "Checks nothing: prints, one per line and in order, the domain names the page watcher\n"
-        "finds in saved web pages. Each FILE's whole text is read as one page's HTML; the files\n"
-        "are read in turn as pages of one session, so a name already printed (or a tail of one,\n"
-        "in any letter case) is not printed again. Frame addresses are not followed. Exit\n"
-        "status: 0, or 2 when a FILE cannot be read (nothing is printed then)."));
-    parser.addHelpOption();
-    parser.addOption({QStringLiteral("whois-host"),
-                      QStringLiteral("WHOIS server, HOST or HOST:PORT (default: the WhoisHost "
-                                     "setting, whois.verisign-grs.com, port 43)."),
-                      QStringLiteral("host")});
-    parser.addOption({QStringLiteral("from"),
-                      QStringLiteral("Number of the first entry to check (default 1)."),
-                      QStringLiteral("n"), QStringLiteral("1")});
-    parser.addOption({QStringLiteral("workdir"),
-                      QStringLiteral("Folder for the profile list files (default: the working "
-                                     "folder, $TARVELLO_HOME or the program's folder)."),
-                      QStringLiteral("dir")});
-    parser.addOption({QStringLiteral("tick-ms"),
-                      QStringLiteral("Length of the one-second tick in milliseconds: slots "
-                                     "reconnect after 10 silent ticks, a name (or a wave) gets "
-                                     "30, a server's pause starts at one (default 1000)."),
-                      QStringLiteral("ms"), QStringLiteral("1000")});
-    parser.addOption({QStringLiteral("waves"),
-                      QStringLiteral("Open the connections in waves that end together (the "
-                                     "setting Scheduling=waves) instead of giving each "
-                                     "connection the next name as soon as it is free.")});
-    parser.addOption({QStringLiteral("attempts"),
-                      QStringLiteral("Queries per name at most before it goes to Unchecked.txt "
-                                     "(default: the setting Attempts, 3)."),
-                      QStringLiteral("n")});
-    parser.addOption({QStringLiteral("connections"),
-                      QStringLiteral("Open connections per server at most (default: the "
-                                     "setting Connections, 25)."),
-                      QStringLiteral("n")});
-    parser.addOption({QStringLiteral("via"),
-                      QStringLiteral("Ask over whois, rdap or both (default: the setting "
-                                     "CheckVia, whois)."),
-                      QStringLiteral("channel")});
-    parser.addOption({QStringLiteral("rdap-server"),
-                      QStringLiteral("RDAP service address; {tld} becomes com or net (default: "
-                                     "the setting RdapServer, "
-                                     "https://rdap.verisign.com/{tld}/v1/)."),
-                      QStringLiteral("url")});
-    parser.addOption({QStringLiteral("extract"),
-                      QStringLiteral("Print the domain names found in the saved pages FILE... "
-                                     "instead of checking a list.")});
-    parser.addPositionalArgument(QStringLiteral("LISTFILE"),
-                                 QStringLiteral("The candidate list to check."));
-    if (!parser.parse(QCoreApplication::arguments()))
-        return usageError(parser.errorText());
-    if (parser.isSet(QStringLiteral("help"))) {
-        std::fputs(qPrintable(parser.helpText()), stdout);
+    const CheckCommandLine line = readCheckCommandLine(QCoreApplication::arguments());
+    switch (line.outcome) {
+    case CheckCommandLine::UsageError:
+        return fail(kUsageError, line.text);
+    case CheckCommandLine::Help:
+    case CheckCommandLine::Version:
+        std::fputs(qPrintable(line.text), stdout);
         return 0;
+    case CheckCommandLine::Extract:
+        return runExtractCommand(line.options.pageFiles, stdout, stderr);
+    case CheckCommandLine::Check:
+        break;
     }
 
-    const QStringList args = parser.positionalArguments();
-    if (parser.isSet(QStringLiteral("extract"))) {
-        if (args.isEmpty())
-            return usageError(QStringLiteral("--extract needs at least one FILE"));
-        return runExtractCommand(args, stdout, stderr);
-    }
-    if (args.size() != 1)
-        return usageError(QStringLiteral("give exactly one LISTFILE"));
-
-    CheckCommand::Options options;
-    options.listFile = args.first();
-    const QFileInfo list(options.listFile);
-    if (!list.exists())
-        return usageError(QStringLiteral("the list file %1 does not exist").arg(options.listFile));
-    if (!list.isFile())
-        return usageError(QStringLiteral("%1 is not a file").arg(options.listFile));
-    {
-        QFile probe(options.listFile);
-        if (!probe.open(QIODevice::ReadOnly))
-            return usageError(QStringLiteral("cannot read the list file %1: %2")
-                                  .arg(options.listFile, probe.errorString()));
+    CheckOptions options = line.options;
+    if (!options.fromStandardInput()) {
+        const QString problem = listFileProblem(options.listFile);
+        if (!problem.isEmpty())
+            return fail(kUsageError, problem);
     }
 
-    const QString from = parser.value(QStringLiteral("from"));
-    if (!parseStartNumber(from, &options.from) || options.from < 1)
-        return usageError(
-            QStringLiteral("--from needs a whole number from 1 to 2147483647, not '%1'").arg(from));
-
-    bool ok = false;
-    options.tickMs = parser.value(QStringLiteral("tick-ms")).toInt(&ok);
-    if (!ok || options.tickMs < 1)
-        return usageError(QStringLiteral("--tick-ms needs a positive whole number"));
-
-    if (parser.isSet(QStringLiteral("workdir"))) {
-        options.workDir = parser.value(QStringLiteral("workdir"));
-        if (!QFileInfo(options.workDir).isDir())
-            return usageError(QStringLiteral("%1 is not a folder").arg(options.workDir));
-    } else {
+    // The working folder, created when missing.
+    if (options.workDir.isEmpty()) {
         options.workDir = WorkingFolder::locate();
+    } else if (QFileInfo::exists(options.workDir) && !QFileInfo(options.workDir).isDir()) {
+        return fail(kUsageError, QStringLiteral("%1 is not a folder").arg(options.workDir));
+    } else if (!QDir().mkpath(options.workDir)) {
+        return fail(kWriteError,
+                    QStringLiteral("cannot create the working folder %1").arg(options.workDir));
     }
     options.workDir = QDir(options.workDir).absolutePath();
 
-    options.engine = CheckOptions::fromSettings(SettingsStore());
-    if (parser.isSet(QStringLiteral("waves")))
-        options.engine.scheduling = CheckOptions::Scheduling::Waves;
-    if (parser.isSet(QStringLiteral("attempts"))) {
-        const auto n = CheckOptions::countFromText(parser.value(QStringLiteral("attempts")), 100);
-        if (!n)
-            return usageError(QStringLiteral("--attempts needs a whole number from 1 to 100"));
-        options.engine.attempts = *n;
-    }
-    if (parser.isSet(QStringLiteral("connections"))) {
-        const auto n =
-            CheckOptions::countFromText(parser.value(QStringLiteral("connections")), 100);
-        if (!n)
-            return usageError(QStringLiteral("--connections needs a whole number from 1 to 100"));
-        options.engine.connections = *n;
-    }
-    if (parser.isSet(QStringLiteral("via"))) {
-        const auto via = CheckOptions::viaFromText(parser.value(QStringLiteral("via")));
-        if (!via)
-            return usageError(QStringLiteral("--via needs whois, rdap or both"));
-        options.engine.via = *via;
-    }
-    if (parser.isSet(QStringLiteral("rdap-server"))) {
-        const auto server =
-            CheckOptions::rdapServerFromText(parser.value(QStringLiteral("rdap-server")));
-        if (!server)
-            return usageError(QStringLiteral("--rdap-server needs an http or https address"));
-        options.engine.rdapServer = *server;
+    // One run per working folder.
+    FolderLock lock(options.workDir);
+    switch (lock.tryLock()) {
+    case FolderLock::Result::Locked:
+        break;
+    case FolderLock::Result::HeldElsewhere:
+        return fail(kUsageError, lock.refusal());
+    case FolderLock::Result::CannotWrite:
+        return fail(kWriteError, lock.refusal());
     }
 
-    const QString host = parser.isSet(QStringLiteral("whois-host"))
-                             ? parser.value(QStringLiteral("whois-host"))
-                             : SettingsStore().whoisHost();
-    options.endpoint = WhoisEndpoint::parse(host);
-    if (!options.endpoint.isValid())
-        return usageError(QStringLiteral("'%1' is not HOST or HOST:PORT").arg(host));
+    // The run reads its list by entry number, from a file: standard input is
+    // copied to one first.
+    QString listDescription;
+    if (options.fromStandardInput()) {
+        options.listFile = standardInputCopy(options.workDir);
+        QString error;
+        if (!copyToListFile(stdin, options.listFile, &error))
+            return fail(kWriteError, QStringLiteral("cannot write %1: %2")
+                                         .arg(QDir::toNativeSeparators(options.listFile), error));
+        listDescription = QDir::toNativeSeparators(options.listFile);
+    }
 
     // Each verdict line leaves at once: the saved position never passes a
     // verdict that a crash could still swallow.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     CheckCommand command(options, stdout, stderr);
+    command.setListDescription(listDescription);
+    StopSignals stopSignals;
+    QObject::connect(&stopSignals, &StopSignals::received, &command, &CheckCommand::stopBySignal);
     QObject::connect(&command, &CheckCommand::finished, &app, &QCoreApplication::exit,
                      Qt::QueuedConnection);
     QTimer::singleShot(0, &command, &CheckCommand::start);

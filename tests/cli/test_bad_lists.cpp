@@ -58,7 +58,6 @@ void TestBadLists::everyEntryIsAccountedFor() {
                  work.path(), "--tick-ms", "10", list});
     QSignalSpy finished(&check, &QProcess::finished);
     QVERIFY(finished.wait(120000));
-    QCOMPARE(check.exitCode(), 0);
 
     const int printed = check.readAllStandardOutput().count('\n');
     if (verdicts >= 0)
@@ -72,6 +71,8 @@ void TestBadLists::everyEntryIsAccountedFor() {
         }
     }
     QCOMPARE(printed + unchecked, entries);
+    // 1: the run completed, but some entries are in Unchecked.txt.
+    QCOMPARE(check.exitCode(), unchecked > 0 ? 1 : 0);
     const QByteArray summary = check.readAllStandardError();
     QVERIFY2(summary.contains(QStringLiteral("names read: %1,").arg(entries).toLatin1()), summary);
 

@@ -2,7 +2,10 @@
 #include "support/TestMain.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -13,10 +16,13 @@ struct Result {
 };
 
 // Runs tarvello-check without blocking the event loop, so the in-process
-// server keeps answering.
-Result runCheck(const QStringList &args, int timeoutMs = 30000) {
+// server keeps answering. `input` goes to its standard input.
+Result runCheck(const QStringList &args, const QByteArray &input = QByteArray(),
+                int timeoutMs = 30000) {
     QProcess p;
     p.start(QStringLiteral(TARVELLO_BIN_DIR "/tarvello-check"), args);
+    p.write(input);
+    p.closeWriteChannel();
     QSignalSpy finished(&p, &QProcess::finished);
     if (!finished.wait(timeoutMs)) {
         p.kill();
@@ -34,12 +40,23 @@ private slots:
     void initTestCase();
     void checksAListAndPrintsVerdicts();
     void startsFromTheGivenEntry();
+    void formats_data();
+    void formats();
+    void exitStatus_data();
+    void exitStatus();
     void badUsage_data();
     void badUsage();
     void helpDocumentsTheOptions();
+    void printsTheVersion();
+    void createsTheWorkingFolder();
+    void readsNamesFromStandardInput();
+    void checksWhatExtractFinds();
+    void progressLineOnATerminal_data();
+    void progressLineOnATerminal();
 
 private:
     QString writeList(const QByteArray &bytes);
+    QStringList hostArgs() const;
     QTemporaryDir m_dir;
     WhoisSimServer m_server;
 };
@@ -58,6 +75,10 @@ QString TestCheckCommand::writeList(const QByteArray &bytes) {
         qFatal("cannot write");
     f.write(bytes);
     return path;
+}
+
+QStringList TestCheckCommand::hostArgs() const {
+    return {"--whois-host", QStringLiteral("127.0.0.1:%1").arg(m_server.port()), "--tick-ms", "20"};
 }
 
 void TestCheckCommand::checksAListAndPrintsVerdicts() {
@@ -88,6 +109,86 @@ void TestCheckCommand::startsFromTheGivenEntry() {
     QCOMPARE(lines, (QStringList{"four.com\tfree\tHigh", "three.com\tfree\tMid"}));
 }
 
+// Verdict lines in each format; the lines after a CSV header come in answer
+// order, so they are compared sorted.
+void TestCheckCommand::formats_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("header");
+    QTest::addColumn<QByteArrayList>("lines");
+    QTest::newRow("tsv by default")
+        << QStringList{} << QByteArray()
+        << QByteArrayList{"abc.com\tfree\tHigh\n", "abcdefg.net\tfree\tMid\n",
+                          "longername.com\tfree\tLow\n", "takenone.com\ttaken\t-\n"};
+    QTest::newRow("tsv free only")
+        << QStringList{"--format", "tsv", "--free-only"} << QByteArray()
+        << QByteArrayList{"abc.com\tfree\tHigh\n", "abcdefg.net\tfree\tMid\n",
+                          "longername.com\tfree\tLow\n"};
+    QTest::newRow("csv") << QStringList{"--format", "csv"} << QByteArray("name,verdict,profile\r\n")
+                         << QByteArrayList{"abc.com,free,High\r\n", "abcdefg.net,free,Mid\r\n",
+                                           "longername.com,free,Low\r\n",
+                                           "takenone.com,taken,\r\n"};
+    QTest::newRow("csv free only, any case")
+        << QStringList{"--format", "CSV", "--free-only"} << QByteArray("name,verdict,profile\r\n")
+        << QByteArrayList{"abc.com,free,High\r\n", "abcdefg.net,free,Mid\r\n",
+                          "longername.com,free,Low\r\n"};
+    QTest::newRow("jsonl")
+        << QStringList{"--format", "jsonl"} << QByteArray()
+        << QByteArrayList{
+               "{\"name\":\"abc.com\",\"verdict\":\"free\",\"profile\":\"High\"}\n",
+               "{\"name\":\"abcdefg.net\",\"verdict\":\"free\",\"profile\":\"Mid\"}\n",
+               "{\"name\":\"longername.com\",\"verdict\":\"free\",\"profile\":\"Low\"}\n",
+               "{\"name\":\"takenone.com\",\"verdict\":\"taken\",\"profile\":null}\n"};
+}
+
+void TestCheckCommand::formats() {
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, header);
+    QFETCH(QByteArrayList, lines);
+    const QString list = writeList("abc\r\ntakenone\r\nabcdefg.net\r\nlongername\r\n");
+    QTemporaryDir work;
+    const Result r = runCheck(hostArgs() + args + QStringList{"--workdir", work.path(), list});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.out.startsWith(header), r.out);
+    QByteArrayList got;
+    for (qsizetype at = header.size(); at < r.out.size();) {
+        const qsizetype end = r.out.indexOf('\n', at) + 1;
+        QVERIFY2(end > 0, r.out);
+        got << r.out.mid(at, end - at);
+        at = end;
+    }
+    std::sort(got.begin(), got.end());
+    QCOMPARE(got, lines);
+}
+
+// The exit status tells how the run went: every verdict, some names left
+// in Unchecked.txt, a file that could not be written.
+void TestCheckCommand::exitStatus_data() {
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<QString>("blocker"); // made a folder in the working folder
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message");
+    const QByteArray longEntry = QByteArray(300, 'x');
+    QTest::newRow("every verdict")
+        << QByteArray("one\r\ntwo\r\n") << QString() << 0 << "without verdict: 0";
+    QTest::newRow("a name without verdict")
+        << QByteArray("one\r\n" + longEntry + "\r\ntwo\r\n") << QString() << 1 << "were added to";
+    QTest::newRow("profile file cannot be written")
+        << QByteArray("longername\r\n") << "LowProfile.txt" << 3 << "cannot write";
+}
+
+void TestCheckCommand::exitStatus() {
+    QFETCH(QByteArray, list);
+    QFETCH(QString, blocker);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    QTemporaryDir work;
+    if (!blocker.isEmpty())
+        QVERIFY(QDir(work.path()).mkdir(blocker));
+    const Result r = runCheck(hostArgs() + QStringList{"--workdir", work.path(), writeList(list)});
+    QVERIFY2(r.err.contains(message.toLatin1()), r.err);
+    QCOMPARE(r.exitCode, status);
+}
+
 void TestCheckCommand::badUsage_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("message");
@@ -102,6 +203,8 @@ void TestCheckCommand::badUsage_data() {
     QTest::newRow("bad host") << QStringList{"--whois-host", "h:0", list} << "HOST:PORT";
     QTest::newRow("bad tick") << QStringList{"--tick-ms", "0", list} << "--tick-ms";
     QTest::newRow("unknown option") << QStringList{"--bogus", list} << "bogus";
+    QTest::newRow("unknown format") << QStringList{"--format", "xml", list} << "--format";
+    QTest::newRow("workdir is a file") << QStringList{"--workdir", list, list} << "not a folder";
 }
 
 void TestCheckCommand::badUsage() {
@@ -116,8 +219,120 @@ void TestCheckCommand::badUsage() {
 void TestCheckCommand::helpDocumentsTheOptions() {
     const Result r = runCheck({"--help"});
     QCOMPARE(r.exitCode, 0);
-    for (const char *option : {"--whois-host", "--from", "--workdir", "--tick-ms", "LISTFILE"})
+    for (const char *option :
+         {"--whois-host", "--from", "--workdir", "--tick-ms", "--format", "--free-only", "--quiet",
+          "--version", "--extract", "LISTFILE", "130", "143"})
         QVERIFY2(r.out.contains(option), option);
+}
+
+void TestCheckCommand::printsTheVersion() {
+    const Result r = runCheck({"--version"});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(QRegularExpression("^tarvello-check \\d+\\.\\d+\\.\\d+\n$")
+                 .match(QString::fromLatin1(r.out))
+                 .hasMatch(),
+             r.out);
+}
+
+void TestCheckCommand::createsTheWorkingFolder() {
+    const QString work = m_dir.filePath("new/and/deeper");
+    QVERIFY(!QFileInfo::exists(work));
+    const Result r =
+        runCheck(hostArgs() + QStringList{"--workdir", work, writeList("longername\r\n")});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(QFileInfo(work).isDir());
+    QFile low(work + "/LowProfile.txt");
+    QVERIFY(low.open(QIODevice::ReadOnly));
+    QCOMPARE(low.readAll(), QByteArray("longername.com\r\n"));
+}
+
+void TestCheckCommand::readsNamesFromStandardInput() {
+    QTemporaryDir work;
+    const QByteArray names = "one\ntwo\r\ntakenthree\rfour";
+    const Result r =
+        runCheck(hostArgs() + QStringList{"--workdir", work.path(), "--from", "2", "-"}, names);
+    QCOMPARE(r.exitCode, 0);
+    QStringList lines = QString::fromLatin1(r.out).split('\n', Qt::SkipEmptyParts);
+    lines.sort();
+    // Lines end with LF, CR LF or CR; the copy ends them as a list file does.
+    QCOMPARE(lines, (QStringList{"four.com\tfree\tHigh", "takenthree.com\ttaken\t-",
+                                 "two.com\tfree\tHigh"}));
+    QFile copy(work.filePath("StandardInput.txt"));
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QCOMPARE(copy.readAll(), QByteArray("one\r\ntwo\r\ntakenthree\rfour"));
+}
+
+// tarvello-check --extract page.html | tarvello-check -
+void TestCheckCommand::checksWhatExtractFinds() {
+    QTemporaryDir work;
+    const QString page = writeList("<html><body><a href=\"http://www.pipedname.com/x\">a</a> "
+                                   "and takenpiped.net too</body></html>");
+    QProcess extract;
+    QProcess check;
+    extract.setStandardOutputProcess(&check);
+    extract.start(QStringLiteral(TARVELLO_BIN_DIR "/tarvello-check"), {"--extract", page});
+    check.start(QStringLiteral(TARVELLO_BIN_DIR "/tarvello-check"),
+                hostArgs() + QStringList{"--workdir", work.path(), "--format", "jsonl", "-"});
+    QSignalSpy finished(&check, &QProcess::finished);
+    QVERIFY(finished.wait(30000));
+    QVERIFY2(check.exitCode() == 0, check.readAllStandardError());
+    QStringList lines =
+        QString::fromLatin1(check.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    lines.sort();
+    QCOMPARE(lines,
+             (QStringList{"{\"name\":\"pipedname.com\",\"verdict\":\"free\",\"profile\":\"Low\"}",
+                          "{\"name\":\"takenpiped.net\",\"verdict\":\"taken\",\"profile\":null}"}));
+    extract.waitForFinished();
+}
+
+// With standard error on a terminal, a progress line tells how far the run
+// is, how fast it goes and how long it still takes; --quiet leaves it out.
+void TestCheckCommand::progressLineOnATerminal_data() {
+    QTest::addColumn<bool>("quiet");
+    QTest::newRow("progress") << false;
+    QTest::newRow("quiet") << true;
+}
+
+void TestCheckCommand::progressLineOnATerminal() {
+    QFETCH(bool, quiet);
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    QVERIFY(master >= 0);
+    QVERIFY(::grantpt(master) == 0 && ::unlockpt(master) == 0);
+    const int terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+    QVERIFY(terminal >= 0);
+    ::fcntl(master, F_SETFL, O_NONBLOCK);
+
+    QByteArray list;
+    for (int i = 1; i <= 60; ++i)
+        list += "progress" + QByteArray::number(i) + "\r\n";
+    QTemporaryDir work;
+    QStringList args = hostArgs() + QStringList{"--workdir", work.path(), writeList(list)};
+    if (quiet)
+        args.prepend("--quiet");
+    QProcess p;
+    p.setChildProcessModifier([terminal] { ::dup2(terminal, STDERR_FILENO); });
+    QByteArray screen;
+    QTimer reader;
+    connect(&reader, &QTimer::timeout, this, [&] {
+        char buffer[4096];
+        ssize_t n = 0;
+        while ((n = ::read(master, buffer, sizeof buffer)) > 0)
+            screen.append(buffer, n);
+    });
+    reader.start(5);
+    p.start(QStringLiteral(TARVELLO_BIN_DIR "/tarvello-check"), args);
+    QSignalSpy finished(&p, &QProcess::finished);
+    QVERIFY(finished.wait(30000));
+    QTRY_VERIFY(screen.contains("seconds:"));
+    ::close(terminal);
+    ::close(master);
+    QCOMPARE(p.exitCode(), 0);
+
+    const QRegularExpression progress(
+        "\\r\\d+ of 60 entries \\(\\d+%\\), \\d+\\.\\d names/s, (\\d+:\\d\\d:\\d\\d|-:--:--) left: "
+        "\\d+ free, \\d+ taken, \\d+ without verdict");
+    QCOMPARE(progress.match(QString::fromLatin1(screen)).hasMatch(), !quiet);
+    QVERIFY2(screen.contains("names read: 60, "), screen);
 }
 
 TARVELLO_TEST_MAIN(TestCheckCommand)

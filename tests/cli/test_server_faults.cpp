@@ -81,7 +81,6 @@ void TestServerFaults::everyNameIsAccountedFor() {
                  work.path(), "--tick-ms", "2", "--attempts", QString::number(attempts), list});
     QSignalSpy finished(&check, &QProcess::finished);
     QVERIFY2(finished.wait(60000), "the run did not end by itself");
-    QCOMPARE(check.exitCode(), 0);
 
     // Partition: verdicts + unchecked = the list, each name exactly once.
     QStringList accounted;
@@ -101,6 +100,8 @@ void TestServerFaults::everyNameIsAccountedFor() {
     accounted << unchecked;
     accounted.sort();
     QCOMPARE(accounted, entries);
+    // 1: the run completed, but some names are in Unchecked.txt.
+    QCOMPARE(check.exitCode(), unchecked.isEmpty() ? 0 : 1);
 
     const QByteArray summary = check.readAllStandardError();
     if (attempts > 1 && rate < 1.0) // retries saw most of the names through

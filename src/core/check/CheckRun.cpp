@@ -51,7 +51,7 @@ void CheckRun::setListPath(const QString &path) {
     m_list.setPath(path);
 }
 
-void CheckRun::setOptions(const CheckOptions &options) {
+void CheckRun::setOptions(const RunOptions &options) {
     m_options = options;
     m_optionsSet = true;
 }
@@ -72,8 +72,8 @@ void CheckRun::clearChannels() {
 
 void CheckRun::buildChannels() {
     clearChannels();
-    const bool whois = m_options.via != CheckOptions::Via::Rdap;
-    const bool rdap = m_options.via != CheckOptions::Via::Whois;
+    const bool whois = m_options.via != RunOptions::Via::Rdap;
+    const bool rdap = m_options.via != RunOptions::Via::Whois;
     if (rdap && !m_network)
         m_network = new QNetworkAccessManager(this);
     for (int kind = 0; kind < 2; ++kind) {
@@ -138,7 +138,7 @@ bool CheckRun::start(qint64 firstEntry, qint64 entryCount) {
     if (m_running)
         return false;
     if (!m_optionsSet)
-        m_options = CheckOptions::fromSettings(*m_settings);
+        m_options = RunOptions::fromSettings(*m_settings);
     buildChannels();
     m_running = true;
     m_totals = Totals();
@@ -165,7 +165,7 @@ void CheckRun::schedulePump() {
 void CheckRun::pump() {
     if (!m_running)
         return;
-    if (m_options.scheduling == CheckOptions::Scheduling::Waves)
+    if (m_options.scheduling == RunOptions::Scheduling::Waves)
         openWave();
     else
         pumpContinuous();
@@ -381,7 +381,7 @@ void CheckRun::onTick() {
         m_tickTimer->stop();
         return;
     }
-    if (m_options.scheduling == CheckOptions::Scheduling::Waves) {
+    if (m_options.scheduling == RunOptions::Scheduling::Waves) {
         if (m_waveOpen && ++m_waveTicks >= kNameLimitTicks)
             endWave();
     } else {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/check/ChannelPacing.h"
-#include "core/check/CheckOptions.h"
+#include "core/check/RunOptions.h"
 #include "core/check/WhoisEndpoint.h"
 #include "core/lists/CandidateList.h"
 #include "core/lists/UncheckedFile.h"
@@ -59,7 +59,7 @@ public:
     // Where entries that end without a verdict are appended ("" for nowhere).
     void setUncheckedPath(const QString &path) { m_uncheckedFile.setPath(path); }
     // How to ask. Without a call, each start() reads them from the settings.
-    void setOptions(const CheckOptions &options);
+    void setOptions(const RunOptions &options);
 
     // Starts checking at entry `firstEntry` (1-based); `entryCount` is used for
     // the status texts only. Returns false when a run is already going.
@@ -152,7 +152,7 @@ private:
     CandidateList m_list;
     WhoisEndpoint m_endpoint;
     QString m_positionKey;
-    CheckOptions m_options;
+    RunOptions m_options;
     bool m_optionsSet = false;
     int m_tickMs = 1000;
     QNetworkAccessManager *m_network = nullptr;

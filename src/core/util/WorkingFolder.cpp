@@ -26,18 +26,46 @@ bool writable(const QString &dir) {
 }
 } // namespace
 
+const QString WorkingFolder::kInstalledDataPath = QStringLiteral("../share/tarvello");
+
 QString WorkingFolder::locate() {
+    return locate(QCoreApplication::applicationDirPath());
+}
+
+QString WorkingFolder::locate(const QString &programDir) {
     const QString env = qEnvironmentVariable("TARVELLO_HOME");
     if (!env.isEmpty()) {
         QDir().mkpath(env);
         return QDir(env).absolutePath();
     }
-    const QString programDir = QCoreApplication::applicationDirPath();
-    if (writable(programDir))
-        return programDir;
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    const bool installed = QFileInfo(QDir(programDir).filePath(kInstalledDataPath)).isDir();
+    if (!installed && writable(programDir))
+        return QDir(programDir).absolutePath();
+    const QString data = userDataFolder();
     QDir().mkpath(data);
     return data;
+}
+
+QString WorkingFolder::userDataFolder() {
+    // One folder for the desktop program and tarvello-check alike, whatever
+    // application name each process carries.
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/Tarvello");
+}
+
+QString WorkingFolder::shippedFile(const QString &relative, const QString &programDir) {
+    const QString dir = programDir.isEmpty() && QCoreApplication::instance()
+                            ? QCoreApplication::applicationDirPath()
+                            : programDir;
+    if (dir.isEmpty())
+        return QString();
+    for (const QString &base : {dir, QDir(dir).filePath(kInstalledDataPath)}) {
+        const QString candidate =
+            resolvePathCase(QDir::cleanPath(base + QLatin1Char('/') + relative));
+        if (QFileInfo(candidate).isFile())
+            return candidate;
+    }
+    return QString();
 }
 
 QString WorkingFolder::path(const QString &relative) const {
@@ -50,11 +78,10 @@ QString WorkingFolder::path(const QString &relative) const {
 
 QString WorkingFolder::wordList(const QString &fileName) const {
     const QString own = path(QStringLiteral("wordlists/") + fileName);
-    if (QFileInfo(own).isFile() || !QCoreApplication::instance())
+    if (QFileInfo(own).isFile())
         return own;
-    const QString shipped = resolvePathCase(QCoreApplication::applicationDirPath() +
-                                            QStringLiteral("/wordlists/") + fileName);
-    return QFileInfo(shipped).isFile() ? shipped : own;
+    const QString shipped = shippedFile(QStringLiteral("wordlists/") + fileName);
+    return shipped.isEmpty() ? own : shipped;
 }
 
 QStringList WorkingFolder::createMissingFiles() const {

@@ -52,8 +52,8 @@ QString HelpWindow::helpFilePath(const WorkingFolder &folder) {
     const QString own = folder.path(QStringLiteral("Help.rtf"));
     if (xfileExists(own))
         return own;
-    const QString shipped = QCoreApplication::applicationDirPath() + QStringLiteral("/Help.rtf");
-    return xfileExists(shipped) ? shipped : own;
+    const QString shipped = WorkingFolder::shippedFile(QStringLiteral("Help.rtf"));
+    return shipped.isEmpty() ? own : shipped;
 }
 
 bool HelpWindow::load() {

@@ -85,8 +85,8 @@ void TestCheckPacing::followsTheServer() {
     SettingsStore settings;
     ResultLists results(dir.path());
     CheckRun run(&results, &settings);
-    CheckOptions options;
-    options.via = *CheckOptions::viaFromText(via);
+    RunOptions options;
+    options.via = *RunOptions::viaFromText(via);
     options.attempts = 8;
     options.rdapServer = QStringLiteral("http://127.0.0.1:%1/{tld}/v1/").arg(server.rdapPort());
     run.setOptions(options);
@@ -195,7 +195,7 @@ void TestCheckPacing::retriesComeBeforeNewEntries() {
     SettingsStore settings;
     ResultLists results(dir.path());
     CheckRun run(&results, &settings);
-    CheckOptions options;
+    RunOptions options;
     options.connections = 1;
     run.setOptions(options);
     run.setEndpoint(WhoisEndpoint{QStringLiteral("127.0.0.1"), server.serverPort()});

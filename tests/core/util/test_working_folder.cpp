@@ -15,6 +15,9 @@ private slots:
     void endpoints();
     void settingsStore();
     void locatesTheFolder();
+    void installedProgramUsesTheUserDataFolder();
+    void findsShippedFiles_data();
+    void findsShippedFiles();
 };
 
 void TestWorkingFolder::firstStartCreatesFilesAndFolders() {
@@ -117,6 +120,57 @@ void TestWorkingFolder::settingsStore() {
 
 void TestWorkingFolder::locatesTheFolder() {
     QCOMPARE(WorkingFolder::locate(), qEnvironmentVariable("TARVELLO_HOME"));
+}
+
+// An installed program (its shipped files in ../share/tarvello) keeps its
+// working folder in the per-user data folder, though its own folder could be
+// written; a program in a build folder keeps it beside itself.
+void TestWorkingFolder::installedProgramUsesTheUserDataFolder() {
+    const QByteArray home = qgetenv("TARVELLO_HOME");
+    qunsetenv("TARVELLO_HOME");
+    QTemporaryDir prefix;
+    QVERIFY(QDir(prefix.path()).mkpath("bin"));
+    QVERIFY(QDir(prefix.path()).mkpath("build"));
+    QCOMPARE(WorkingFolder::locate(prefix.filePath("build")), prefix.filePath("build"));
+    QVERIFY(QDir(prefix.path()).mkpath("share/tarvello"));
+    const QString data = WorkingFolder::locate(prefix.filePath("bin"));
+    QCOMPARE(data, WorkingFolder::userDataFolder());
+    QCOMPARE(data, qEnvironmentVariable("XDG_DATA_HOME") + "/Tarvello");
+    QVERIFY(QFileInfo(data).isDir());
+    qputenv("TARVELLO_HOME", home);
+}
+
+void TestWorkingFolder::findsShippedFiles_data() {
+    QTest::addColumn<QString>("layout"); // where the file lies, relative to the prefix
+    QTest::addColumn<QString>("relative");
+    QTest::addColumn<QString>("found"); // relative to the prefix, "" for none
+    QTest::newRow("beside the program") << "bin/Help.rtf"
+                                        << "Help.rtf"
+                                        << "bin/Help.rtf";
+    QTest::newRow("installed help") << "share/tarvello/Help.rtf"
+                                    << "Help.rtf"
+                                    << "share/tarvello/Help.rtf";
+    QTest::newRow("installed word list") << "share/tarvello/wordlists/AllTwoLetter.txt"
+                                         << "wordlists/AllTwoLetter.txt"
+                                         << "share/tarvello/wordlists/AllTwoLetter.txt";
+    QTest::newRow("other letter case") << "share/tarvello/wordlists/AllTwoLetter.txt"
+                                       << "Wordlists/alltwoletter.txt"
+                                       << "share/tarvello/wordlists/AllTwoLetter.txt";
+    QTest::newRow("none") << "share/tarvello/Other.txt"
+                          << "Help.rtf"
+                          << "";
+}
+
+void TestWorkingFolder::findsShippedFiles() {
+    QFETCH(QString, layout);
+    QFETCH(QString, relative);
+    QFETCH(QString, found);
+    QTemporaryDir prefix;
+    QVERIFY(QDir(prefix.path()).mkpath("bin"));
+    QVERIFY(QDir(prefix.path()).mkpath(QFileInfo(layout).path()));
+    writeFile(prefix.filePath(layout), "x\r\n");
+    QCOMPARE(WorkingFolder::shippedFile(relative, prefix.filePath("bin")),
+             found.isEmpty() ? QString() : prefix.filePath(found));
 }
 
 TARVELLO_TEST_MAIN(TestWorkingFolder)

@@ -1,14 +1,14 @@
-#include "core/check/CheckOptions.h"
+#include "core/check/RunOptions.h"
 
 #include "core/util/SettingsStore.h"
 
 #include <QUrl>
 
-const QString CheckOptions::kDefaultRdapServer =
+const QString RunOptions::kDefaultRdapServer =
     QStringLiteral("https://rdap.verisign.com/{tld}/v1/");
 
-CheckOptions CheckOptions::fromSettings(const SettingsStore &settings) {
-    CheckOptions o;
+RunOptions RunOptions::fromSettings(const SettingsStore &settings) {
+    RunOptions o;
     o.scheduling =
         schedulingFromText(settings.read(QStringLiteral("Scheduling"))).value_or(o.scheduling);
     o.attempts = countFromText(settings.read(QStringLiteral("Attempts")), 100).value_or(o.attempts);
@@ -20,7 +20,7 @@ CheckOptions CheckOptions::fromSettings(const SettingsStore &settings) {
     return o;
 }
 
-std::optional<CheckOptions::Scheduling> CheckOptions::schedulingFromText(const QString &text) {
+std::optional<RunOptions::Scheduling> RunOptions::schedulingFromText(const QString &text) {
     const QString t = text.trimmed().toLower();
     if (t == QLatin1String("continuous"))
         return Scheduling::Continuous;
@@ -29,7 +29,7 @@ std::optional<CheckOptions::Scheduling> CheckOptions::schedulingFromText(const Q
     return std::nullopt;
 }
 
-std::optional<CheckOptions::Via> CheckOptions::viaFromText(const QString &text) {
+std::optional<RunOptions::Via> RunOptions::viaFromText(const QString &text) {
     const QString t = text.trimmed().toLower();
     if (t == QLatin1String("whois"))
         return Via::Whois;
@@ -40,7 +40,7 @@ std::optional<CheckOptions::Via> CheckOptions::viaFromText(const QString &text) 
     return std::nullopt;
 }
 
-std::optional<int> CheckOptions::countFromText(const QString &text, int highest) {
+std::optional<int> RunOptions::countFromText(const QString &text, int highest) {
     bool ok = false;
     const int n = text.trimmed().toInt(&ok);
     if (!ok || n < 1 || n > highest)
@@ -48,7 +48,7 @@ std::optional<int> CheckOptions::countFromText(const QString &text, int highest)
     return n;
 }
 
-std::optional<QString> CheckOptions::rdapServerFromText(const QString &text) {
+std::optional<QString> RunOptions::rdapServerFromText(const QString &text) {
     QString t = text.trimmed();
     const QUrl url(QString(t).replace(QLatin1String("{tld}"), QLatin1String("com")));
     if (!url.isValid() || url.host().isEmpty() ||

@@ -7,7 +7,7 @@ class SettingsStore;
 
 // How a check run asks: the engine's settings (keys Scheduling, Attempts,
 // Connections, CheckVia, RdapServer), which tarvello-check can override.
-struct CheckOptions {
+struct RunOptions {
     enum class Scheduling {
         Continuous, // each slot takes the next entry as soon as it has reported
         Waves,      // slots open in waves that end together
@@ -25,7 +25,7 @@ struct CheckOptions {
     QString rdapServer = kDefaultRdapServer; // "{tld}" becomes com or net
 
     // The settings' values; a missing or unreadable value keeps its default.
-    static CheckOptions fromSettings(const SettingsStore &settings);
+    static RunOptions fromSettings(const SettingsStore &settings);
 
     static std::optional<Scheduling> schedulingFromText(const QString &text); // continuous, waves
     static std::optional<Via> viaFromText(const QString &text);               // whois, rdap, both

@@ -1,0 +1,236 @@
+#include "CheckOptions.h"
+
+#include "core/lists/StartNumber.h"
+#include "core/util/SettingsStore.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+namespace {
+
+const char kDescription[] =
+    "Checks every entry of LISTFILE over WHOIS, as a run of the Tarvello main window does,\n"
+    "and prints one line per verdict on standard output. Free names are also written to\n"
+    "the profile list files (LowProfile.txt, HighProfile.txt, SuperHighProfile.txt) in the\n"
+    "working folder; names that get no verdict are appended to Unchecked.txt there.\n"
+    "LISTFILE is 8-bit text, one name per line (CR LF or CR line ends); empty lines are\n"
+    "skipped. LISTFILE - reads the names from standard input, which is first copied to\n"
+    "StandardInput.txt in the working folder (--from counts entries of that copy).\n"
+    "Verdict lines (--format): tsv (the default) is the name, a tab, free or taken, a tab,\n"
+    "and High, Mid or Low for a free name (by the length of the part before the first dot)\n"
+    "or - for a taken one; csv has the header name,verdict,profile and one record a line\n"
+    "(CR LF, RFC 4180 quoting, empty profile for a taken name); jsonl prints one object a\n"
+    "line: "
+    "{\"name\":...,\"verdict\":\"free\"|\"taken\",\"profile\":\"High\"|\"Mid\"|\"Low\"|null}.\n"
+    "On a terminal a progress line (entries, percentage, names per second, time left) goes\n"
+    "to standard error; a summary goes there at the end.\n"
+    "Ctrl+C (SIGINT) and SIGTERM stop the run as the Stop button does: the names being\n"
+    "checked go to Unchecked.txt, the position is saved and the summary printed.\n"
+    "Only one run works in a working folder at a time (the desktop program included): a\n"
+    "second one is refused, naming the process that holds the folder.\n"
+    "Exit status: 0 every name got a verdict; 1 the run completed but some names are in\n"
+    "Unchecked.txt; 2 bad usage, an unreadable list or a working folder in use; 3 a file\n"
+    "could not be written; 130 stopped by SIGINT; 143 stopped by SIGTERM.\n"
+    "\n"
+    "tarvello-check --extract FILE...\n"
+    "Checks nothing: prints, one per line and in order, the domain names the page watcher\n"
+    "finds in saved web pages. Each FILE's whole text is read as one page's HTML; the files\n"
+    "are read in turn as pages of one session, so a name already printed (or a tail of one,\n"
+    "in any letter case) is not printed again. Frame addresses are not followed. Exit\n"
+    "status: 0, or 2 when a FILE cannot be read (nothing is printed then).";
+
+QCommandLineOption valued(const QString &name, const QString &description, const QString &valueName,
+                          const QString &defaultValue = QString()) {
+    return QCommandLineOption(name, description, valueName, defaultValue);
+}
+
+} // namespace
+
+QVector<CheckOption> checkOptionTable() {
+    return {
+        {valued(QStringLiteral("whois-host"),
+                QStringLiteral("WHOIS server, HOST or HOST:PORT (default: the WhoisHost "
+                               "setting, whois.verisign-grs.com, port 43)."),
+                QStringLiteral("host")),
+         [](const QString &value, CheckOptions &o) {
+             o.whoisHost = value;
+             return QString();
+         }},
+        {valued(QStringLiteral("from"),
+                QStringLiteral("Number of the first entry to check (default 1)."),
+                QStringLiteral("n"), QStringLiteral("1")),
+         [](const QString &value, CheckOptions &o) {
+             if (!parseStartNumber(value, &o.from) || o.from < 1)
+                 return QStringLiteral("--from needs a whole number from 1 to 2147483647, not '%1'")
+                     .arg(value);
+             return QString();
+         }},
+        {valued(QStringLiteral("workdir"),
+                QStringLiteral("Working folder for the profile list files and Unchecked.txt, "
+                               "created when missing (default: $TARVELLO_HOME, the program's "
+                               "folder in a build, or ~/.local/share/Tarvello)."),
+                QStringLiteral("dir")),
+         [](const QString &value, CheckOptions &o) {
+             if (value.isEmpty())
+                 return QStringLiteral("--workdir needs a folder");
+             o.workDir = value;
+             return QString();
+         }},
+        {valued(QStringLiteral("tick-ms"),
+                QStringLiteral("Length of the one-second tick in milliseconds: slots "
+                               "reconnect after 10 silent ticks, a name (or a wave) gets "
+                               "30, a server's pause starts at one (default 1000)."),
+                QStringLiteral("ms"), QStringLiteral("1000")),
+         [](const QString &value, CheckOptions &o) {
+             bool ok = false;
+             o.tickMs = value.toInt(&ok);
+             if (!ok || o.tickMs < 1)
+                 return QStringLiteral("--tick-ms needs a positive whole number");
+             return QString();
+         }},
+        {valued(QStringLiteral("format"),
+                QStringLiteral("Verdict lines as tsv (default), csv or jsonl."),
+                QStringLiteral("format"), QStringLiteral("tsv")),
+         [](const QString &value, CheckOptions &o) {
+             if (!parseVerdictFormat(value, &o.format))
+                 return QStringLiteral("--format is tsv, csv or jsonl, not '%1'").arg(value);
+             return QString();
+         }},
+        {QCommandLineOption(QStringLiteral("free-only"),
+                            QStringLiteral("Print only the free names' lines.")),
+         [](const QString &, CheckOptions &o) {
+             o.freeOnly = true;
+             return QString();
+         }},
+        {QCommandLineOption(QStringLiteral("quiet"),
+                            QStringLiteral("No progress line on the terminal.")),
+         [](const QString &, CheckOptions &o) {
+             o.quiet = true;
+             return QString();
+         }},
+        {QCommandLineOption(QStringLiteral("waves"),
+                            QStringLiteral("Open the connections in waves that end together (the "
+                                           "setting Scheduling=waves) instead of giving each "
+                                           "connection the next name as soon as it is free.")),
+         [](const QString &, CheckOptions &o) {
+             o.engine.scheduling = RunOptions::Scheduling::Waves;
+             return QString();
+         }},
+        {valued(QStringLiteral("attempts"),
+                QStringLiteral("Queries per name at most before it goes to Unchecked.txt "
+                               "(default: the setting Attempts, 3)."),
+                QStringLiteral("n")),
+         [](const QString &value, CheckOptions &o) {
+             const auto n = RunOptions::countFromText(value, 100);
+             if (!n)
+                 return QStringLiteral("--attempts needs a whole number from 1 to 100");
+             o.engine.attempts = *n;
+             return QString();
+         }},
+        {valued(QStringLiteral("connections"),
+                QStringLiteral("Open connections per server at most (default: the "
+                               "setting Connections, 25)."),
+                QStringLiteral("n")),
+         [](const QString &value, CheckOptions &o) {
+             const auto n = RunOptions::countFromText(value, 100);
+             if (!n)
+                 return QStringLiteral("--connections needs a whole number from 1 to 100");
+             o.engine.connections = *n;
+             return QString();
+         }},
+        {valued(QStringLiteral("via"),
+                QStringLiteral("Ask over whois, rdap or both (default: the setting "
+                               "CheckVia, whois)."),
+                QStringLiteral("channel")),
+         [](const QString &value, CheckOptions &o) {
+             const auto via = RunOptions::viaFromText(value);
+             if (!via)
+                 return QStringLiteral("--via needs whois, rdap or both");
+             o.engine.via = *via;
+             return QString();
+         }},
+        {valued(QStringLiteral("rdap-server"),
+                QStringLiteral("RDAP service address; {tld} becomes com or net (default: "
+                               "the setting RdapServer, https://rdap.verisign.com/{tld}/v1/)."),
+                QStringLiteral("url")),
+         [](const QString &value, CheckOptions &o) {
+             const auto server = RunOptions::rdapServerFromText(value);
+             if (!server)
+                 return QStringLiteral("--rdap-server needs an http or https address");
+             o.engine.rdapServer = *server;
+             return QString();
+         }},
+        {QCommandLineOption(QStringLiteral("extract"),
+                            QStringLiteral("Print the domain names found in the saved pages "
+                                           "FILE... instead of checking a list.")),
+         [](const QString &, CheckOptions &o) {
+             o.extract = true;
+             return QString();
+         }},
+    };
+}
+
+CheckCommandLine readCheckCommandLine(const QStringList &arguments) {
+    CheckCommandLine result;
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QString::fromLatin1(kDescription));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QVector<CheckOption> table = checkOptionTable();
+    for (const CheckOption &row : table)
+        parser.addOption(row.option);
+    parser.addPositionalArgument(QStringLiteral("LISTFILE"),
+                                 QStringLiteral("The candidate list to check (- for standard "
+                                                "input)."));
+    const auto usageError = [&result](const QString &message) {
+        result.outcome = CheckCommandLine::UsageError;
+        result.text = message;
+        return result;
+    };
+    if (!parser.parse(arguments))
+        return usageError(parser.errorText());
+    if (parser.isSet(QStringLiteral("help"))) {
+        result.outcome = CheckCommandLine::Help;
+        result.text = parser.helpText();
+        return result;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        result.outcome = CheckCommandLine::Version;
+        result.text = QCoreApplication::applicationName() + QLatin1Char(' ') +
+                      QCoreApplication::applicationVersion() + QLatin1Char('\n');
+        return result;
+    }
+
+    CheckOptions &options = result.options;
+    options.engine = RunOptions::fromSettings(SettingsStore());
+    for (const CheckOption &row : table) {
+        const QString name = row.option.names().constFirst();
+        // Options with a default are applied always, so the default is checked too.
+        if (!parser.isSet(name) && row.option.defaultValues().isEmpty())
+            continue;
+        const QString value = row.option.valueName().isEmpty() ? QString() : parser.value(name);
+        const QString error = row.apply(value, options);
+        if (!error.isEmpty())
+            return usageError(error);
+    }
+
+    const QStringList args = parser.positionalArguments();
+    if (options.extract) {
+        if (args.isEmpty())
+            return usageError(QStringLiteral("--extract needs at least one FILE"));
+        options.pageFiles = args;
+        result.outcome = CheckCommandLine::Extract;
+        return result;
+    }
+    if (args.size() != 1)
+        return usageError(QStringLiteral("give exactly one LISTFILE"));
+    options.listFile = args.constFirst();
+
+    const QString host =
+        options.whoisHost.isEmpty() ? SettingsStore().whoisHost() : options.whoisHost;
+    options.endpoint = WhoisEndpoint::parse(host);
+    if (!options.endpoint.isValid())
+        return usageError(QStringLiteral("'%1' is not HOST or HOST:PORT").arg(host));
+    result.outcome = CheckCommandLine::Check;
+    return result;
+}

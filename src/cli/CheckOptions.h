@@ -1,0 +1,50 @@
+#pragma once
+
+#include "VerdictFormat.h"
+#include "core/check/RunOptions.h"
+#include "core/check/WhoisEndpoint.h"
+
+#include <QCommandLineOption>
+#include <QStringList>
+#include <QVector>
+#include <functional>
+
+// Everything tarvello-check is told on its command line.
+struct CheckOptions {
+    QString listFile;       // the list to check; "-" for standard input
+    QString workDir;        // empty: the working folder of WorkingFolder::locate()
+    QString whoisHost;      // empty: the WhoisHost setting
+    WhoisEndpoint endpoint; // filled from whoisHost by the command line reader
+    qint64 from = 1;
+    int tickMs = 1000;
+    VerdictFormat format = VerdictFormat::Tsv;
+    bool freeOnly = false;
+    bool quiet = false;
+    bool extract = false;
+    QStringList pageFiles; // --extract FILE...
+    RunOptions engine;     // the engine settings, overridden by their flags
+
+    bool fromStandardInput() const { return listFile == QLatin1String("-"); }
+};
+
+// One option of tarvello-check: how it is spelled and documented, and how its
+// value lands in CheckOptions. `apply` gets the option's value (empty text for
+// a flag) and returns the usage error, or empty text when the value is good.
+struct CheckOption {
+    QCommandLineOption option;
+    std::function<QString(const QString &value, CheckOptions &options)> apply;
+};
+
+// Every option of tarvello-check, in the order --help lists them.
+QVector<CheckOption> checkOptionTable();
+
+struct CheckCommandLine {
+    enum Outcome { Check, Extract, Help, Version, UsageError };
+    Outcome outcome = UsageError;
+    CheckOptions options;
+    QString text; // the help or version text, or the usage error
+};
+
+// Reads the arguments (the program name first). Reads the WhoisHost setting
+// when --whois-host is not given; touches no file otherwise.
+CheckCommandLine readCheckCommandLine(const QStringList &arguments);

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// How tarvello-check prints its verdict lines on standard output.
+enum class VerdictFormat {
+    Tsv,  // name TAB free|taken TAB High|Mid|Low|-  (one line, LF)
+    Csv,  // a header row "name,verdict,profile", then one record a line
+          // (CR LF, fields quoted as RFC 4180 asks; empty profile for taken)
+    Jsonl // {"name":"...","verdict":"free"|"taken","profile":"High"|"Mid"|"Low"|null}
+};
+
+// "tsv", "csv", "jsonl" (any letter case); false for anything else.
+bool parseVerdictFormat(const QString &text, VerdictFormat *format);
+
+// What goes before the first verdict line (the CSV header; nothing otherwise).
+QByteArray verdictHeader(VerdictFormat format);
+// One verdict line, its line end included. `profile` is the free name's
+// column ("High", "Mid", "Low"), empty for a taken name.
+QByteArray verdictLine(VerdictFormat format, const QString &name, bool free,
+                       const QString &profile);

@@ -1,0 +1,80 @@
+#include "VerdictFormat.h"
+#include "support/TestMain.h"
+
+class TestVerdictFormat : public QObject {
+    Q_OBJECT
+private slots:
+    void lines_data();
+    void lines();
+    void formatNames_data();
+    void formatNames();
+};
+
+void TestVerdictFormat::lines_data() {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("free");
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("tsv free") << "tsv"
+                              << "abc.com" << true << "High" << QByteArray("abc.com\tfree\tHigh\n");
+    QTest::newRow("tsv taken") << "tsv"
+                               << "abc.com" << false << "" << QByteArray("abc.com\ttaken\t-\n");
+    QTest::newRow("csv plain") << "csv"
+                               << "abc.com" << true << "Mid" << QByteArray("abc.com,free,Mid\r\n");
+    QTest::newRow("csv taken") << "csv"
+                               << "abc.com" << false << "" << QByteArray("abc.com,taken,\r\n");
+    QTest::newRow("csv comma") << "csv"
+                               << "a,b.com" << true << "High"
+                               << QByteArray("\"a,b.com\",free,High\r\n");
+    QTest::newRow("csv quote") << "csv"
+                               << "a\"b.com" << false << ""
+                               << QByteArray("\"a\"\"b.com\",taken,\r\n");
+    QTest::newRow("csv line feed")
+        << "csv"
+        << "a\nb.com" << false << "" << QByteArray("\"a\nb.com\",taken,\r\n");
+    QTest::newRow("jsonl free") << "jsonl"
+                                << "abc.com" << true << "Low"
+                                << QByteArray("{\"name\":\"abc.com\",\"verdict\":\"free\","
+                                              "\"profile\":\"Low\"}\n");
+    QTest::newRow("jsonl taken") << "jsonl"
+                                 << "abc.com" << false << ""
+                                 << QByteArray("{\"name\":\"abc.com\",\"verdict\":\"taken\","
+                                               "\"profile\":null}\n");
+    QTest::newRow("jsonl escapes")
+        << "jsonl" << QString::fromLatin1("a\"\\\x01\xe9.com") << false << ""
+        << QByteArray("{\"name\":\"a\\\"\\\\\\u0001\xc3\xa9.com\",\"verdict\":\"taken\","
+                      "\"profile\":null}\n");
+}
+
+void TestVerdictFormat::lines() {
+    QFETCH(QString, format);
+    QFETCH(QString, name);
+    QFETCH(bool, free);
+    QFETCH(QString, profile);
+    QFETCH(QByteArray, line);
+    VerdictFormat f = VerdictFormat::Tsv;
+    QVERIFY(parseVerdictFormat(format, &f));
+    QCOMPARE(verdictLine(f, name, free, profile), line);
+    QCOMPARE(verdictHeader(f),
+             format == "csv" ? QByteArray("name,verdict,profile\r\n") : QByteArray());
+}
+
+void TestVerdictFormat::formatNames_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("known");
+    QTest::newRow("tsv") << "tsv" << true;
+    QTest::newRow("JSONL") << "JSONL" << true;
+    QTest::newRow("json") << "json" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void TestVerdictFormat::formatNames() {
+    QFETCH(QString, text);
+    QFETCH(bool, known);
+    VerdictFormat f = VerdictFormat::Tsv;
+    QCOMPARE(parseVerdictFormat(text, &f), known);
+}
+
+TARVELLO_TEST_MAIN(TestVerdictFormat)
+#include "test_verdict_format.moc"
