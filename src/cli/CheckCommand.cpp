@@ -128,18 +128,18 @@ void CheckCommand::printProgress() {
     const int percent = m_count > 0 ? int(position * 100 / m_count) : 100;
     const QString left =
         rate > 0 ? clockText(qint64((m_count - position) / rate + 0.5)) : QStringLiteral("-:--:--");
-    const QString line = QStringLiteral("\r%1 of %2 entries (%3%), %4 names/s, %5 left: "
-                                        "%6 free, %7 taken, %8 without verdict%9\033[K")
-                             .arg(position)
-                             .arg(m_count)
-                             .arg(percent)
-                             .arg(rate, 0, 'f', 1)
-                             .arg(left)
-                             .arg(t.free)
-                             .arg(t.taken)
-                             .arg(t.unchecked)
-                             .arg(m_pacingText.isEmpty() ? QString()
-                                                         : QLatin1String("; ") + m_pacingText);
+    const QString line =
+        QStringLiteral("\r%1 of %2 entries (%3%), %4 names/s, %5 left: "
+                       "%6 free, %7 taken, %8 without verdict%9\033[K")
+            .arg(position)
+            .arg(m_count)
+            .arg(percent)
+            .arg(rate, 0, 'f', 1)
+            .arg(left)
+            .arg(t.free)
+            .arg(t.taken)
+            .arg(t.unchecked)
+            .arg(m_pacingText.isEmpty() ? QString() : QLatin1String("; ") + m_pacingText);
     std::fputs(qPrintable(line), m_err);
     std::fflush(m_err);
     m_progressShown = true;
@@ -165,6 +165,9 @@ void CheckCommand::printSummary(bool endOfList) {
                  static_cast<long long>(t.read), static_cast<long long>(t.free),
                  static_cast<long long>(t.taken), static_cast<long long>(t.unchecked),
                  m_clock.elapsed() / 1000.0);
+    for (auto it = t.reasons.cbegin(); it != t.reasons.cend(); ++it)
+        std::fprintf(m_err, "  without verdict, %s: %lld\n", qPrintable(it.key()),
+                     static_cast<long long>(it.value()));
     if (t.unchecked > 0)
         std::fprintf(m_err, "names without verdict were added to %s: check it again as a list\n",
                      qPrintable(QDir::toNativeSeparators(m_options.workDir + QLatin1Char('/') +
