@@ -1,16 +1,16 @@
 #pragma once
 
-#include "gui/main/MainWindow.h"
+#include "core/check/WhoisLookup.h"
 #include "core/util/SettingsStore.h"
 #include "core/util/WorkingFolder.h"
-#include "gui/sources/ListBuilderWindow.h"
-#include "gui/sources/NameCreatorWindow.h"
-#include "gui/watcher/WatcherWindow.h"
 #include "gui/dialogs/HelpWindow.h"
 #include "gui/dialogs/NoticeWindow.h"
 #include "gui/dialogs/WebsiteWindow.h"
-#include "core/check/WhoisLookup.h"
 #include "gui/dialogs/WhoisWindow.h"
+#include "gui/main/MainWindow.h"
+#include "gui/sources/ListBuilderWindow.h"
+#include "gui/sources/NameCreatorWindow.h"
+#include "gui/watcher/WatcherWindow.h"
 
 #include <QObject>
 #include <QPointer>

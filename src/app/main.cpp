@@ -5,6 +5,7 @@
 #include "core/util/SettingsStore.h"
 #include "core/util/WorkingFolder.h"
 #include "gui/dialogs/SplashWindow.h"
+#include "gui/widgets/WidgetHelpers.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -19,6 +20,7 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvello"));
     QApplication::setOrganizationName(QStringLiteral("Tarvello"));
+    QApplication::setWindowIcon(applicationIcon());
 
     // One program (or tarvello-check) per working folder: a second one would
     // interleave its rewrites of the same list files.

@@ -1,6 +1,7 @@
-#include "app/ProgramWindows.h"
 #include "WhoisSimServer.h"
+#include "app/ProgramWindows.h"
 #include "support/TestMain.h"
+#include "support/WindowTesting.h"
 
 #include <QAction>
 #include <QApplication>
@@ -126,13 +127,13 @@ void TestProgramWindows::menusAndVendorButtonOpenTheirWindows() {
     openProgram();
     MainWindow *main = m_windows->mainWindow();
     QVERIFY(!m_windows->helpWindow());
-    main->mnuHelpItem[0]->trigger();
+    menuItem(main, "mnuHelpItem", 0)->trigger();
     QPointer<HelpWindow> help = m_windows->helpWindow();
     QVERIFY(help && help->isVisible());
-    main->mnuHelpItem[0]->trigger(); // the open window comes forward
+    menuItem(main, "mnuHelpItem", 0)->trigger(); // the open window comes forward
     QCOMPARE(m_windows->helpWindow(), help.data());
 
-    main->cmdWebsite->click();
+    child<QPushButton>(main, "cmdWebsite")->click();
     QVERIFY(m_windows->websiteWindow());
     QVERIFY(m_windows->websiteWindow()->isVisible());
     QVERIFY(m_windows->websiteWindow()->windowState() & Qt::WindowMaximized);
@@ -145,7 +146,7 @@ void TestProgramWindows::secondWhoisOpeningShowsOnlyTheSecondName() {
     MainWindow *main = m_windows->mainWindow();
     main->results()->addTakenName("first.com");
     main->results()->addTakenName("second.com");
-    QListWidget *registered = main->lists[RegisteredList];
+    QListWidget *registered = main->listWidget(ResultList::Registered);
     registered->setCurrentRow(0);
     emit registered->doubleClicked(registered->currentIndex());
     QPointer<WhoisWindow> first = m_windows->whoisWindow();
