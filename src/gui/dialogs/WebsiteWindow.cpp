@@ -7,8 +7,7 @@
 
 #include <QVBoxLayout>
 
-    WebsiteWindow::WebsiteWindow(QWidget *parent)
-    : QWidget(parent, Qt::Window) {
+WebsiteWindow::WebsiteWindow(QWidget *parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmWebsite"));
     setAttribute(Qt::WA_DeleteOnClose);
     resize(twips::toPixels(this, 4680), twips::toPixels(this, 3195, true));

@@ -2,8 +2,8 @@
 // stopping a check run.
 #include "gui/main/MainWindow.h"
 
-#include "core/sources/SearchEngines.h"
 #include "core/lists/StartNumber.h"
+#include "core/sources/SearchEngines.h"
 #include "core/sources/SearchTypes.h"
 
 #include <QComboBox>
@@ -183,6 +183,7 @@ void MainWindow::onRunStarted(qint64 firstEntry, qint64 entryCount) {
     m_runClock.start();
     m_speedShownAt = 0;
     m_panels[2]->clear(); // the last run's summary
+    m_runNotes.clear();
     m_progress->setRange(0, int(qBound(qint64(1), entryCount, qint64(INT_MAX))));
     m_progress->setValue(int(qBound(qint64(0), firstEntry - 1, qint64(INT_MAX))));
     m_progress->setFormat(QStringLiteral("%v of %m"));
@@ -230,8 +231,15 @@ void MainWindow::onRunStopped(bool endOfList) {
     // A list checked to its end starts again at its first entry.
     if (endOfList)
         setStartNumber(QStringLiteral("1"));
-    m_panels[2]->setText(runSummary(m_run.totals(), QFileInfo(m_run.uncheckedPath()).fileName(), endOfList,
-                                    m_startNumber->text()));
+    QStringList summary = {runSummary(m_run.totals(), QFileInfo(m_run.uncheckedPath()).fileName(),
+                                      endOfList, m_startNumber->text())};
+    m_panels[2]->setText((summary << m_runNotes).join(QLatin1Char(' ')));
+}
+
+void MainWindow::tellDuringRun(const QString &note) {
+    m_panels[2]->setText(note);
+    if (!m_runNotes.contains(note)) // a write that fails again is told once
+        m_runNotes << note;
 }
 
 void MainWindow::chooseSearchType(const QString &caption) {

@@ -60,10 +60,11 @@ MainWindow::MainWindow(const WorkingFolder &folder, SettingsStore *settings, QWi
     connect(&m_run, &CheckRun::connectionStatusChanged, m_panels[2], &QLabel::setText);
     connect(&m_run, &CheckRun::stopped, this, &MainWindow::onRunStopped);
     // Results are never lost silently: a failed write and the earlier
-    // results kept before a profile file is written afresh are told in panel 3.
+    // results kept before a profile file is written afresh are told in panel 3,
+    // and again in the run's summary.
     const auto writeFailed = [this](const QString &path) {
-        m_panels[2]->setText(QStringLiteral("Could not write %1 - the names stay in the lists")
-                                 .arg(QDir::toNativeSeparators(path)));
+        tellDuringRun(QStringLiteral("Could not write %1 - the names stay in the lists.")
+                          .arg(QDir::toNativeSeparators(path)));
     };
     connect(&m_run, &CheckRun::writeFailed, this, writeFailed);
     connect(&m_results, &ResultLists::writeFailed, this, writeFailed);
@@ -71,8 +72,8 @@ MainWindow::MainWindow(const WorkingFolder &folder, SettingsStore *settings, QWi
         QStringList names;
         for (const QString &path : kept)
             names << QDir::toNativeSeparators(path);
-        m_panels[2]->setText(QStringLiteral("Free names of an earlier run kept in ") +
-                             names.join(QStringLiteral(", ")));
+        tellDuringRun(QStringLiteral("Free names of an earlier run kept in ") +
+                      names.join(QStringLiteral(", ")) + QLatin1Char('.'));
     });
     // Progress follows the names that end, with or without a verdict.
     connect(&m_run, &CheckRun::verdict, this, &MainWindow::showRunProgress);

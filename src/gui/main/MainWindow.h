@@ -122,6 +122,8 @@ private:
     void setStartNumber(const QString &text);
     void onRunStarted(qint64 firstEntry, qint64 entryCount);
     void showRunProgress();
+    // Shows `note` in panel 3 now, and again after the summary of the run.
+    void tellDuringRun(const QString &note);
     void onRunStopped(bool endOfList);
     void showMessage(const QString &title, const QString &text);
 
@@ -161,4 +163,5 @@ private:
     QElapsedTimer m_runClock;
     qint64 m_runFirstEntry = 1;
     qint64 m_speedShownAt = 0; // m_runClock ms when names/s was last shown
+    QStringList m_runNotes;    // what the summary repeats after its totals
 };

@@ -110,7 +110,9 @@ void TestCheckRun::everyEntryOfTwoWavesGetsItsVerdict() {
     QVERIFY(rec.verdicts.contains(QStringLiteral("taken25.com taken")));
     QCOMPARE(m_results->entries(ResultList::Registered).size(), 20);
     QCOMPARE(m_results->counter(ResultList::Registered), 20);
-    QCOMPARE(m_results->entries(ResultList::High).size() + m_results->entries(ResultList::Mid).size(), 10);
+    QCOMPARE(m_results->entries(ResultList::High).size() +
+                 m_results->entries(ResultList::Mid).size(),
+             10);
     QCOMPARE(run.totals().read, 30);
     QCOMPARE(run.totals().free, 10);
     QCOMPARE(run.totals().taken, 20);
@@ -173,7 +175,8 @@ void TestCheckRun::stopMidWaveChangesNothingLater() {
     QCOMPARE(rec.unchecked.size(), 4);
     QTest::qWait(600); // the answers arrive now, to closed slots
     QVERIFY(rec.verdicts.isEmpty());
-    for (ResultList l : {ResultList::Low, ResultList::Mid, ResultList::High, ResultList::Registered})
+    for (ResultList l :
+         {ResultList::Low, ResultList::Mid, ResultList::High, ResultList::Registered})
         QVERIFY(m_results->entries(l).isEmpty());
     QVERIFY(!run.isRunning());
 }

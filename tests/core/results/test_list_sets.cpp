@@ -89,8 +89,8 @@ void TestListSets::overflowAtTheLimit() {
     QCOMPARE(results->overflowLimit(), 20000);
     QSignalSpy overflowed(results.get(), &ResultLists::overflowed);
     // One name in another free-name list, one taken name.
-    const QString other =
-        ResultList(list) == ResultList::High ? QStringLiteral("otherlowname.com") : QStringLiteral("xy.com");
+    const QString other = ResultList(list) == ResultList::High ? QStringLiteral("otherlowname.com")
+                                                               : QStringLiteral("xy.com");
     results->addFreeName(other);
     results->addTakenName("taken.com");
     for (int i = 1; i < 20000; ++i)
@@ -106,10 +106,12 @@ void TestListSets::overflowAtTheLimit() {
     QCOMPARE(overflowed.at(0).at(0).toStringList().size(), 3);
     QVERIFY(overflowed.at(0).at(0).toStringList().contains(saved));
     QCOMPARE(fileBytes(saved), lines(name, 20000));
-    const QString otherFile = ResultList(list) == ResultList::High ? "LowProfile.txt" : "SuperHighProfile.txt";
+    const QString otherFile =
+        ResultList(list) == ResultList::High ? "LowProfile.txt" : "SuperHighProfile.txt";
     QCOMPARE(fileBytes(path("overflow/" + otherFile)), lines(other, 1));
     // ... the four lists and counters start again, the captions stay ...
-    for (ResultList l : {ResultList::Low, ResultList::Registered, ResultList::High, ResultList::Mid}) {
+    for (ResultList l :
+         {ResultList::Low, ResultList::Registered, ResultList::High, ResultList::Mid}) {
         QVERIFY(results->entries(l).isEmpty());
         QCOMPARE(results->counter(l), 0);
     }

@@ -56,7 +56,8 @@ void TestResultLists::bareEndingsChangeNothing() {
         results.addTakenName(QString::fromLatin1(name));
     }
     QCOMPARE(captions.count(), 0);
-    for (ResultList l : {ResultList::Low, ResultList::Mid, ResultList::High, ResultList::Registered}) {
+    for (ResultList l :
+         {ResultList::Low, ResultList::Mid, ResultList::High, ResultList::Registered}) {
         QVERIFY(results.entries(l).isEmpty());
         QCOMPARE(results.counter(l), 0);
     }

@@ -1,8 +1,8 @@
 #include "WhoisSimServer.h"
 #include "core/results/ResultLists.h"
-#include "support/TestMain.h"
 #include "core/watcher/PageExtractor.h"
 #include "core/watcher/WatcherQueue.h"
+#include "support/TestMain.h"
 
 #include <QSignalSpy>
 #include <memory>

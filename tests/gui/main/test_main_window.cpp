@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -58,9 +59,12 @@ private slots:
     void enterPressesTheButtonOfItsBox_data();
     void enterPressesTheButtonOfItsBox();
     void customListShowsTheChosenFile();
+    void progressFollowsTheNamesThatEnd();
     void wordListRunResumesWhereItStopped();
     void unreadableListStartsNoRun();
     void namesWithoutVerdictAreCountedAndKept();
+    void summaryNamesTheFreshUncheckedFile();
+    void summaryTellsWhereEarlierResultsWent();
     void helpWindowAtStartUp_data();
     void helpWindowAtStartUp();
     void copyGivesEveryEntryWithCrLf_data();
@@ -107,6 +111,9 @@ void TestMainWindow::cleanup() {
     QSettings(QSettings::IniFormat, QSettings::UserScope, "Tarvello", "Tarvello").clear();
     QSettings(QSettings::IniFormat, QSettings::UserScope, "Tarvello", versionProductName()).clear();
     QFile::remove(home() + "/Remembered.txt");
+    // Each test starts as a first program run: no free names of an earlier one.
+    for (const char *stem : {"LowProfile", "HighProfile", "SuperHighProfile"})
+        QFile::remove(home() + "/" + stem + ".txt");
 }
 
 void TestMainWindow::choose(const QString &caption) {
@@ -273,6 +280,27 @@ void TestMainWindow::customListShowsTheChosenFile() {
     QVERIFY(child<QLineEdit>(m_window.get(), "txtWordMax")->toolTip().contains(list));
 }
 
+void TestMainWindow::progressFollowsTheNamesThatEnd() {
+    // One connection, slow answers: the names end one by one.
+    m_settings->write("Connections", "1");
+    m_server.setLatency(100);
+    const QString list = home() + "/mine.txt";
+    writeList(list, 40, "freename");
+    m_window->setListFileChooser([&](const QString &) { return list; });
+    choose("Custom List");
+    m_window->startRun();
+    auto *progress = child<QProgressBar>(m_window.get(), "runProgress");
+    QCOMPARE(progress->maximum(), 40);
+    QTRY_VERIFY_WITH_TIMEOUT(progress->value() >= 3, 10000);
+    QVERIFY(m_window->checkRun()->isRunning());
+    QVERIFY(progress->isVisible());
+    QCOMPARE(progress->value(), m_window->listWidget(ResultList::Low)->count());
+    QTRY_VERIFY(child<QLabel>(m_window.get(), "runSpeed")->text().endsWith(" names/s"));
+    child<QToolButton>(m_window.get(), "Command3")->click();
+    m_server.setLatency(0);
+    QVERIFY(!progress->isVisible());
+}
+
 void TestMainWindow::wordListRunResumesWhereItStopped() {
     m_server.setLatency(400);
     choose("Full Word List");
@@ -337,6 +365,49 @@ void TestMainWindow::namesWithoutVerdictAreCountedAndKept() {
     QFile unchecked(home() + "/Unchecked.txt");
     QVERIFY(unchecked.open(QIODevice::ReadOnly));
     QCOMPARE(unchecked.readAll(), QByteArray("silentname1\r\nsilentname2\r\nsilentname3\r\n"));
+}
+
+void TestMainWindow::summaryNamesTheFreshUncheckedFile() {
+    // Checking Unchecked.txt itself: its leftovers go to a file beside it.
+    const QString list = home() + "/Unchecked.txt";
+    writeList(list, 2, "silentname");
+    QFile::remove(home() + "/Unchecked-2.txt");
+    m_server.setFault(WhoisSimServer::Fault::Silent);
+    m_window->setListFileChooser([&](const QString &) { return list; });
+    choose("Custom List");
+    m_window->startRun();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->checkRun()->isRunning(), 10000);
+    m_server.setFault(WhoisSimServer::Fault::None);
+    QVERIFY2(m_window->statusPanelText(3).startsWith(
+                 "Checked 2: 0 free, 0 taken, 2 without verdict, listed in Unchecked-2.txt."),
+             qPrintable(m_window->statusPanelText(3)));
+    QVERIFY(QFile::exists(home() + "/Unchecked-2.txt"));
+}
+
+void TestMainWindow::summaryTellsWhereEarlierResultsWent() {
+    // A profile file that an earlier program run left names in.
+    {
+        QFile earlier(home() + "/LowProfile.txt");
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earliername.com\r\n");
+    }
+    const QString list = home() + "/mine.txt";
+    writeList(list, 3, "freename");
+    m_window->setListFileChooser([&](const QString &) { return list; });
+    choose("Custom List");
+    m_window->startRun();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->checkRun()->isRunning(), 10000);
+    const QString summary = m_window->statusPanelText(3);
+    QVERIFY2(summary.startsWith("Checked 3: 3 free, 0 taken."), qPrintable(summary));
+    const QString kept = QStringLiteral("Free names of an earlier run kept in ");
+    QVERIFY2(summary.contains(kept + QDir::toNativeSeparators(home() + "/backups/LowProfile")),
+             qPrintable(summary));
+    // The summary names the kept file; it holds the earlier names.
+    QString keptPath = summary.mid(summary.indexOf(kept) + kept.size());
+    keptPath.chop(1); // the full stop
+    QFile keptFile(QDir::fromNativeSeparators(keptPath));
+    QVERIFY2(keptFile.open(QIODevice::ReadOnly), qPrintable(keptPath));
+    QCOMPARE(keptFile.readAll(), QByteArray("earliername.com\r\n"));
 }
 
 void TestMainWindow::helpWindowAtStartUp_data() {

@@ -194,8 +194,10 @@ void TestWatcherWindow::framesetHoldingItselfIsFollowedOnce() {
 void TestWatcherWindow::relativeFrameIsResolvedAgainstThePage() {
     openWatcher(m_http.url("/relative-frames.html"));
     WatcherWindow &w = *m_watcher;
-    QTRY_COMPARE_WITH_TIMEOUT(w.WebBrowser2->url(), QUrl(m_http.url("/framed.html")), kLoadTimeout);
-    QTRY_COMPARE_WITH_TIMEOUT(entries(w.List1), QStringList{"framedname.com"}, kLoadTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(child<WebBrowser>(&w, "WebBrowser2")->url(),
+                              QUrl(m_http.url("/framed.html")), kLoadTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(entries(child<QListWidget>(&w, "List1")),
+                              QStringList{"framedname.com"}, kLoadTimeout);
 }
 
 void TestWatcherWindow::pageThatFailedToLoadIsNotScanned() {
@@ -208,8 +210,9 @@ void TestWatcherWindow::pageThatFailedToLoadIsNotScanned() {
     WatcherWindow &w = *m_watcher;
     QSignalSpy ended(w.extractor(), &PageExtractor::extractionEnded);
     QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, kLoadTimeout); // the home page
-    QSignalSpy completed(w.WebBrowser1, &WebBrowser::documentComplete);
-    w.WebBrowser1->navigate(refused);
+    auto *browser = child<WebBrowser>(&w, "WebBrowser1");
+    QSignalSpy completed(browser, &WebBrowser::documentComplete);
+    browser->navigate(refused);
     QTRY_VERIFY_WITH_TIMEOUT(!completed.isEmpty(), kLoadTimeout);
     QCOMPARE(completed.first().first().toBool(), false);
     QTest::qWait(500);
@@ -221,7 +224,8 @@ void TestWatcherWindow::closingWithAPageReadPendingIsSafe() {
     // The page's text is asked for when the load ends; the window goes at
     // once, so the answer comes (if at all) while the browser is torn down.
     openWatcher(m_http.url("/links.html"));
-    QSignalSpy loaded(m_watcher->WebBrowser1, &WebBrowser::documentComplete);
+    QSignalSpy loaded(child<WebBrowser>(m_watcher.get(), "WebBrowser1"),
+                      &WebBrowser::documentComplete);
     QVERIFY(loaded.wait(kLoadTimeout));
     m_watcher->close();
     m_watcher.reset();
