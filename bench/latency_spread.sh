@@ -7,14 +7,8 @@ NAMES="${NAMES:-5000}"
 start_sim --latency-spread "${SPREAD:-20-300}"
 make_list "$WORK/list.txt" "$NAMES" spread
 for mode in continuous waves; do
-    rm -rf "$WORK/home"/*
-    flag=""; [ "$mode" = waves ] && flag="--waves"
-    start=$(date +%s.%N)
-    "$BIN/tarvello-check" $flag --whois-host "127.0.0.1:$SIM_PORT" --workdir "$WORK/home" \
-        "$WORK/list.txt" >"$WORK/out.txt" 2>"$WORK/err.txt"
-    end=$(date +%s.%N)
-    verdicts=$(wc -l <"$WORK/out.txt")
-    eval "rate_$mode=$(rate "$verdicts" "$start" "$end")"
+    check_rate "$mode" "$WORK/list.txt"
+    eval "rate_$mode=$RATE"
 done
 start=$(date +%s.%N)
 python3 "$TOP/bench/asyncio_client.py" 127.0.0.1 "$SIM_PORT" "$WORK/list.txt" 25 \
