@@ -19,3 +19,9 @@ echo "continuous: $rate_continuous names/s"
 echo "waves:      $rate_waves names/s"
 echo "asyncio:    $rate_py names/s (25 connections)"
 awk -v c="$rate_continuous" -v p="$rate_py" 'BEGIN { printf "continuous / asyncio: %.2f\n", c / p }'
+# Neither side can pass 25 connections / mean latency; with u uniform the mean
+# of LO + (HI - LO) * u^3 is LO + (HI - LO) / 4.
+spread="${SPREAD:-20-300}"
+awk -v lo="${spread%-*}" -v hi="${spread#*-}" -v c="$rate_continuous" -v p="$rate_py" 'BEGIN {
+    bound = 25 / ((lo + (hi - lo) / 4) / 1000)
+    printf "bound:      %.0f names/s (continuous %.2f of it, asyncio %.2f)\n", bound, c / bound, p / bound }'
