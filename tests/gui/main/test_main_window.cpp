@@ -84,6 +84,8 @@ private slots:
 
 private:
     void choose(const QString &caption);
+    // Checks `list` as the Custom List against a silent server, to its end.
+    void runListWithoutAnswers(const QString &list);
     std::unique_ptr<SettingsStore> m_settings;
     std::unique_ptr<MainWindow> m_window;
     WhoisSimServer m_server;
@@ -118,6 +120,15 @@ void TestMainWindow::cleanup() {
 
 void TestMainWindow::choose(const QString &caption) {
     m_window->chooseSearchType(caption);
+}
+
+void TestMainWindow::runListWithoutAnswers(const QString &list) {
+    m_server.setFault(WhoisSimServer::Fault::Silent);
+    m_window->setListFileChooser([list](const QString &) { return list; });
+    choose("Custom List");
+    m_window->startRun();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->checkRun()->isRunning(), 10000);
+    m_server.setFault(WhoisSimServer::Fault::None);
 }
 
 void TestMainWindow::loadPreparesTheWindow() {
@@ -351,12 +362,7 @@ void TestMainWindow::namesWithoutVerdictAreCountedAndKept() {
     const QString list = home() + "/silent.txt";
     writeList(list, 3, "silentname");
     QFile::remove(home() + "/Unchecked.txt");
-    m_server.setFault(WhoisSimServer::Fault::Silent);
-    m_window->setListFileChooser([&](const QString &) { return list; });
-    choose("Custom List");
-    m_window->startRun();
-    QTRY_VERIFY_WITH_TIMEOUT(!m_window->checkRun()->isRunning(), 10000);
-    m_server.setFault(WhoisSimServer::Fault::None);
+    runListWithoutAnswers(list);
     QCOMPARE(m_window->statusPanelText(1), QStringLiteral("Entry Status"));
     QCOMPARE(m_window->statusPanelText(3),
              QStringLiteral("Checked 3: 0 free, 0 taken, 3 without verdict, listed in "
@@ -372,12 +378,7 @@ void TestMainWindow::summaryNamesTheFreshUncheckedFile() {
     const QString list = home() + "/Unchecked.txt";
     writeList(list, 2, "silentname");
     QFile::remove(home() + "/Unchecked-2.txt");
-    m_server.setFault(WhoisSimServer::Fault::Silent);
-    m_window->setListFileChooser([&](const QString &) { return list; });
-    choose("Custom List");
-    m_window->startRun();
-    QTRY_VERIFY_WITH_TIMEOUT(!m_window->checkRun()->isRunning(), 10000);
-    m_server.setFault(WhoisSimServer::Fault::None);
+    runListWithoutAnswers(list);
     QVERIFY2(m_window->statusPanelText(3).startsWith(
                  "Checked 2: 0 free, 0 taken, 2 without verdict, listed in Unchecked-2.txt."),
              qPrintable(m_window->statusPanelText(3)));
