@@ -176,6 +176,9 @@ void CheckCommand::printSummary(bool endOfList) {
                  static_cast<long long>(t.read), static_cast<long long>(t.free),
                  static_cast<long long>(t.taken), static_cast<long long>(t.unchecked),
                  m_clock.elapsed() / 1000.0);
+    for (auto it = t.reasons.cbegin(); it != t.reasons.cend(); ++it)
+        std::fprintf(m_err, "  without verdict, %s: %lld\n", qPrintable(it.key()),
+                     static_cast<long long>(it.value()));
     if (t.unchecked > 0)
         std::fprintf(m_err, "names without verdict were added to %s: check it again as a list\n",
                      qPrintable(QDir::toNativeSeparators(m_run.uncheckedPath())));

@@ -252,7 +252,7 @@ void CheckRun::pumpContinuous() {
         if (!nextJob(&job))
             return;
         if (!isSendableName(job.name)) {
-            reportUnchecked({job.entry});
+            reportUnchecked({job.entry}, {NoVerdictReason::unsendable(job.name)});
             writePosition();
             continue;
         }
@@ -292,7 +292,7 @@ void CheckRun::openWave() {
         if (!nextJob(&job))
             break;
         if (!isSendableName(job.name)) {
-            reportUnchecked({job.entry});
+            reportUnchecked({job.entry}, {NoVerdictReason::unsendable(job.name)});
             writePosition();
             continue;
         }
@@ -351,6 +351,7 @@ void CheckRun::onNoVerdict(int n, const QString &cause, int retryAfter) {
     m_channels[w.channel].pacing->endWithoutVerdict(w.token, cause, retryAfter);
     w.busy = false;
     w.slot->close();
+    w.job.reason = NoVerdictReason::fromCause(cause);
     attemptFailed(w.job);
     showOpenConnections();
     if (m_waveOpen && ++m_waveDone >= m_waveOpened)
@@ -364,12 +365,13 @@ void CheckRun::endAttempt(int n) {
     m_channels[w.channel].pacing->endWithoutVerdict(w.token, QStringLiteral("server is silent"));
     w.busy = false;
     w.slot->close();
+    w.job.reason.kind = NoVerdictReason::Kind::NoAnswerInTime;
     attemptFailed(w.job);
 }
 
 void CheckRun::attemptFailed(const Job &job) {
     if (job.attempts >= m_options.attempts) {
-        reportUnchecked({job.entry});
+        reportUnchecked({job.entry}, {job.reason});
         writePosition();
         return;
     }
@@ -441,9 +443,14 @@ void CheckRun::finish(bool endOfList) {
     std::sort(left.begin(), left.end(),
               [](const Job &a, const Job &b) { return a.number < b.number; });
     QStringList entries;
-    for (const Job &job : left)
+    QVector<NoVerdictReason> reasons;
+    NoVerdictReason stopReason;
+    stopReason.kind = NoVerdictReason::Kind::Stopped;
+    for (const Job &job : left) {
         entries << job.entry;
-    reportUnchecked(entries);
+        reasons << stopReason;
+    }
+    reportUnchecked(entries, reasons);
     if (m_writtenPosition >= 0) // nothing handed out, nothing to write
         writePosition();
     syncPosition(true);
@@ -487,14 +494,17 @@ void CheckRun::syncPosition(bool force) {
     m_sinceSync.restart();
 }
 
-void CheckRun::reportUnchecked(QStringList entries) {
+void CheckRun::reportUnchecked(QStringList entries, const QVector<NoVerdictReason> &reasons) {
     if (entries.isEmpty())
         return;
     m_totals.unchecked += entries.size();
     if (!m_uncheckedFile.append(entries))
         emit writeFailed(m_uncheckedFile.path());
-    for (const QString &entry : std::as_const(entries))
-        emit unchecked(entry);
+    for (int i = 0; i < entries.size(); ++i) {
+        const QString reason = reasons.value(i).text();
+        ++m_totals.reasons[reason];
+        emit unchecked(entries.at(i), reason);
+    }
 }
 
 void CheckRun::showOpenConnections() {

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QMap>
+#include <QVector>
+
 #include "core/check/ChannelPacing.h"
+#include "core/check/NoVerdictReason.h"
 #include "core/check/RunOptions.h"
 #include "core/check/WhoisEndpoint.h"
 #include "core/lists/CandidateList.h"
@@ -79,11 +83,12 @@ public:
     QVector<ChannelPacing::State> pacing() const;
 
     struct Totals {
-        qint64 read = 0;      // entries handed out
-        qint64 free = 0;      // verdicts "free"
-        qint64 taken = 0;     // verdicts "taken"
-        qint64 unchecked = 0; // handed out, ended without a verdict
-        qint64 retries = 0;   // queries that asked a name again
+        qint64 read = 0;               // entries handed out
+        qint64 free = 0;               // verdicts "free"
+        qint64 taken = 0;              // verdicts "taken"
+        qint64 unchecked = 0;          // handed out, ended without a verdict
+        QMap<QString, qint64> reasons; // names without a verdict per reason text
+        qint64 retries = 0;            // queries that asked a name again
     };
     Totals totals() const { return m_totals; }
 
@@ -95,7 +100,7 @@ signals:
     void verdict(const QString &name, bool free);
     // An entry was handed out and ended without a verdict (attempts used up,
     // stop, a name that cannot be sent). `entry` is the list entry as read.
-    void unchecked(const QString &entry);
+    void unchecked(const QString &entry, const QString &reason);
     // Appending to the unchecked file `path` failed; the entries are kept and
     // go out with the next append.
     void writeFailed(const QString &path);
@@ -114,6 +119,7 @@ private:
         QString name;      // as queried
         int attempts = 0;
         int lastChannel = -1;
+        NoVerdictReason reason; // of its last attempt
     };
     struct Worker {
         QuerySlot *slot = nullptr;
@@ -148,7 +154,7 @@ private:
     void finish(bool endOfList);
     void writePosition();
     void syncPosition(bool force);
-    void reportUnchecked(QStringList entries);
+    void reportUnchecked(QStringList entries, const QVector<NoVerdictReason> &reasons);
     void showOpenConnections();
     void showPacing(const ChannelPacing::State &state);
     int busyCount() const;
