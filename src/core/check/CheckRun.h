@@ -50,6 +50,9 @@ public:
     static constexpr int kNameLimitTicks = 30;
     // A WHOIS slot connects again after this many silent ticks.
     static constexpr int kReconnectTicks = 10;
+    // Failed connections in a row, with no answer ever, that make a server
+    // unreachable.
+    static constexpr int kUnreachableGrace = 3;
 
     CheckRun(ResultLists *results, SettingsStore *settings, QObject *parent = nullptr);
     ~CheckRun() override;
@@ -89,8 +92,16 @@ public:
         qint64 unchecked = 0;          // handed out, ended without a verdict
         QMap<QString, qint64> reasons; // names without a verdict per reason text
         qint64 retries = 0;            // queries that asked a name again
+
+        // "3 without verdict: 2 host not found, 1 stopped" (most frequent
+        // reason first); "" when every name got a verdict.
+        QString withoutVerdictText() const;
     };
     Totals totals() const { return m_totals; }
+    // The run stopped by itself because no server could be reached; the
+    // texts of serverUnreachable() say why.
+    bool stoppedUnreachable() const { return m_stoppedUnreachable; }
+    QStringList unreachableTexts() const { return m_unreachableTexts; }
 
 signals:
     void entryStatusChanged(const QString &text);      // status panel 1
@@ -108,6 +119,10 @@ signals:
     void waveStarted(qint64 firstEntry);
     // A server's pacing changed (slowed down, paused, widened again).
     void pacingChanged(const ChannelPacing::State &state);
+    // A server cannot be reached: "cannot reach whois.example.com:43: host
+    // not found — set WhoisHost or --whois-host". The run asks it no more;
+    // stopped() follows when no server is left.
+    void serverUnreachable(const QString &text);
     // The run has stopped: by stop(), or by itself at the end of the list
     // (`endOfList` true).
     void stopped(bool endOfList);
@@ -133,6 +148,10 @@ private:
     struct Channel {
         std::shared_ptr<ChannelPacing> pacing;
         QVector<int> workers;
+        bool rdap = false;
+        bool reached = false; // a connection to it ever got through
+        int failedInARow = 0; // connections that failed since
+        bool unreachable = false;
     };
 
     void buildChannels();
@@ -151,6 +170,8 @@ private:
     void attemptFailed(const Job &job);
     void endWave();
     void maybeFinish();
+    void noteConnection(int channel, const NoVerdictReason &reason);
+    QString unreachableText(int channel, const NoVerdictReason &reason) const;
     void finish(bool endOfList);
     void writePosition();
     void syncPosition(bool force);
@@ -188,4 +209,7 @@ private:
     QElapsedTimer m_sinceSync;
     UncheckedFile m_uncheckedFile;
     Totals m_totals;
+    bool m_stoppedUnreachable = false;
+    QStringList m_unreachableTexts;
+    NoVerdictReason m_leftoverReason; // of the names left when the run stops
 };

@@ -1,5 +1,7 @@
 #include "core/check/NoVerdictReason.h"
 
+#include "core/names/NameCleaning.h"
+
 #include <QRegularExpression>
 
 QString NoVerdictReason::text() const {
@@ -56,9 +58,13 @@ NoVerdictReason NoVerdictReason::fromCause(const QString &cause) {
     return r;
 }
 
-NoVerdictReason NoVerdictReason::unsendable(const QString &name) {
+NoVerdictReason NoVerdictReason::unsendable(const QString &entry, const QString &name) {
     NoVerdictReason r;
-    r.kind = name.size() > 253 ? Kind::TooLong : Kind::ControlCharacter;
+    if (isOverlongEntry(entry) || name.size() > 253) {
+        r.kind = Kind::TooLong;
+        return r;
+    }
+    r.kind = Kind::NotComNet;
     for (const QChar c : name) {
         if (c.unicode() < 0x20 || c.unicode() == 0x7f) {
             r.kind = Kind::ControlCharacter;

@@ -28,8 +28,9 @@ struct NoVerdictReason {
     // The reason a channel's cause text stands for ("server refuses",
     // "server sends 429", "server answers 503 without a verdict", ...).
     static NoVerdictReason fromCause(const QString &cause);
-    // Why `name` (as it would be queried) cannot be sent.
-    static NoVerdictReason unsendable(const QString &name);
+    // Why the list entry `entry`, queried as `name`, cannot be sent (an empty
+    // name: the entry is too long to clean, or no .com/.net name).
+    static NoVerdictReason unsendable(const QString &entry, const QString &name);
 
     bool operator==(const NoVerdictReason &o) const {
         return kind == o.kind && httpStatus == o.httpStatus;
