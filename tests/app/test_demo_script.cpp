@@ -72,8 +72,9 @@ void TestDemoScript::checkGetsTheSimulatorsVerdicts() {
     QProcess script;
     startDemo(script, {QStringLiteral("--check"), QStringLiteral("--quiet"), list});
     QVERIFY(script.waitForStarted());
-    QVERIFY2(script.waitForFinished(240000), script.readAllStandardError().constData());
+    const bool finished = script.waitForFinished(240000);
     const QByteArray err = script.readAllStandardError();
+    QVERIFY2(finished, err.constData());
     QCOMPARE(script.exitStatus(), QProcess::NormalExit);
     QVERIFY2(script.exitCode() == 0, err.constData());
 

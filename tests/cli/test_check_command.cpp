@@ -198,17 +198,16 @@ void TestCheckCommand::uncheckedLines_data() {
     QTest::newRow("tsv: verdicts only") << QStringList{} << QByteArray("abc.com\tfree\tHigh\n");
     QTest::newRow("tsv, --show-unchecked")
         << QStringList{"--show-unchecked"}
-        << QByteArray("abc.com\tfree\tHigh\nexample.org\tunchecked\t-\t" + reason + "\n");
+        << QByteArray("example.org\tunchecked\t-\t" + reason + "\nabc.com\tfree\tHigh\n");
     QTest::newRow("csv, --show-unchecked")
         << QStringList{"--format", "csv", "--show-unchecked"}
-        << QByteArray("name,verdict,profile,reason\r\nabc.com,free,High,\r\n"
-                      "example.org,unchecked,," +
-                      reason + "\r\n");
+        << QByteArray("name,verdict,profile,reason\r\nexample.org,unchecked,," + reason +
+                      "\r\nabc.com,free,High,\r\n");
     QTest::newRow("jsonl")
         << QStringList{"--format", "jsonl"}
-        << QByteArray("{\"name\":\"abc.com\",\"verdict\":\"free\",\"profile\":\"High\"}\n"
-                      "{\"name\":\"example.org\",\"verdict\":null,\"profile\":null,\"reason\":\"" +
-                      reason + "\"}\n");
+        << QByteArray("{\"name\":\"example.org\",\"verdict\":null,\"profile\":null,\"reason\":\"" +
+                      reason +
+                      "\"}\n{\"name\":\"abc.com\",\"verdict\":\"free\",\"profile\":\"High\"}\n");
     QTest::newRow("jsonl, --free-only")
         << QStringList{"--format", "jsonl", "--free-only"}
         << QByteArray("{\"name\":\"abc.com\",\"verdict\":\"free\",\"profile\":\"High\"}\n");
@@ -217,8 +216,8 @@ void TestCheckCommand::uncheckedLines_data() {
 void TestCheckCommand::uncheckedLines() {
     QFETCH(QStringList, args);
     QFETCH(QByteArray, out);
-    // The second entry is never sent: its line follows the first's verdict.
-    const QString list = writeList("abc\r\nexample.org\r\n\r\n");
+    // The first entry is never sent: its line comes before the second's verdict.
+    const QString list = writeList("example.org\r\nabc\r\n\r\n");
     QTemporaryDir work;
     const Result r = runCheck(hostArgs() + args + QStringList{"--workdir", work.path(), list});
     QCOMPARE(r.out, out);
@@ -331,9 +330,9 @@ void TestCheckCommand::badUsage() {
 void TestCheckCommand::helpDocumentsTheOptions() {
     const Result r = runCheck({"--help"});
     QCOMPARE(r.exitCode, 0);
-    for (const char *option :
-         {"--whois-host", "--from", "--workdir", "--tick-ms", "--format", "--free-only", "--quiet",
-          "--version", "--extract", "LISTFILE", "130", "143"})
+    for (const char *option : {"--whois-host", "--from", "--workdir", "--tick-ms", "--format",
+                               "--free-only", "--quiet", "--show-unchecked", "cannot be reached",
+                               "--version", "--extract", "LISTFILE", "130", "143"})
         QVERIFY2(r.out.contains(option), option);
 }
 
