@@ -17,12 +17,20 @@ fi
 
 # Without a display (and no Qt platform chosen), a virtual X display.
 WRAP=()
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-    echo "No display found: starting Tarvello in a virtual X display (xvfb-run)."
+no_display() {
+    [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]
+}
+if no_display; then
     WRAP=(xvfb-run -a -s "-screen 0 1600x1000x24")
 fi
+say_virtual_display() {
+    if no_display; then
+        echo "No display found: starting Tarvello in a virtual X display (xvfb-run)."
+    fi
+}
 
 if [ "${1:-}" != "--demo" ]; then
+    say_virtual_display
     exec "${WRAP[@]}" "$BUILD/bin/tarvello" "$@"
 fi
 shift
@@ -32,6 +40,10 @@ DEMO="$(mktemp -d -t tarvello-demo.XXXXXX)"
 export XDG_CONFIG_HOME="$DEMO/config" XDG_DATA_HOME="$DEMO/data" TARVELLO_HOME="$DEMO/home"
 export TARVELLO_DEMO=1 # the main window's title says where the answers come from
 mkdir -p "$XDG_CONFIG_HOME/Tarvello" "$XDG_DATA_HOME" "$TARVELLO_HOME"
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    export XDG_RUNTIME_DIR="$DEMO/runtime"
+    mkdir -m 0700 "$XDG_RUNTIME_DIR"
+fi
 SIM_PID=""
 APP_PID=""
 demo_cleanup() {
@@ -82,6 +94,7 @@ if [ "${1:-}" = "--check" ]; then
     shift
     setsid "$BUILD/bin/tarvello-check" "$@" &
 else
+    say_virtual_display
     setsid "${WRAP[@]}" "$BUILD/bin/tarvello" "$@" &
 fi
 APP_PID=$!

@@ -205,7 +205,9 @@ void CheckCommand::printSummary(bool endOfList) {
     for (const QString &path : std::as_const(m_kept))
         std::fprintf(m_err, "free names of an earlier run were kept in %s\n",
                      qPrintable(QDir::toNativeSeparators(path)));
-    if (!endOfList && m_signal == 0 && m_run.stoppedUnreachable()) {
+    if (!endOfList && m_signal == 0 && m_run.stoppedUnreachable() && m_run.nextEntry() > m_count) {
+        std::fprintf(m_err, "stopped: no server could be reached\n");
+    } else if (!endOfList && m_signal == 0 && m_run.stoppedUnreachable()) {
         const QString list = m_listDescription.isEmpty()
                                  ? QDir::toNativeSeparators(m_options.listFile)
                                  : m_listDescription;

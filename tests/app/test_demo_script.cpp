@@ -5,6 +5,7 @@
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <csignal>
 #include <sys/types.h>
 
@@ -16,12 +17,19 @@ bool processAlive(qint64 pid) {
     return pid > 0 && ::kill(pid_t(pid), 0) == 0;
 }
 
-// The demo's script, on what is built, with its output kept.
+// The demo's script, on what is built, with its output kept. Without a
+// display the script starts the program in a virtual X display (Xvfb); where
+// there is none to start, the program draws off screen.
 void startDemo(QProcess &script, const QStringList &arguments) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TARVELLO_NO_BUILD"), QStringLiteral("1"));
     env.insert(QStringLiteral("TARVELLO_BUILD"), QStringLiteral(TARVELLO_BUILD_DIR));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty())
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    else
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     script.setProcessEnvironment(env);
     script.start(QStringLiteral("bash"),
                  QStringList{kScript, QStringLiteral("--demo")} + arguments);
