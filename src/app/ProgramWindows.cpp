@@ -34,6 +34,8 @@ void ProgramWindows::openMainWindow() {
     connect(m_main, &MainWindow::listBuilderRequested, this, &ProgramWindows::showListBuilder);
     connect(m_main->results(), &ResultLists::overflowed, this, &ProgramWindows::showOverflowNotice);
     m_main->load();
+    if (!m_mainTitleNote.isEmpty())
+        m_main->setWindowTitle(m_main->windowTitle() + m_mainTitleNote);
     // Without a window manager a maximise request does nothing: fill the
     // screen ourselves first.
     if (QScreen *screen = QGuiApplication::primaryScreen())

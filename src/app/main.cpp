@@ -36,6 +36,9 @@ int main(int argc, char **argv) {
 
     SettingsStore settings;
     ProgramWindows windows(WorkingFolder(folder), &settings);
+    // scripts/run.sh --demo points the program at the local simulator.
+    if (!qEnvironmentVariableIsEmpty("TARVELLO_DEMO"))
+        windows.setMainTitleNote(QStringLiteral(" — answers from the local simulator"));
     auto *splash = new SplashWindow(modBranding().productName, [&] { windows.openMainWindow(); });
     splash->show();
     return app.exec();

@@ -48,6 +48,7 @@ private slots:
     void secondWhoisOpeningShowsOnlyTheSecondName();
     void overflowsOpenOneNotice();
     void closingTheMainWindowClosesTheOthers();
+    void titleNoteFollowsTheCaption();
 
 private:
     void openProgram();
@@ -194,6 +195,18 @@ void TestProgramWindows::closingTheMainWindowClosesTheOthers() {
     QTRY_VERIFY(main.isNull());
     for (const auto &w : others)
         QTRY_VERIFY(w.isNull());
+}
+
+// The demo's note is appended to the main window's own caption.
+void TestProgramWindows::titleNoteFollowsTheCaption() {
+    openProgram();
+    const QString caption = m_windows->mainWindow()->windowTitle();
+    m_windows.reset();
+    m_windows = std::make_unique<ProgramWindows>(WorkingFolder(home()), m_settings.get());
+    m_windows->setMainTitleNote(QStringLiteral(" — answers from the local simulator"));
+    m_windows->openMainWindow();
+    QCOMPARE(m_windows->mainWindow()->windowTitle(),
+             caption + QStringLiteral(" — answers from the local simulator"));
 }
 
 TARVELLO_TEST_MAIN_WITH(QApplication, TestProgramWindows)

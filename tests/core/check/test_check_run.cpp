@@ -21,7 +21,7 @@ struct Recorder {
             verdicts << name + (free ? QStringLiteral(" free") : QStringLiteral(" taken"));
         });
         QObject::connect(&run, &CheckRun::unchecked,
-                         [this](const QString &entry) { unchecked << entry; });
+                         [this](const QString &entry, const QString &) { unchecked << entry; });
         QObject::connect(&run, &CheckRun::stopped, [this](bool end) {
             ++stops;
             endOfList = end;
