@@ -27,9 +27,8 @@ QString runSummary(const CheckRun::Totals &t, const QString &uncheckedFile, bool
                        .arg(t.free)
                        .arg(t.taken);
     if (t.unchecked > 0)
-        text += QStringLiteral(", %1 without verdict, listed in %2")
-                    .arg(t.unchecked)
-                    .arg(uncheckedFile);
+        text += QStringLiteral(", ") + t.withoutVerdictText() + QStringLiteral("; listed in ") +
+                uncheckedFile;
     text += endOfList ? QStringLiteral(". The whole list is done; Start checks it again from "
                                        "entry %1.")
                             .arg(startNumber)

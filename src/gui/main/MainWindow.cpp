@@ -68,6 +68,8 @@ MainWindow::MainWindow(const WorkingFolder &folder, SettingsStore *settings, QWi
     };
     connect(&m_run, &CheckRun::writeFailed, this, writeFailed);
     connect(&m_results, &ResultLists::writeFailed, this, writeFailed);
+    // A run that cannot reach its server stops by itself; the summary says why.
+    connect(&m_run, &CheckRun::serverUnreachable, this, &MainWindow::tellDuringRun);
     connect(&m_results, &ResultLists::profileFilesKept, this, [this](const QStringList &kept) {
         QStringList names;
         for (const QString &path : kept)

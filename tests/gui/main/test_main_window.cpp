@@ -16,6 +16,7 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QToolButton>
 
 namespace {
@@ -64,6 +65,7 @@ private slots:
     void unreadableListStartsNoRun();
     void namesWithoutVerdictAreCountedAndKept();
     void summaryNamesTheFreshUncheckedFile();
+    void unreachableServerIsToldInTheSummary();
     void summaryTellsWhereEarlierResultsWent();
     void helpWindowAtStartUp_data();
     void helpWindowAtStartUp();
@@ -365,9 +367,9 @@ void TestMainWindow::namesWithoutVerdictAreCountedAndKept() {
     runListWithoutAnswers(list);
     QCOMPARE(m_window->statusPanelText(1), QStringLiteral("Entry Status"));
     QCOMPARE(m_window->statusPanelText(3),
-             QStringLiteral("Checked 3: 0 free, 0 taken, 3 without verdict, listed in "
-                            "Unchecked.txt. The whole list is done; Start checks it again from "
-                            "entry 1."));
+             QStringLiteral("Checked 3: 0 free, 0 taken, 3 without verdict: 3 no answer in "
+                            "time; listed in Unchecked.txt. The whole list is done; Start checks "
+                            "it again from entry 1."));
     QFile unchecked(home() + "/Unchecked.txt");
     QVERIFY(unchecked.open(QIODevice::ReadOnly));
     QCOMPARE(unchecked.readAll(), QByteArray("silentname1\r\nsilentname2\r\nsilentname3\r\n"));
@@ -380,9 +382,35 @@ void TestMainWindow::summaryNamesTheFreshUncheckedFile() {
     QFile::remove(home() + "/Unchecked-2.txt");
     runListWithoutAnswers(list);
     QVERIFY2(m_window->statusPanelText(3).startsWith(
-                 "Checked 2: 0 free, 0 taken, 2 without verdict, listed in Unchecked-2.txt."),
+                 "Checked 2: 0 free, 0 taken, 2 without verdict: 2 no answer in time; listed in "
+                 "Unchecked-2.txt."),
              qPrintable(m_window->statusPanelText(3)));
     QVERIFY(QFile::exists(home() + "/Unchecked-2.txt"));
+}
+
+void TestMainWindow::unreachableServerIsToldInTheSummary() {
+    // A loopback port nobody listens on: every connection is refused.
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    m_settings->write("WhoisHost", QStringLiteral("127.0.0.1:%1").arg(port));
+    const QString list = home() + "/mine.txt";
+    writeList(list, 40, "name");
+    m_window->setListFileChooser([list](const QString &) { return list; });
+    choose("Custom List");
+    m_window->startRun();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->checkRun()->isRunning(), 10000);
+    QVERIFY(m_window->checkRun()->stoppedUnreachable());
+    const QString summary = m_window->statusPanelText(3);
+    QVERIFY2(summary.startsWith("Checked "), qPrintable(summary));
+    QVERIFY2(summary.contains("connection refused; listed in Unchecked.txt."), qPrintable(summary));
+    QVERIFY2(summary.endsWith(QStringLiteral("cannot reach 127.0.0.1:%1: connection refused — set "
+                                             "WhoisHost or --whois-host")
+                                  .arg(port)),
+             qPrintable(summary));
+    // The run stopped short of the list's end: Start goes on from where it stopped.
+    QVERIFY2(summary.contains("Start goes on at entry"), qPrintable(summary));
 }
 
 void TestMainWindow::summaryTellsWhereEarlierResultsWent() {
