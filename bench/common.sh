@@ -77,3 +77,15 @@ check_rate() {
     VERDICTS=$(wc -l <"$WORK/out.txt")
     RATE=$(rate "$VERDICTS" "$start" "$end")
 }
+
+# asyncio_rate LIST: the plain 25-connection client over LIST against the
+# started whois-sim; its lines go to $WORK/py.txt, and RATE is set (names with
+# an answer per second).
+asyncio_rate() {
+    local start end
+    start=$(date +%s.%N)
+    python3 "$TOP/bench/asyncio_client.py" 127.0.0.1 "$SIM_PORT" "$1" 25 \
+        >"$WORK/py.txt" 2>"$WORK/py.err"
+    end=$(date +%s.%N)
+    RATE=$(rate "$(grep -c $'\t' "$WORK/py.txt")" "$start" "$end")
+}

@@ -10,11 +10,8 @@ for mode in continuous waves; do
     check_rate "$mode" "$WORK/list.txt"
     eval "rate_$mode=$RATE"
 done
-start=$(date +%s.%N)
-python3 "$TOP/bench/asyncio_client.py" 127.0.0.1 "$SIM_PORT" "$WORK/list.txt" 25 \
-    >"$WORK/py.txt" 2>"$WORK/py.err"
-end=$(date +%s.%N)
-rate_py=$(rate "$(grep -c $'\t' "$WORK/py.txt")" "$start" "$end")
+asyncio_rate "$WORK/list.txt"
+rate_py=$RATE
 echo "continuous: $rate_continuous names/s"
 echo "waves:      $rate_waves names/s"
 echo "asyncio:    $rate_py names/s (25 connections)"

@@ -12,9 +12,5 @@ for mode in continuous waves; do
 done
 # What a plain 25-connection client gets from the same server on this machine
 # (the simulator shares its cores with the client being measured).
-start=$(date +%s.%N)
-python3 "$TOP/bench/asyncio_client.py" 127.0.0.1 "$SIM_PORT" "$WORK/list.txt" 25 \
-    >"$WORK/py.txt" 2>"$WORK/py.err"
-end=$(date +%s.%N)
-r=$(rate "$(grep -c $'\t' "$WORK/py.txt")" "$start" "$end")
-awk -v r="$r" 'BEGIN { printf "asyncio    %d names/s, %.2f of the bound\n", r, r / 500 }'
+asyncio_rate "$WORK/list.txt"
+awk -v r="$RATE" 'BEGIN { printf "asyncio    %d names/s, %.2f of the bound\n", r, r / 500 }'
