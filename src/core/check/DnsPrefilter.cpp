@@ -1,0 +1,131 @@
+#include "DnsPrefilter.h"
+
+#include <QDnsLookup>
+
+namespace {
+
+QString bare(QString name) {
+    while (name.endsWith(u'.'))
+        name.chop(1);
+    return name.toLower();
+}
+
+} // namespace
+
+DnsPrefilter::DnsPrefilter(QObject *parent) : QObject(parent) {
+    m_clock.start();
+    connect(&m_expiry, &QTimer::timeout, this, &DnsPrefilter::expire);
+}
+
+DnsPrefilter::~DnsPrefilter() {
+    clear();
+}
+
+void DnsPrefilter::setCap(int cap) {
+    m_cap = qMax(1, cap);
+    m_window = qMin(m_window, m_cap);
+}
+
+bool DnsPrefilter::isDelegated(const QString &name, const QStringList &nsOwners) {
+    const QString wanted = bare(name);
+    for (const QString &owner : nsOwners) {
+        if (bare(owner) == wanted)
+            return true;
+    }
+    return false;
+}
+
+void DnsPrefilter::submit(const QString &name) {
+    m_queue.push_back({name, m_clock.elapsed()});
+    startLookups();
+    if (!m_expiry.isActive())
+        m_expiry.start(qMax(1, m_timeoutMs / 4));
+}
+
+void DnsPrefilter::clear() {
+    m_queue.clear();
+    const auto lookups = m_lookups.keys();
+    m_lookups.clear();
+    for (QDnsLookup *lookup : lookups) {
+        lookup->disconnect(this);
+        lookup->abort();
+        lookup->deleteLater();
+    }
+    m_expiry.stop();
+}
+
+void DnsPrefilter::startLookups() {
+    while (!m_queue.empty() && inFlight() < m_window) {
+        const QString name = m_queue.front().name;
+        m_queue.pop_front();
+        auto *lookup = new QDnsLookup(QDnsLookup::NS, name, this);
+        if (!m_nameserver.isNull())
+            lookup->setNameserver(m_nameserver);
+        connect(lookup, &QDnsLookup::finished, this, [this, lookup] { finishLookup(lookup); });
+        m_lookups.insert(lookup, m_clock.elapsed());
+        lookup->lookup();
+    }
+}
+
+void DnsPrefilter::finishLookup(QDnsLookup *lookup) {
+    if (m_lookups.remove(lookup) == 0)
+        return;
+    lookup->deleteLater();
+    const QString name = lookup->name();
+    const QDnsLookup::Error error = lookup->error();
+    QStringList owners;
+    if (error == QDnsLookup::NoError) {
+        const auto records = lookup->nameServerRecords();
+        for (const auto &record : records)
+            owners.append(record.name());
+    }
+    if (error == QDnsLookup::NoError || error == QDnsLookup::NotFoundError) {
+        m_window = qMin(m_cap, m_window + 1); // an answer
+    } else {
+        narrow();
+    }
+    if (isDelegated(name, owners)) {
+        ++m_delegated;
+        emit delegated(name);
+    } else {
+        emit toRegistry(name);
+    }
+    startLookups();
+}
+
+void DnsPrefilter::narrow() {
+    // At most once per timeout, as the pacing of a channel halves once per round trip.
+    const qint64 now = m_clock.elapsed();
+    if (m_lastNarrowed >= 0 && now - m_lastNarrowed < m_timeoutMs)
+        return;
+    m_lastNarrowed = now;
+    m_window = qMax(1, m_window / 2);
+}
+
+void DnsPrefilter::expire() {
+    const qint64 now = m_clock.elapsed();
+    QStringList late;
+    for (auto it = m_lookups.begin(); it != m_lookups.end();) {
+        if (now - it.value() >= m_timeoutMs) {
+            QDnsLookup *lookup = it.key();
+            it = m_lookups.erase(it);
+            lookup->disconnect(this);
+            lookup->abort();
+            lookup->deleteLater();
+            late.append(lookup->name());
+        } else {
+            ++it;
+        }
+    }
+    if (!late.isEmpty())
+        narrow();
+    while (!m_queue.empty() && now - m_queue.front().since >= m_timeoutMs) {
+        late.append(m_queue.front().name);
+        m_queue.pop_front();
+    }
+    if (m_queue.empty() && m_lookups.isEmpty())
+        m_expiry.stop();
+    for (const QString &name : late)
+        emit toRegistry(name);
+    startLookups();
+}

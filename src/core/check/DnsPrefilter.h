@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QHostAddress>
+#include <QObject>
+#include <QTimer>
+
+#include <deque>
+
+class QDnsLookup;
+
+// Files delegated names as taken without asking the registry: an NS lookup
+// for each name submitted, at most window() in flight. An answer holding NS
+// records owned by exactly that name gives delegated(); everything else (no
+// such name, no NS records, an error, a timeout, records for another name)
+// gives toRegistry(). DNS never decides that a name is free.
+//
+// It never holds the registry back: a name whose lookup has not answered
+// within the timeout, or that waited that long for room, goes to the registry.
+// Errors and timeouts halve the window (down to one); answers widen it again,
+// one lookup at a time, up to the cap.
+class DnsPrefilter : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kDefaultCap = 100;
+
+    explicit DnsPrefilter(QObject *parent = nullptr);
+    ~DnsPrefilter() override;
+
+    // The resolver to ask; a null address asks the system's resolver.
+    void setNameserver(const QHostAddress &address) { m_nameserver = address; }
+    void setCap(int cap);
+    void setTimeout(int ms) { m_timeoutMs = qMax(1, ms); }
+
+    void submit(const QString &name);
+    // Drops every name waiting or in flight without a signal.
+    void clear();
+
+    int window() const { return m_window; }
+    int inFlight() const { return int(m_lookups.size()); }
+    int waiting() const { return int(m_queue.size()); }
+    qint64 delegatedCount() const { return m_delegated; }
+
+    // The answer rule, for the lookup's outcome: true when `nsOwners` (the
+    // owner names of the NS records of an answer without error) holds `name`.
+    static bool isDelegated(const QString &name, const QStringList &nsOwners);
+
+signals:
+    void delegated(const QString &name);
+    void toRegistry(const QString &name);
+
+private:
+    struct Waiting {
+        QString name;
+        qint64 since;
+    };
+    void startLookups();
+    void finishLookup(QDnsLookup *lookup);
+    void expire();
+    void narrow();
+
+    QHostAddress m_nameserver;
+    int m_cap = kDefaultCap;
+    int m_window = kDefaultCap;
+    int m_timeoutMs = 2000;
+    std::deque<Waiting> m_queue;
+    QHash<QDnsLookup *, qint64> m_lookups; // started at
+    QElapsedTimer m_clock;
+    QTimer m_expiry;
+    qint64 m_lastNarrowed = -1;
+    qint64 m_delegated = 0;
+};

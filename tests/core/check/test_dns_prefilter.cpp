@@ -1,0 +1,121 @@
+// The DNS pre-filter against the simulator's DNS side on a loopback address:
+// which answers file a name as taken and which send it on to the registry.
+
+#include "WhoisSimDns.h"
+#include "core/check/DnsPrefilter.h"
+#include "support/TestMain.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+// The simulator's rule here: names starting with "free" are free.
+bool isFree(const QString &name) {
+    return name.startsWith(QLatin1String("free"));
+}
+
+const QHostAddress kResolver(QStringLiteral("127.0.0.54"));
+
+} // namespace
+
+class TestDnsPrefilter : public QObject {
+    Q_OBJECT
+private slots:
+    void ownerRule_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("owners");
+        QTest::addColumn<bool>("delegated");
+        QTest::newRow("same name") << "abcd.com" << QStringList{QStringLiteral("abcd.com")} << true;
+        QTest::newRow("case and final dot")
+            << "abcd.com" << QStringList{QStringLiteral("ABCD.com.")} << true;
+        QTest::newRow("another name")
+            << "abcd.com" << QStringList{QStringLiteral("other-abcd.com")} << false;
+        QTest::newRow("parent zone") << "abcd.com" << QStringList{QStringLiteral("com")} << false;
+        QTest::newRow("no records") << "abcd.com" << QStringList() << false;
+    }
+    void ownerRule() {
+        QFETCH(QString, name);
+        QFETCH(QStringList, owners);
+        QFETCH(bool, delegated);
+        QCOMPARE(DnsPrefilter::isDelegated(name, owners), delegated);
+    }
+
+    void answers_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<bool>("delegated");
+        using F = WhoisSimDns::Fault;
+        QTest::newRow("NS for the name") << "taken1.com" << int(F::None) << true;
+        QTest::newRow("NXDOMAIN") << "free1.com" << int(F::None) << false;
+        QTest::newRow("NODATA") << "taken1.com" << int(F::NoData) << false;
+        QTest::newRow("SERVFAIL") << "taken1.com" << int(F::ServFail) << false;
+        QTest::newRow("timeout") << "taken1.com" << int(F::Silent) << false;
+        QTest::newRow("NS for another name") << "taken1.com" << int(F::OtherName) << false;
+        QTest::newRow("CNAME") << "taken1.com" << int(F::Cname) << false;
+    }
+    void answers() {
+        QFETCH(QString, name);
+        QFETCH(int, fault);
+        QFETCH(bool, delegated);
+        WhoisSimDns dns(isFree);
+        dns.setFault(WhoisSimDns::Fault(fault));
+        QVERIFY2(dns.listen(kResolver), qPrintable(dns.errorString()));
+        DnsPrefilter prefilter;
+        prefilter.setNameserver(kResolver);
+        prefilter.setTimeout(300);
+        QSignalSpy taken(&prefilter, &DnsPrefilter::delegated);
+        QSignalSpy registry(&prefilter, &DnsPrefilter::toRegistry);
+        prefilter.submit(name);
+        QTRY_COMPARE_WITH_TIMEOUT(taken.size() + registry.size(), 1, 5000);
+        QCOMPARE(taken.size(), delegated ? 1 : 0);
+        QCOMPARE(registry.size(), delegated ? 0 : 1);
+        QCOMPARE((delegated ? taken : registry).first().first().toString(), name);
+        QCOMPARE(prefilter.delegatedCount(), delegated ? 1 : 0);
+        QCOMPARE(dns.queries() >= 1, true);
+    }
+
+    // Many names at once: every taken name filed, every free one sent on, none twice.
+    void manyNames() {
+        WhoisSimDns dns(isFree);
+        QVERIFY2(dns.listen(kResolver), qPrintable(dns.errorString()));
+        DnsPrefilter prefilter;
+        prefilter.setNameserver(kResolver);
+        prefilter.setTimeout(3000);
+        QStringList taken;
+        QStringList registry;
+        connect(&prefilter, &DnsPrefilter::delegated, this, [&](const QString &n) { taken << n; });
+        connect(&prefilter, &DnsPrefilter::toRegistry, this,
+                [&](const QString &n) { registry << n; });
+        for (int i = 0; i < 300; ++i)
+            prefilter.submit(
+                (i % 10 == 0 ? QStringLiteral("free%1.com") : QStringLiteral("t%1.com")).arg(i));
+        QTRY_COMPARE_WITH_TIMEOUT(taken.size() + registry.size(), 300, 20000);
+        QCOMPARE(registry.size(), 30);
+        for (const QString &name : registry)
+            QVERIFY(name.startsWith(QLatin1String("free")));
+        QCOMPARE(QSet<QString>(taken.begin(), taken.end()).size(), 270);
+    }
+
+    // A resolver that never answers: every name goes on to the registry after
+    // the timeout, and the window narrows instead of piling up lookups.
+    void deadResolver() {
+        WhoisSimDns dns(isFree);
+        dns.setFault(WhoisSimDns::Fault::Silent);
+        QVERIFY2(dns.listen(kResolver), qPrintable(dns.errorString()));
+        DnsPrefilter prefilter;
+        prefilter.setNameserver(kResolver);
+        prefilter.setTimeout(100);
+        QSignalSpy taken(&prefilter, &DnsPrefilter::delegated);
+        QSignalSpy registry(&prefilter, &DnsPrefilter::toRegistry);
+        for (int i = 0; i < 200; ++i)
+            prefilter.submit(QStringLiteral("t%1.com").arg(i));
+        QTRY_COMPARE_WITH_TIMEOUT(registry.size(), 200, 10000);
+        QCOMPARE(taken.size(), 0);
+        QVERIFY(prefilter.window() < DnsPrefilter::kDefaultCap);
+        QCOMPARE(prefilter.inFlight() + prefilter.waiting(), 0);
+    }
+};
+
+TARVELLO_TEST_MAIN(TestDnsPrefilter)
+#include "test_dns_prefilter.moc"
