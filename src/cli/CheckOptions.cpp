@@ -18,7 +18,8 @@ const char kDescription[] =
     "summary says where).\n"
     "LISTFILE is 8-bit text, one name per line (CR LF, CR or LF line ends); empty lines are\n"
     "skipped. A name with a dot is checked as its .com or .net name (www.example.com as\n"
-    "example.com); other names with a dot (example.org) are never sent. LISTFILE - reads the names from standard input, which is first copied to\n"
+    "example.com); other names with a dot (example.org) are never sent. LISTFILE - reads the names "
+    "from standard input, which is first copied to\n"
     "StandardInput.txt in the working folder (--from counts entries of that copy).\n"
     "Verdict lines (--format): tsv (the default) is the name, a tab, free or taken, a tab,\n"
     "and High, Mid or Low for a free name (by the length of the part before the first dot)\n"
@@ -164,6 +165,26 @@ QVector<CheckOption> checkOptionTable() {
              if (!server)
                  return QStringLiteral("--rdap-server needs an http or https address");
              o.engine.rdapServer = *server;
+             return QString();
+         }},
+        {QCommandLineOption(QStringLiteral("no-dns"),
+                            QStringLiteral("Ask the registry about every name (the setting "
+                                           "DnsPrefilter=0). By default a name with NS records "
+                                           "in DNS is taken without a registry query.")),
+         [](const QString &, CheckOptions &o) {
+             o.engine.dnsPrefilter = false;
+             return QString();
+         }},
+        {valued(QStringLiteral("dns-server"),
+                QStringLiteral("DNS resolver for the NS lookups, an IP address asked on port "
+                               "53 (default: the setting DnsServer, or the system's "
+                               "resolver)."),
+                QStringLiteral("address")),
+         [](const QString &value, CheckOptions &o) {
+             const auto server = RunOptions::dnsServerFromText(value);
+             if (!server || server->isNull())
+                 return QStringLiteral("--dns-server needs an IP address, not '%1'").arg(value);
+             o.engine.dnsServer = *server;
              return QString();
          }},
         {QCommandLineOption(QStringLiteral("extract"),

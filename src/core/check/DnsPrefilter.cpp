@@ -1,6 +1,7 @@
 #include "DnsPrefilter.h"
 
 #include <QDnsLookup>
+#include <QVector>
 
 namespace {
 
@@ -35,41 +36,68 @@ bool DnsPrefilter::isDelegated(const QString &name, const QStringList &nsOwners)
     return false;
 }
 
-void DnsPrefilter::submit(const QString &name) {
-    m_queue.push_back({name, m_clock.elapsed()});
+void DnsPrefilter::submit(qint64 id, const QString &name) {
+    m_queue.push_back({id, name, m_clock.elapsed()});
     startLookups();
     if (!m_expiry.isActive())
         m_expiry.start(qMax(1, m_timeoutMs / 4));
+}
+
+bool DnsPrefilter::withdraw(qint64 id) {
+    for (auto it = m_queue.begin(); it != m_queue.end(); ++it) {
+        if (it->id == id) {
+            m_queue.erase(it);
+            return true;
+        }
+    }
+    for (auto it = m_lookups.begin(); it != m_lookups.end(); ++it) {
+        if (it.value().id == id) {
+            QDnsLookup *lookup = it.key();
+            m_lookups.erase(it);
+            drop(lookup);
+            startLookups();
+            return true;
+        }
+    }
+    return false;
 }
 
 void DnsPrefilter::clear() {
     m_queue.clear();
     const auto lookups = m_lookups.keys();
     m_lookups.clear();
-    for (QDnsLookup *lookup : lookups) {
-        lookup->disconnect(this);
-        lookup->abort();
-        lookup->deleteLater();
-    }
+    for (QDnsLookup *lookup : lookups)
+        drop(lookup);
     m_expiry.stop();
+}
+
+// A lookup nobody waits for any more. (Its query may still be under way on
+// Qt's lookup threads; its answer is ignored.)
+void DnsPrefilter::drop(QDnsLookup *lookup) {
+    lookup->disconnect(this);
+    lookup->abort();
+    lookup->deleteLater();
 }
 
 void DnsPrefilter::startLookups() {
     while (!m_queue.empty() && inFlight() < m_window) {
-        const QString name = m_queue.front().name;
+        const Waiting next = m_queue.front();
         m_queue.pop_front();
-        auto *lookup = new QDnsLookup(QDnsLookup::NS, name, this);
+        auto *lookup = new QDnsLookup(QDnsLookup::NS, next.name, this);
         if (!m_nameserver.isNull())
             lookup->setNameserver(m_nameserver);
         connect(lookup, &QDnsLookup::finished, this, [this, lookup] { finishLookup(lookup); });
-        m_lookups.insert(lookup, m_clock.elapsed());
+        m_lookups.insert(lookup, {next.id, m_clock.elapsed()});
         lookup->lookup();
     }
 }
 
 void DnsPrefilter::finishLookup(QDnsLookup *lookup) {
-    if (m_lookups.remove(lookup) == 0)
+    const auto found = m_lookups.constFind(lookup);
+    if (found == m_lookups.cend())
         return;
+    const qint64 id = found.value().id;
+    m_lookups.erase(found);
     lookup->deleteLater();
     const QString name = lookup->name();
     const QDnsLookup::Error error = lookup->error();
@@ -86,9 +114,9 @@ void DnsPrefilter::finishLookup(QDnsLookup *lookup) {
     }
     if (isDelegated(name, owners)) {
         ++m_delegated;
-        emit delegated(name);
+        emit delegated(id, name);
     } else {
-        emit toRegistry(name);
+        emit toRegistry(id, name);
     }
     startLookups();
 }
@@ -104,15 +132,13 @@ void DnsPrefilter::narrow() {
 
 void DnsPrefilter::expire() {
     const qint64 now = m_clock.elapsed();
-    QStringList late;
+    QVector<Waiting> late;
     for (auto it = m_lookups.begin(); it != m_lookups.end();) {
-        if (now - it.value() >= m_timeoutMs) {
+        if (now - it.value().started >= m_timeoutMs) {
             QDnsLookup *lookup = it.key();
+            late.append({it.value().id, lookup->name(), 0});
             it = m_lookups.erase(it);
-            lookup->disconnect(this);
-            lookup->abort();
-            lookup->deleteLater();
-            late.append(lookup->name());
+            drop(lookup);
         } else {
             ++it;
         }
@@ -120,12 +146,12 @@ void DnsPrefilter::expire() {
     if (!late.isEmpty())
         narrow();
     while (!m_queue.empty() && now - m_queue.front().since >= m_timeoutMs) {
-        late.append(m_queue.front().name);
+        late.append(m_queue.front());
         m_queue.pop_front();
     }
     if (m_queue.empty() && m_lookups.isEmpty())
         m_expiry.stop();
-    for (const QString &name : late)
-        emit toRegistry(name);
+    for (const Waiting &w : std::as_const(late))
+        emit toRegistry(w.id, w.name);
     startLookups();
 }

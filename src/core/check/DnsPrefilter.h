@@ -11,13 +11,15 @@
 class QDnsLookup;
 
 // Files delegated names as taken without asking the registry: an NS lookup
-// for each name submitted, at most window() in flight. An answer holding NS
+// for each name submitted (under the caller's id), at most window() in flight. An answer holding NS
 // records owned by exactly that name gives delegated(); everything else (no
 // such name, no NS records, an error, a timeout, records for another name)
 // gives toRegistry(). DNS never decides that a name is free.
 //
 // It never holds the registry back: a name whose lookup has not answered
-// within the timeout, or that waited that long for room, goes to the registry.
+// within the timeout, or that waited that long for room, goes to the registry;
+// and a caller whose registry channel is idle may withdraw() a name still
+// waiting or in flight and ask the registry itself.
 // Errors and timeouts halve the window (down to one); answers widen it again,
 // one lookup at a time, up to the cap.
 class DnsPrefilter : public QObject {
@@ -33,7 +35,11 @@ public:
     void setCap(int cap);
     void setTimeout(int ms) { m_timeoutMs = qMax(1, ms); }
 
-    void submit(const QString &name);
+    // `id` tells the names apart in the signals (a list may hold a name twice).
+    void submit(qint64 id, const QString &name);
+    // Drops the name of `id`, waiting or in flight, without a signal; false
+    // when it has already been told.
+    bool withdraw(qint64 id);
     // Drops every name waiting or in flight without a signal.
     void clear();
 
@@ -47,25 +53,31 @@ public:
     static bool isDelegated(const QString &name, const QStringList &nsOwners);
 
 signals:
-    void delegated(const QString &name);
-    void toRegistry(const QString &name);
+    void delegated(qint64 id, const QString &name);
+    void toRegistry(qint64 id, const QString &name);
 
 private:
     struct Waiting {
+        qint64 id;
         QString name;
         qint64 since;
+    };
+    struct Lookup {
+        qint64 id;
+        qint64 started;
     };
     void startLookups();
     void finishLookup(QDnsLookup *lookup);
     void expire();
     void narrow();
+    void drop(QDnsLookup *lookup);
 
     QHostAddress m_nameserver;
     int m_cap = kDefaultCap;
     int m_window = kDefaultCap;
     int m_timeoutMs = 2000;
     std::deque<Waiting> m_queue;
-    QHash<QDnsLookup *, qint64> m_lookups; // started at
+    QHash<QDnsLookup *, Lookup> m_lookups;
     QElapsedTimer m_clock;
     QTimer m_expiry;
     qint64 m_lastNarrowed = -1;

@@ -66,11 +66,12 @@ private slots:
         prefilter.setTimeout(300);
         QSignalSpy taken(&prefilter, &DnsPrefilter::delegated);
         QSignalSpy registry(&prefilter, &DnsPrefilter::toRegistry);
-        prefilter.submit(name);
+        prefilter.submit(7, name);
         QTRY_COMPARE_WITH_TIMEOUT(taken.size() + registry.size(), 1, 5000);
         QCOMPARE(taken.size(), delegated ? 1 : 0);
         QCOMPARE(registry.size(), delegated ? 0 : 1);
-        QCOMPARE((delegated ? taken : registry).first().first().toString(), name);
+        QCOMPARE((delegated ? taken : registry).first().at(0).toLongLong(), 7);
+        QCOMPARE((delegated ? taken : registry).first().at(1).toString(), name);
         QCOMPARE(prefilter.delegatedCount(), delegated ? 1 : 0);
         QCOMPARE(dns.queries() >= 1, true);
     }
@@ -84,17 +85,46 @@ private slots:
         prefilter.setTimeout(3000);
         QStringList taken;
         QStringList registry;
-        connect(&prefilter, &DnsPrefilter::delegated, this, [&](const QString &n) { taken << n; });
+        connect(&prefilter, &DnsPrefilter::delegated, this,
+                [&](qint64, const QString &n) { taken << n; });
         connect(&prefilter, &DnsPrefilter::toRegistry, this,
-                [&](const QString &n) { registry << n; });
+                [&](qint64, const QString &n) { registry << n; });
         for (int i = 0; i < 300; ++i)
             prefilter.submit(
-                (i % 10 == 0 ? QStringLiteral("free%1.com") : QStringLiteral("t%1.com")).arg(i));
+                i, (i % 10 == 0 ? QStringLiteral("free%1.com") : QStringLiteral("t%1.com")).arg(i));
         QTRY_COMPARE_WITH_TIMEOUT(taken.size() + registry.size(), 300, 20000);
         QCOMPARE(registry.size(), 30);
         for (const QString &name : registry)
             QVERIFY(name.startsWith(QLatin1String("free")));
         QCOMPARE(QSet<QString>(taken.begin(), taken.end()).size(), 270);
+    }
+
+    // A withdrawn name is told nowhere, waiting or in flight; the others still are.
+    void withdrawDropsAName() {
+        WhoisSimDns dns(isFree);
+        dns.setFault(WhoisSimDns::Fault::Silent);
+        QVERIFY2(dns.listen(kResolver), qPrintable(dns.errorString()));
+        DnsPrefilter prefilter;
+        prefilter.setNameserver(kResolver);
+        prefilter.setCap(1); // "a" in flight, "b" and "c" waiting
+        prefilter.setTimeout(200);
+        QSignalSpy taken(&prefilter, &DnsPrefilter::delegated);
+        QSignalSpy registry(&prefilter, &DnsPrefilter::toRegistry);
+        prefilter.submit(1, QStringLiteral("a.com"));
+        prefilter.submit(2, QStringLiteral("b.com"));
+        prefilter.submit(3, QStringLiteral("c.com"));
+        QCOMPARE(prefilter.inFlight(), 1);
+        QVERIFY(prefilter.withdraw(1)); // in flight: "b" takes its place
+        QVERIFY(prefilter.withdraw(3)); // waiting
+        QVERIFY(!prefilter.withdraw(3));
+        QCOMPARE(prefilter.inFlight(), 1);
+        QCOMPARE(prefilter.waiting(), 0);
+        QTRY_COMPARE(registry.size(), 1);
+        QCOMPARE(registry.first().at(0).toLongLong(), 2);
+        QVERIFY(!prefilter.withdraw(2)); // already told
+        QTest::qWait(400);
+        QCOMPARE(registry.size(), 1);
+        QCOMPARE(taken.size(), 0);
     }
 
     // A resolver that never answers: every name goes on to the registry after
@@ -109,7 +139,7 @@ private slots:
         QSignalSpy taken(&prefilter, &DnsPrefilter::delegated);
         QSignalSpy registry(&prefilter, &DnsPrefilter::toRegistry);
         for (int i = 0; i < 200; ++i)
-            prefilter.submit(QStringLiteral("t%1.com").arg(i));
+            prefilter.submit(i, QStringLiteral("t%1.com").arg(i));
         QTRY_COMPARE_WITH_TIMEOUT(registry.size(), 200, 10000);
         QCOMPARE(taken.size(), 0);
         QVERIFY(prefilter.window() < DnsPrefilter::kDefaultCap);
