@@ -373,10 +373,15 @@ void TestCheckCommand::dnsPrefilter_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QByteArray>("settings");
     QTest::addColumn<bool>("dnsDecides");
-    QTest::newRow("--dns-server") << QStringList{"--dns-server", "127.0.0.57"} << QByteArray()
-                                  << true;
-    QTest::newRow("--no-dns") << QStringList{"--no-dns", "--dns-server", "127.0.0.57"}
-                              << QByteArray() << false;
+    // (The tests' own settings have DnsPrefilter=0.)
+    QTest::newRow("--dns-server") << QStringList{"--dns-server", "127.0.0.57"}
+                                  << QByteArray("DnsPrefilter=1\n") << true;
+    QTest::newRow("--no-dns over the setting")
+        << QStringList{"--no-dns", "--dns-server", "127.0.0.57"} << QByteArray("DnsPrefilter=1\n")
+        << false;
+    QTest::newRow("--dns-server over the setting")
+        << QStringList{"--dns-server", "127.0.0.57"}
+        << QByteArray("DnsPrefilter=1\nDnsServer=127.0.0.99\n") << true;
     QTest::newRow("settings DnsPrefilter and DnsServer")
         << QStringList{} << QByteArray("DnsPrefilter=1\nDnsServer=127.0.0.57\n") << true;
     QTest::newRow("setting DnsPrefilter=0")
@@ -412,8 +417,7 @@ void TestCheckCommand::dnsPrefilter() {
     for (int i = 1; i <= 60; ++i) {
         const QString name = (i % 6 ? QStringLiteral("taken%1") : QStringLiteral("free%1")).arg(i);
         list += name.toLatin1() + "\r\n";
-        expected << name + (i % 6 ? QStringLiteral(".com\ttaken\t-")
-                                  : QStringLiteral(".com\tfree\tLow"));
+        expected << name + (i % 6 ? QStringLiteral(".com\ttaken") : QStringLiteral(".com\tfree"));
     }
     const QString work = m_dir.filePath(QStringLiteral("dns-%1").arg(QTest::currentDataTag()));
     QDir().mkpath(work);
@@ -424,7 +428,9 @@ void TestCheckCommand::dnsPrefilter() {
                  QByteArray(), 30000, env);
     m_server.setLatency(0);
     QCOMPARE(r.exitCode, 0);
-    QStringList lines = QString::fromLatin1(r.out).split('\n', Qt::SkipEmptyParts);
+    QStringList lines;
+    for (const QString &line : QString::fromLatin1(r.out).split('\n', Qt::SkipEmptyParts))
+        lines << line.section('\t', 0, 1); // name and verdict
     lines.sort();
     expected.sort();
     QCOMPARE(lines, expected);

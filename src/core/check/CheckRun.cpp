@@ -187,6 +187,7 @@ void CheckRun::schedulePump() {
 void CheckRun::pump() {
     if (!m_running)
         return;
+    feedDns(); // DNS looks ahead even while every slot is busy
     if (m_options.scheduling == RunOptions::Scheduling::Waves)
         openWave();
     else
@@ -252,7 +253,6 @@ bool CheckRun::nextJob(Job *job) {
 }
 
 void CheckRun::pumpContinuous() {
-    feedDns(); // DNS looks ahead even while every slot is busy
     while (m_running) {
         if (!m_retries.empty()) {
             // Retries go first: new entries wait behind them.
@@ -355,7 +355,6 @@ void CheckRun::openWave() {
         return;
     if (m_endOfList && m_retries.empty() && m_dnsPending.empty() && m_dnsPassed.empty())
         return;
-    feedDns(); // DNS looks ahead while the wave is away
     if (freeWorker(-1, -1) < 0)
         return; // every channel paused: the wave opens when one resumes
     m_waveOpen = true;

@@ -51,11 +51,8 @@ bool DnsPrefilter::withdraw(qint64 id) {
         }
     }
     for (auto it = m_lookups.begin(); it != m_lookups.end(); ++it) {
-        if (it.value().id == id) {
-            QDnsLookup *lookup = it.key();
-            m_lookups.erase(it);
-            drop(lookup);
-            startLookups();
+        if (it.value().id == id && !it.value().told) {
+            it.value().told = true; // still holds its lookup thread until it ends
             return true;
         }
     }
@@ -66,17 +63,14 @@ void DnsPrefilter::clear() {
     m_queue.clear();
     const auto lookups = m_lookups.keys();
     m_lookups.clear();
-    for (QDnsLookup *lookup : lookups)
-        drop(lookup);
+    for (QDnsLookup *lookup : lookups) {
+        // An aborted lookup's query may still be under way on Qt's lookup
+        // threads; its answer is ignored.
+        lookup->disconnect(this);
+        lookup->abort();
+        lookup->deleteLater();
+    }
     m_expiry.stop();
-}
-
-// A lookup nobody waits for any more. (Its query may still be under way on
-// Qt's lookup threads; its answer is ignored.)
-void DnsPrefilter::drop(QDnsLookup *lookup) {
-    lookup->disconnect(this);
-    lookup->abort();
-    lookup->deleteLater();
 }
 
 void DnsPrefilter::startLookups() {
@@ -87,7 +81,7 @@ void DnsPrefilter::startLookups() {
         if (!m_nameserver.isNull())
             lookup->setNameserver(m_nameserver);
         connect(lookup, &QDnsLookup::finished, this, [this, lookup] { finishLookup(lookup); });
-        m_lookups.insert(lookup, {next.id, m_clock.elapsed()});
+        m_lookups.insert(lookup, {next.id, m_clock.elapsed(), false});
         lookup->lookup();
     }
 }
@@ -96,9 +90,13 @@ void DnsPrefilter::finishLookup(QDnsLookup *lookup) {
     const auto found = m_lookups.constFind(lookup);
     if (found == m_lookups.cend())
         return;
-    const qint64 id = found.value().id;
+    const Lookup ended = found.value();
     m_lookups.erase(found);
     lookup->deleteLater();
+    if (ended.told) { // timed out or withdrawn: its thread is free again
+        startLookups();
+        return;
+    }
     const QString name = lookup->name();
     const QDnsLookup::Error error = lookup->error();
     QStringList owners;
@@ -114,9 +112,9 @@ void DnsPrefilter::finishLookup(QDnsLookup *lookup) {
     }
     if (isDelegated(name, owners)) {
         ++m_delegated;
-        emit delegated(id, name);
+        emit delegated(ended.id, name);
     } else {
-        emit toRegistry(id, name);
+        emit toRegistry(ended.id, name);
     }
     startLookups();
 }
@@ -133,14 +131,13 @@ void DnsPrefilter::narrow() {
 void DnsPrefilter::expire() {
     const qint64 now = m_clock.elapsed();
     QVector<Waiting> late;
-    for (auto it = m_lookups.begin(); it != m_lookups.end();) {
-        if (now - it.value().started >= m_timeoutMs) {
-            QDnsLookup *lookup = it.key();
-            late.append({it.value().id, lookup->name(), 0});
-            it = m_lookups.erase(it);
-            drop(lookup);
-        } else {
-            ++it;
+    for (auto it = m_lookups.begin(); it != m_lookups.end(); ++it) {
+        if (!it.value().told && now - it.value().started >= m_timeoutMs) {
+            // The name goes on now; the lookup keeps its place in the window
+            // until it ends, so a stuck resolver never gets more lookups
+            // piled on it than the window.
+            it.value().told = true;
+            late.append({it.value().id, it.key()->name(), 0});
         }
     }
     if (!late.isEmpty())

@@ -11,8 +11,9 @@
 class QDnsLookup;
 
 // Files delegated names as taken without asking the registry: an NS lookup
-// for each name submitted (under the caller's id), at most window() in flight. An answer holding NS
-// records owned by exactly that name gives delegated(); everything else (no
+// for each name submitted (under the caller's id), at most window() in
+// flight. An answer holding NS records owned by exactly that name gives
+// delegated(); everything else (no
 // such name, no NS records, an error, a timeout, records for another name)
 // gives toRegistry(). DNS never decides that a name is free.
 //
@@ -22,10 +23,17 @@ class QDnsLookup;
 // waiting or in flight and ask the registry itself.
 // Errors and timeouts halve the window (down to one); answers widen it again,
 // one lookup at a time, up to the cap.
+//
+// A lookup that timed out or was withdrawn keeps its place in the window until
+// it ends: QDnsLookup runs each lookup as a blocking call on a pool of Qt's
+// (five threads in Qt 6.4) that cannot be cancelled, so lookups started past
+// the stuck ones would only queue behind them.
 class DnsPrefilter : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kDefaultCap = 100;
+    // Twice the lookups Qt 6.4 runs at once: enough to keep its threads busy
+    // (more would only wait in its queue, where a timeout cannot reach them).
+    static constexpr int kDefaultCap = 10;
 
     explicit DnsPrefilter(QObject *parent = nullptr);
     ~DnsPrefilter() override;
@@ -65,12 +73,12 @@ private:
     struct Lookup {
         qint64 id;
         qint64 started;
+        bool told; // the name went on (timeout, withdrawn): the answer is ignored
     };
     void startLookups();
     void finishLookup(QDnsLookup *lookup);
     void expire();
     void narrow();
-    void drop(QDnsLookup *lookup);
 
     QHostAddress m_nameserver;
     int m_cap = kDefaultCap;

@@ -25,6 +25,16 @@ bool isFree(const QString &name) {
 
 } // namespace
 
+// Binds the responder `dns` on kResolver port 53 (which takes root).
+#define START_DNS(dns)                                                                             \
+    do {                                                                                           \
+        if (!(dns).listen(kResolver)) {                                                            \
+            if (geteuid() != 0)                                                                    \
+                QSKIP("a DNS responder needs port 53: run the tests as root");                     \
+            QFAIL(qPrintable((dns).errorString()));                                                \
+        }                                                                                          \
+    } while (false)
+
 class TestCheckRunDns : public QObject {
     Q_OBJECT
 private slots:
@@ -40,7 +50,6 @@ private slots:
 private:
     QString writeList(const QStringList &entries);
     QStringList names(int count, int freeEvery) const;
-    bool startDns(WhoisSimDns &dns);
 
     QTemporaryDir *m_dir = nullptr;
     SettingsStore *m_settings = nullptr;
@@ -83,16 +92,6 @@ QStringList TestCheckRunDns::names(int count, int freeEvery) const {
     return list;
 }
 
-bool TestCheckRunDns::startDns(WhoisSimDns &dns) {
-    if (dns.listen(kResolver))
-        return true;
-    if (geteuid() != 0)
-        QSKIP("a DNS responder needs port 53: run the tests as root");
-    qWarning("cannot bind %s:53: %s", qPrintable(kResolver.toString()),
-             qPrintable(dns.errorString()));
-    return false;
-}
-
 void TestCheckRunDns::dnsAnswersRouteNames_data() {
     QTest::addColumn<int>("fault");
     QTest::addColumn<bool>("waves");
@@ -117,8 +116,7 @@ void TestCheckRunDns::dnsAnswersRouteNames() {
     QFETCH(bool, dnsDecides);
     WhoisSimDns dns(isFree);
     dns.setFault(WhoisSimDns::Fault(fault));
-    if (!startDns(dns))
-        QFAIL("no DNS responder");
+    START_DNS(dns);
     m_whois->setLatency(20); // the registry is slower than DNS, as in life
     const QStringList entries = names(200, 10);
     CheckRun run(m_results, m_settings);
@@ -175,8 +173,8 @@ void TestCheckRunDns::deadResolverDoesNotHoldTheRunBack() {
     QFETCH(bool, listening);
     WhoisSimDns dns(isFree);
     dns.setFault(WhoisSimDns::Fault::Silent);
-    if (listening && !startDns(dns))
-        QFAIL("no DNS responder");
+    if (listening)
+        START_DNS(dns);
     const QStringList entries = names(300, 3);
     CheckRun run(m_results, m_settings);
     run.setEndpoint(WhoisEndpoint{QStringLiteral("127.0.0.1"), m_whois->port()});
@@ -198,13 +196,12 @@ void TestCheckRunDns::deadResolverDoesNotHoldTheRunBack() {
     QCOMPARE(m_whois->receivedQueries().size(), entries.size());
 }
 
-// Names read ahead for DNS are in flight like the registry's: stop sends them
-// to the unchecked file, and the position never passes them.
+// Names read ahead for DNS are in flight like the registry's: the position
+// never passes them, and stop sends them to the unchecked file.
 void TestCheckRunDns::stopSendsNamesAtDnsToUnchecked() {
     WhoisSimDns dns(isFree);
     dns.setFault(WhoisSimDns::Fault::Silent);
-    if (!startDns(dns))
-        QFAIL("no DNS responder");
+    START_DNS(dns);
     m_whois->setFault(WhoisSimServer::Fault::Silent);
     const QStringList entries = names(100, 2);
     CheckRun run(m_results, m_settings);
@@ -227,14 +224,14 @@ void TestCheckRunDns::stopSendsNamesAtDnsToUnchecked() {
     run.stop();
     QCOMPARE(unchecked, entries.mid(0, int(read)));
     QCOMPARE(run.totals().unchecked, read);
-    QCOMPARE(m_settings->read(QStringLiteral("wordNumber")), QStringLiteral("1"));
+    // As with names at the registry: they are in the unchecked file now.
+    QCOMPARE(m_settings->read(QStringLiteral("wordNumber")), QString::number(read + 1));
 }
 
 // Off: no lookup at all, every name asked of the registry.
 void TestCheckRunDns::offAsksTheRegistryOnly() {
     WhoisSimDns dns(isFree);
-    if (!startDns(dns))
-        QFAIL("no DNS responder");
+    START_DNS(dns);
     const QStringList entries = names(50, 5);
     CheckRun run(m_results, m_settings);
     run.setEndpoint(WhoisEndpoint{QStringLiteral("127.0.0.1"), m_whois->port()});

@@ -107,22 +107,24 @@ private slots:
         DnsPrefilter prefilter;
         prefilter.setNameserver(kResolver);
         prefilter.setCap(1); // "a" in flight, "b" and "c" waiting
-        prefilter.setTimeout(200);
+        prefilter.setTimeout(300);
         QSignalSpy taken(&prefilter, &DnsPrefilter::delegated);
         QSignalSpy registry(&prefilter, &DnsPrefilter::toRegistry);
         prefilter.submit(1, QStringLiteral("a.com"));
         prefilter.submit(2, QStringLiteral("b.com"));
         prefilter.submit(3, QStringLiteral("c.com"));
         QCOMPARE(prefilter.inFlight(), 1);
-        QVERIFY(prefilter.withdraw(1)); // in flight: "b" takes its place
+        QVERIFY(prefilter.withdraw(1)); // in flight: it keeps its place until it ends
+        QVERIFY(!prefilter.withdraw(1));
         QVERIFY(prefilter.withdraw(3)); // waiting
         QVERIFY(!prefilter.withdraw(3));
         QCOMPARE(prefilter.inFlight(), 1);
-        QCOMPARE(prefilter.waiting(), 0);
+        QCOMPARE(prefilter.waiting(), 1);
+        // "b" goes on at its timeout, whether or not it got its lookup yet.
         QTRY_COMPARE(registry.size(), 1);
         QCOMPARE(registry.first().at(0).toLongLong(), 2);
         QVERIFY(!prefilter.withdraw(2)); // already told
-        QTest::qWait(400);
+        QTRY_COMPARE_WITH_TIMEOUT(prefilter.inFlight(), 0, 10000);
         QCOMPARE(registry.size(), 1);
         QCOMPARE(taken.size(), 0);
     }
@@ -143,7 +145,11 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(registry.size(), 200, 10000);
         QCOMPARE(taken.size(), 0);
         QVERIFY(prefilter.window() < DnsPrefilter::kDefaultCap);
-        QCOMPARE(prefilter.inFlight() + prefilter.waiting(), 0);
+        QCOMPARE(prefilter.waiting(), 0);
+        // The lookups that timed out end with the C library's own timeout:
+        // none was left behind, none more was started on the stuck resolver.
+        QVERIFY(dns.queries() <= DnsPrefilter::kDefaultCap);
+        QTRY_COMPARE_WITH_TIMEOUT(prefilter.inFlight(), 0, 10000);
     }
 };
 
