@@ -27,6 +27,11 @@ void DnsPrefilter::setCap(int cap) {
     m_window = qMin(m_window, m_cap);
 }
 
+void DnsPrefilter::limitResolverWait() {
+    if (qEnvironmentVariableIsEmpty("RES_OPTIONS"))
+        qputenv("RES_OPTIONS", "timeout:1 attempts:2");
+}
+
 bool DnsPrefilter::isDelegated(const QString &name, const QStringList &nsOwners) {
     const QString wanted = bare(name);
     for (const QString &owner : nsOwners) {

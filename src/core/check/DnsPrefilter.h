@@ -56,6 +56,13 @@ public:
     int waiting() const { return int(m_queue.size()); }
     qint64 delegatedCount() const { return m_delegated; }
 
+    // Shortens the C library's wait for a silent resolver (5 s times 2 tries
+    // by default) to 1 s times 2 tries through RES_OPTIONS, unless the user
+    // has set it: a timed-out lookup still holds one of Qt's lookup threads
+    // that long, and the program's exit waits for those threads. For main(),
+    // before any thread starts.
+    static void limitResolverWait();
+
     // The answer rule, for the lookup's outcome: true when `nsOwners` (the
     // owner names of the NS records of an answer without error) holds `name`.
     static bool isDelegated(const QString &name, const QStringList &nsOwners);
