@@ -117,7 +117,8 @@ void TestCheckRunDns::dnsAnswersRouteNames() {
     WhoisSimDns dns(isFree);
     dns.setFault(WhoisSimDns::Fault(fault));
     START_DNS(dns);
-    m_whois->setLatency(20); // the registry is slower than DNS, as in life
+    // The registry is slower than DNS, as in life (and as the bound below needs).
+    m_whois->setLatency(dnsDecides ? 100 : 0);
     const QStringList entries = names(200, 10);
     CheckRun run(m_results, m_settings);
     run.setEndpoint(WhoisEndpoint{QStringLiteral("127.0.0.1"), m_whois->port()});

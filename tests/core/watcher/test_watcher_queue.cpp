@@ -289,7 +289,7 @@ void TestWatcherQueue::dnsPrefilter() {
             QSKIP("a DNS responder needs port 53: run the tests as root");
         QFAIL(qPrintable(dns.errorString()));
     }
-    m_server->setLatency(20); // WHOIS is slower than DNS, as in life
+    m_server->setLatency(50); // WHOIS is slower than DNS, as in life
     auto w = makeWatcher();
     w->queue.setDnsPrefilter(true, resolver, 60000);
     QStringList page;
