@@ -19,10 +19,11 @@ public:
                                                                      QFileDevice::ExeOwner);
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(base + QStringLiteral("/config")));
         // Check runs look names up in DNS by default, through the system's
-        // resolver: not from the tests, which ask loopback servers only. A
-        // test of the pre-filter turns it on with its own resolver.
-        QDir(base).mkpath(QStringLiteral("config/Tarvello"));
-        QFile settings(base + QStringLiteral("/config/Tarvello/Tarvello.ini"));
+        // resolver: not from the tests, which ask loopback servers only. The
+        // organization-wide settings file is read behind the program's own,
+        // which tests clear; a test of the pre-filter turns it on with its
+        // own resolver.
+        QFile settings(base + QStringLiteral("/config/Tarvello.ini"));
         if (settings.open(QIODevice::WriteOnly))
             settings.write("[Settings]\nDnsPrefilter=0\n");
         // A lookup of a silent test resolver holds one of Qt's lookup threads
