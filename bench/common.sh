@@ -64,3 +64,19 @@ rate_report() {
 timestamp() {
     perl -MTime::HiRes=time -ne 'printf "%.4f\t%s", time, $_; $|=1'
 }
+
+# check_rate MODE LIST: runs tarvello-check over LIST against the started
+# whois-sim (MODE continuous, or waves for --waves) in an emptied working folder;
+# sets VERDICTS and RATE (names/s over the whole run).
+check_rate() {
+    rm -rf "$WORK/home"/*
+    local flag=""
+    [ "$1" = waves ] && flag="--waves"
+    local start end
+    start=$(date +%s.%N)
+    "$BIN/tarvello-check" $flag --whois-host "127.0.0.1:$SIM_PORT" --workdir "$WORK/home" \
+        "$2" >"$WORK/out.txt" 2>"$WORK/err.txt" || true
+    end=$(date +%s.%N)
+    VERDICTS=$(wc -l <"$WORK/out.txt")
+    RATE=$(rate "$VERDICTS" "$start" "$end")
+}

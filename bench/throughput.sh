@@ -6,14 +6,7 @@ NAMES="${NAMES:-5000}"
 start_sim --latency "${LATENCY:-50}"
 make_list "$WORK/list.txt" "$NAMES" bench
 for mode in continuous waves; do
-    rm -rf "$WORK/home"/*
-    flag=""; [ "$mode" = waves ] && flag="--waves"
-    start=$(date +%s.%N)
-    "$BIN/tarvello-check" $flag --whois-host "127.0.0.1:$SIM_PORT" --workdir "$WORK/home" \
-        "$WORK/list.txt" >"$WORK/out.txt" 2>"$WORK/err.txt"
-    end=$(date +%s.%N)
-    verdicts=$(wc -l <"$WORK/out.txt")
-    r=$(rate "$verdicts" "$start" "$end")
-    awk -v m="$mode" -v n="$verdicts" -v r="$r" 'BEGIN {
+    check_rate "$mode" "$WORK/list.txt"
+    awk -v m="$mode" -v n="$VERDICTS" -v r="$RATE" 'BEGIN {
         printf "%-10s %d verdicts, %d names/s, %.2f of the 500 names/s bound\n", m, n, r, r / 500 }'
 done

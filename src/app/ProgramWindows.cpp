@@ -1,6 +1,7 @@
 #include "app/ProgramWindows.h"
 
 #include "core/check/WhoisEndpoint.h"
+#include "core/util/Branding.h"
 #include "gui/main/MainWindow.h"
 
 #include <QGuiApplication>
@@ -17,6 +18,7 @@ ProgramWindows::~ProgramWindows() {
     delete m_watcher; // so does the page watcher
     delete m_builder; // and the list builder
     delete m_creator;
+    delete m_help; // a top-level window of its own
     delete m_main;
 }
 
@@ -32,6 +34,8 @@ void ProgramWindows::openMainWindow() {
     connect(m_main, &MainWindow::listBuilderRequested, this, &ProgramWindows::showListBuilder);
     connect(m_main->results(), &ResultLists::overflowed, this, &ProgramWindows::showOverflowNotice);
     m_main->load();
+    if (!m_mainTitleNote.isEmpty())
+        m_main->setWindowTitle(m_main->windowTitle() + m_mainTitleNote);
     // Without a window manager a maximise request does nothing: fill the
     // screen ourselves first.
     if (QScreen *screen = QGuiApplication::primaryScreen())
@@ -68,7 +72,8 @@ void ProgramWindows::showHelpWindow() {
         bringToFront(m_help);
         return;
     }
-    auto *help = new HelpWindow(HelpWindow::helpFilePath(m_folder), m_settings, m_main);
+    // An ordinary top-level window: the main window can come in front of it.
+    auto *help = new HelpWindow(HelpWindow::helpFilePath(m_folder), m_settings);
     if (!help->load())
         return; // the help file is missing: the window said so and closed
     m_help = help;
@@ -94,7 +99,7 @@ void ProgramWindows::showWhoisWindow(const QString &name) {
 
 void ProgramWindows::showOverflowNotice() {
     if (!m_notice)
-        m_notice = new NoticeWindow(m_main);
+        m_notice = new NoticeWindow(modBranding().productName, m_main);
     bringToFront(m_notice);
 }
 
@@ -119,6 +124,7 @@ void ProgramWindows::showCreatorWindow() {
     }
     m_creator = new NameCreatorWindow(m_main);
     m_creator->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_creator, &NameCreatorWindow::listWritten, m_main, &MainWindow::runSourceList);
     m_creator->show();
 }
 
@@ -127,8 +133,10 @@ void ProgramWindows::showListBuilder() {
         bringToFront(m_builder);
         return;
     }
-    auto *builder = new ListBuilderWindow(m_main);
-    if (!builder->start()) {
+    auto *builder =
+        new ListBuilderWindow(m_folder, SearchEngineHosts::fromSettings(*m_settings), m_main);
+    connect(builder, &ListBuilderWindow::listWritten, m_main, &MainWindow::runSourceList);
+    if (!builder->start(m_main->searchRequest())) {
         delete builder;
         return;
     }

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "gui/main/MainWindow.h"
+#include "core/check/WhoisLookup.h"
 #include "core/util/SettingsStore.h"
 #include "core/util/WorkingFolder.h"
-#include "gui/sources/ListBuilderWindow.h"
-#include "gui/sources/NameCreatorWindow.h"
-#include "gui/watcher/WatcherWindow.h"
 #include "gui/dialogs/HelpWindow.h"
 #include "gui/dialogs/NoticeWindow.h"
 #include "gui/dialogs/WebsiteWindow.h"
-#include "core/check/WhoisLookup.h"
 #include "gui/dialogs/WhoisWindow.h"
+#include "gui/main/MainWindow.h"
+#include "gui/sources/ListBuilderWindow.h"
+#include "gui/sources/NameCreatorWindow.h"
+#include "gui/watcher/WatcherWindow.h"
 
 #include <QObject>
 #include <QPointer>
@@ -46,6 +46,9 @@ public:
     void showListBuilder();
     // How long the WHOIS information window waits for the server.
     void setWhoisTimeout(int ms) { m_whoisTimeoutMs = ms; }
+    // Text appended to the main window's title (" — answers from the local
+    // simulator" in the demo); set before openMainWindow().
+    void setMainTitleNote(const QString &note) { m_mainTitleNote = note; }
 
     NoticeWindow *noticeWindow() const { return m_notice; }
     HelpWindow *helpWindow() const { return m_help; }
@@ -69,4 +72,5 @@ private:
     QPointer<NameCreatorWindow> m_creator;
     QPointer<ListBuilderWindow> m_builder;
     int m_whoisTimeoutMs = WhoisLookup::kDefaultTimeoutMs;
+    QString m_mainTitleNote;
 };

@@ -6,6 +6,7 @@
 #include "core/util/SettingsStore.h"
 #include "core/util/WorkingFolder.h"
 #include "gui/dialogs/SplashWindow.h"
+#include "gui/widgets/WidgetHelpers.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -21,6 +22,7 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvello"));
     QApplication::setOrganizationName(QStringLiteral("Tarvello"));
+    QApplication::setWindowIcon(applicationIcon());
 
     // One program (or tarvello-check) per working folder: a second one would
     // interleave its rewrites of the same list files.
@@ -36,6 +38,9 @@ int main(int argc, char **argv) {
 
     SettingsStore settings;
     ProgramWindows windows(WorkingFolder(folder), &settings);
+    // scripts/run.sh --demo points the program at the local simulator.
+    if (!qEnvironmentVariableIsEmpty("TARVELLO_DEMO"))
+        windows.setMainTitleNote(QStringLiteral(" — answers from the local simulator"));
     auto *splash = new SplashWindow(modBranding().productName, [&] { windows.openMainWindow(); });
     splash->show();
     return app.exec();

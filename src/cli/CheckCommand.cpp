@@ -45,6 +45,9 @@ CheckCommand::CheckCommand(const CheckOptions &options, FILE *out, FILE *err, QO
     connect(&m_results, &ResultLists::profileFilesKept, this,
             [this](const QStringList &kept) { m_kept += kept; });
     connect(&m_run, &CheckRun::verdict, this, &CheckCommand::printVerdict);
+    if (printsUncheckedLines(options))
+        connect(&m_run, &CheckRun::unchecked, this, &CheckCommand::printUnchecked);
+    connect(&m_run, &CheckRun::serverUnreachable, this, &CheckCommand::reportUnreachable);
     connect(&m_run, &CheckRun::waveStarted, this, [this] {
         std::fflush(m_out);
         if (m_progress)
@@ -80,7 +83,7 @@ void CheckCommand::start() {
     m_started = true;
     m_clock.start();
     m_count = CandidateList(m_options.listFile).countListEntries();
-    const QByteArray header = verdictHeader(m_options.format);
+    const QByteArray header = verdictHeader(m_options.format, m_options.showUnchecked);
     std::fwrite(header.constData(), 1, size_t(header.size()), m_out);
     if (m_progress)
         m_progressTimer.start();
@@ -102,6 +105,8 @@ void CheckCommand::stopBySignal(int signalNumber) {
 int CheckCommand::exitStatus() const {
     if (m_signal != 0)
         return 128 + m_signal;
+    if (m_run.stoppedUnreachable())
+        return Unreachable;
     if (!m_failedWrites.isEmpty())
         return WriteFailed;
     return m_run.totals().unchecked > 0 ? SomeUnchecked : AllVerdicts;
@@ -112,9 +117,24 @@ void CheckCommand::printVerdict(const QString &name, bool free) {
         return;
     if (m_outIsTerminal)
         clearProgress();
-    const QByteArray line = verdictLine(m_options.format, name, free,
-                                        free ? profileLabel(freeListFor(name)) : QString());
+    const QByteArray line =
+        verdictLine(m_options.format, name, free,
+                    free ? profileLabel(freeListFor(name)) : QString(), m_options.showUnchecked);
     std::fwrite(line.constData(), 1, size_t(line.size()), m_out);
+}
+
+void CheckCommand::printUnchecked(const QString &entry, const QString &reason) {
+    if (m_outIsTerminal)
+        clearProgress();
+    const QByteArray line = uncheckedLine(m_options.format, entry, reason);
+    std::fwrite(line.constData(), 1, size_t(line.size()), m_out);
+}
+
+void CheckCommand::reportUnreachable(const QString &text) {
+    std::fflush(m_out);
+    clearProgress();
+    std::fprintf(m_err, "tarvello-check: %s\n", qPrintable(text));
+    std::fflush(m_err);
 }
 
 void CheckCommand::clearProgress() {
@@ -182,13 +202,27 @@ void CheckCommand::printSummary(bool endOfList) {
     if (m_options.engine.dnsPrefilter)
         std::fprintf(m_err, "taken by DNS (no registry query): %lld\n",
                      static_cast<long long>(t.dns));
+    for (auto it = t.reasons.cbegin(); it != t.reasons.cend(); ++it)
+        std::fprintf(m_err, "  without verdict, %s: %lld\n", qPrintable(it.key()),
+                     static_cast<long long>(it.value()));
     if (t.unchecked > 0)
         std::fprintf(m_err, "names without verdict were added to %s: check it again as a list\n",
                      qPrintable(QDir::toNativeSeparators(m_run.uncheckedPath())));
     for (const QString &path : std::as_const(m_kept))
         std::fprintf(m_err, "free names of an earlier run were kept in %s\n",
                      qPrintable(QDir::toNativeSeparators(path)));
-    if (!endOfList) {
+    if (!endOfList && m_signal == 0 && m_run.stoppedUnreachable() && m_run.nextEntry() > m_count) {
+        std::fprintf(m_err, "stopped: no server could be reached\n");
+    } else if (!endOfList && m_signal == 0 && m_run.stoppedUnreachable()) {
+        const QString list = m_listDescription.isEmpty()
+                                 ? QDir::toNativeSeparators(m_options.listFile)
+                                 : m_listDescription;
+        std::fprintf(m_err,
+                     "stopped at entry %lld of %lld: no server could be reached; when it can, go "
+                     "on with --from %lld %s\n",
+                     static_cast<long long>(m_run.safePosition()), static_cast<long long>(m_count),
+                     static_cast<long long>(m_run.safePosition()), qPrintable(list));
+    } else if (!endOfList) {
         const QString list = m_listDescription.isEmpty()
                                  ? QDir::toNativeSeparators(m_options.listFile)
                                  : m_listDescription;

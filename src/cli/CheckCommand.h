@@ -21,6 +21,7 @@ public:
         AllVerdicts = 0,   // every name got a verdict
         SomeUnchecked = 1, // the run completed, some names are in Unchecked.txt
         WriteFailed = 3,   // a file of the working folder could not be written
+        Unreachable = 4,   // no server could be reached: the run stopped at once
     };
 
     // `options.workDir` is the working folder and `options.listFile` the file
@@ -44,6 +45,8 @@ signals:
 
 private:
     void printVerdict(const QString &name, bool free);
+    void printUnchecked(const QString &entry, const QString &reason);
+    void reportUnreachable(const QString &text);
     void printProgress();
     void clearProgress();
     void printSummary(bool endOfList);

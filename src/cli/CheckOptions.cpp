@@ -27,6 +27,10 @@ const char kDescription[] =
     "(CR LF, RFC 4180 quoting, empty profile for a taken name); jsonl prints one object a\n"
     "line: "
     "{\"name\":...,\"verdict\":\"free\"|\"taken\",\"profile\":\"High\"|\"Mid\"|\"Low\"|null}.\n"
+    "A name without a verdict gets a line too in jsonl (and in tsv and csv with\n"
+    "--show-unchecked): the list entry as read and why, {\"name\":...,\"verdict\":null,\n"
+    "\"profile\":null,\"reason\":\"host not found\"}; in tsv ENTRY TAB unchecked TAB - TAB\n"
+    "REASON; in csv ENTRY,unchecked,,REASON under the header name,verdict,profile,reason.\n"
     "On a terminal a progress line (entries, percentage, names per second, time left) goes\n"
     "to standard error; a summary goes there at the end.\n"
     "Ctrl+C (SIGINT) and SIGTERM stop the run as the Stop button does: the names being\n"
@@ -35,7 +39,9 @@ const char kDescription[] =
     "second one is refused, naming the process that holds the folder.\n"
     "Exit status: 0 every name got a verdict; 1 the run completed but some names are in\n"
     "Unchecked.txt; 2 bad usage, an unreadable list or a working folder in use; 3 a file\n"
-    "could not be written; 130 stopped by SIGINT; 143 stopped by SIGTERM.\n"
+    "could not be written; 4 the server cannot be reached (its host name does not resolve\n"
+    "or it refuses every connection: the run stops at once); 130 stopped by SIGINT; 143\n"
+    "stopped by SIGTERM.\n"
     "\n"
     "tarvello-check --extract FILE...\n"
     "Checks nothing: prints, one per line and in order, the domain names the page watcher\n"
@@ -106,6 +112,14 @@ QVector<CheckOption> checkOptionTable() {
                             QStringLiteral("Print only the free names' lines.")),
          [](const QString &, CheckOptions &o) {
              o.freeOnly = true;
+             return QString();
+         }},
+        {QCommandLineOption(QStringLiteral("show-unchecked"),
+                            QStringLiteral("Also print a line for each name without a verdict, "
+                                           "with the reason (jsonl always does, unless "
+                                           "--free-only).")),
+         [](const QString &, CheckOptions &o) {
+             o.showUnchecked = true;
              return QString();
          }},
         {QCommandLineOption(QStringLiteral("quiet"),

@@ -19,6 +19,7 @@ struct CheckOptions {
     int tickMs = 1000;
     VerdictFormat format = VerdictFormat::Tsv;
     bool freeOnly = false;
+    bool showUnchecked = false; // lines for names without a verdict in tsv and csv too
     bool quiet = false;
     bool extract = false;
     QStringList pageFiles; // --extract FILE...
@@ -52,3 +53,9 @@ struct CheckCommandLine {
 // Reads the arguments (the program name first). Reads the WhoisHost setting
 // when --whois-host is not given; touches no file otherwise.
 CheckCommandLine readCheckCommandLine(const QStringList &arguments);
+
+// Whether tarvello-check prints a line for each name without a verdict: always
+// in jsonl (unless --free-only), in the other formats with --show-unchecked.
+inline bool printsUncheckedLines(const CheckOptions &options) {
+    return options.showUnchecked || (options.format == VerdictFormat::Jsonl && !options.freeOnly);
+}

@@ -44,12 +44,15 @@ bool parseVerdictFormat(const QString &text, VerdictFormat *format) {
     return true;
 }
 
-QByteArray verdictHeader(VerdictFormat format) {
-    return format == VerdictFormat::Csv ? QByteArray("name,verdict,profile\r\n") : QByteArray();
+QByteArray verdictHeader(VerdictFormat format, bool withReasons) {
+    if (format != VerdictFormat::Csv)
+        return QByteArray();
+    return withReasons ? QByteArray("name,verdict,profile,reason\r\n")
+                       : QByteArray("name,verdict,profile\r\n");
 }
 
-QByteArray verdictLine(VerdictFormat format, const QString &name, bool free,
-                       const QString &profile) {
+QByteArray verdictLine(VerdictFormat format, const QString &name, bool free, const QString &profile,
+                       bool withReasons) {
     const QByteArray verdict = free ? "free" : "taken";
     switch (format) {
     case VerdictFormat::Tsv:
@@ -57,10 +60,29 @@ QByteArray verdictLine(VerdictFormat format, const QString &name, bool free,
                (free ? profile.toLatin1() : QByteArray("-")) + '\n';
     case VerdictFormat::Csv:
         return csvField(name.toLatin1()) + ',' + verdict + ',' +
-               (free ? profile.toLatin1() : QByteArray()) + "\r\n";
+               (free ? profile.toLatin1() : QByteArray()) + (withReasons ? "," : "") + "\r\n";
     case VerdictFormat::Jsonl:
         return "{\"name\":" + jsonString(name) + ",\"verdict\":\"" + verdict +
                "\",\"profile\":" + (free ? jsonString(profile) : QByteArray("null")) + "}\n";
+    }
+    return QByteArray();
+}
+
+QByteArray uncheckedLine(VerdictFormat format, const QString &entry, const QString &reason) {
+    switch (format) {
+    case VerdictFormat::Tsv: {
+        QByteArray field = entry.toLatin1();
+        for (char &c : field) {
+            if (uchar(c) < 0x20 || uchar(c) == 0x7f)
+                c = '?';
+        }
+        return field + "\tunchecked\t-\t" + reason.toLatin1() + '\n';
+    }
+    case VerdictFormat::Csv:
+        return csvField(entry.toLatin1()) + ",unchecked,," + csvField(reason.toLatin1()) + "\r\n";
+    case VerdictFormat::Jsonl:
+        return "{\"name\":" + jsonString(entry) +
+               ",\"verdict\":null,\"profile\":null,\"reason\":" + jsonString(reason) + "}\n";
     }
     return QByteArray();
 }

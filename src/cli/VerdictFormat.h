@@ -15,8 +15,15 @@ enum class VerdictFormat {
 bool parseVerdictFormat(const QString &text, VerdictFormat *format);
 
 // What goes before the first verdict line (the CSV header; nothing otherwise).
-QByteArray verdictHeader(VerdictFormat format);
+// `withReasons`: lines for names without a verdict follow too, and the CSV
+// records get a fourth field, "reason".
+QByteArray verdictHeader(VerdictFormat format, bool withReasons = false);
 // One verdict line, its line end included. `profile` is the free name's
 // column ("High", "Mid", "Low"), empty for a taken name.
-QByteArray verdictLine(VerdictFormat format, const QString &name, bool free,
-                       const QString &profile);
+QByteArray verdictLine(VerdictFormat format, const QString &name, bool free, const QString &profile,
+                       bool withReasons = false);
+// The line of a list entry (as read) that got no verdict, and why:
+//   tsv    entry TAB unchecked TAB - TAB reason   (control characters as '?')
+//   csv    entry,unchecked,,reason
+//   jsonl  {"name":"...","verdict":null,"profile":null,"reason":"..."}
+QByteArray uncheckedLine(VerdictFormat format, const QString &entry, const QString &reason);

@@ -1,6 +1,7 @@
-#include "app/ProgramWindows.h"
 #include "WhoisSimServer.h"
+#include "app/ProgramWindows.h"
 #include "support/TestMain.h"
+#include "support/WindowTesting.h"
 
 #include <QAction>
 #include <QApplication>
@@ -47,6 +48,7 @@ private slots:
     void secondWhoisOpeningShowsOnlyTheSecondName();
     void overflowsOpenOneNotice();
     void closingTheMainWindowClosesTheOthers();
+    void titleNoteFollowsTheCaption();
 
 private:
     void openProgram();
@@ -126,13 +128,13 @@ void TestProgramWindows::menusAndVendorButtonOpenTheirWindows() {
     openProgram();
     MainWindow *main = m_windows->mainWindow();
     QVERIFY(!m_windows->helpWindow());
-    main->mnuHelpItem[0]->trigger();
+    menuItem(main, "mnuHelpItem", 0)->trigger();
     QPointer<HelpWindow> help = m_windows->helpWindow();
     QVERIFY(help && help->isVisible());
-    main->mnuHelpItem[0]->trigger(); // the open window comes forward
+    menuItem(main, "mnuHelpItem", 0)->trigger(); // the open window comes forward
     QCOMPARE(m_windows->helpWindow(), help.data());
 
-    main->cmdWebsite->click();
+    child<QPushButton>(main, "cmdWebsite")->click();
     QVERIFY(m_windows->websiteWindow());
     QVERIFY(m_windows->websiteWindow()->isVisible());
     QVERIFY(m_windows->websiteWindow()->windowState() & Qt::WindowMaximized);
@@ -145,7 +147,7 @@ void TestProgramWindows::secondWhoisOpeningShowsOnlyTheSecondName() {
     MainWindow *main = m_windows->mainWindow();
     main->results()->addTakenName("first.com");
     main->results()->addTakenName("second.com");
-    QListWidget *registered = main->lists[RegisteredList];
+    QListWidget *registered = main->listWidget(ResultList::Registered);
     registered->setCurrentRow(0);
     emit registered->doubleClicked(registered->currentIndex());
     QPointer<WhoisWindow> first = m_windows->whoisWindow();
@@ -193,6 +195,18 @@ void TestProgramWindows::closingTheMainWindowClosesTheOthers() {
     QTRY_VERIFY(main.isNull());
     for (const auto &w : others)
         QTRY_VERIFY(w.isNull());
+}
+
+// The demo's note is appended to the main window's own caption.
+void TestProgramWindows::titleNoteFollowsTheCaption() {
+    openProgram();
+    const QString caption = m_windows->mainWindow()->windowTitle();
+    m_windows.reset();
+    m_windows = std::make_unique<ProgramWindows>(WorkingFolder(home()), m_settings.get());
+    m_windows->setMainTitleNote(QStringLiteral(" — answers from the local simulator"));
+    m_windows->openMainWindow();
+    QCOMPARE(m_windows->mainWindow()->windowTitle(),
+             caption + QStringLiteral(" — answers from the local simulator"));
 }
 
 TARVELLO_TEST_MAIN_WITH(QApplication, TestProgramWindows)

@@ -2,6 +2,7 @@
 #include "core/util/Branding.h"
 #include "support/FakeHttpServer.h"
 #include "support/TestMain.h"
+#include "support/WindowTesting.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -53,8 +54,7 @@ void TestSourceWindows::cleanup() {
 
 void TestSourceWindows::choose(const QString &caption) {
     MainWindow *main = m_windows->mainWindow();
-    main->Combo1->setCurrentText(caption);
-    main->selectSearchType();
+    main->chooseSearchType(caption);
 }
 
 void TestSourceWindows::generateNamesShowsTheOpenCreator() {
@@ -78,14 +78,14 @@ void TestSourceWindows::searchWhileBuildingOnlyShowsTheBuilder() {
     m_http.holdPage("/search/dir");
     choose("Yahoo Search");
     MainWindow *main = m_windows->mainWindow();
-    main->txtSearch->setText("red car");
-    main->cmdCreate->click();
+    child<QLineEdit>(main, "txtSearch")->setText("red car");
+    child<QToolButton>(main, "cmdCreate")->click();
     QPointer<ListBuilderWindow> builder = m_windows->listBuilderWindow();
     QVERIFY(builder);
     QVERIFY(builder->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(m_http.requests().size() == 1, 60000);
     builder->hide();
-    main->cmdCreate->click();
+    child<QToolButton>(main, "cmdCreate")->click();
     QCOMPARE(m_windows->listBuilderWindow(), builder.data());
     QVERIFY(builder->isVisible());
     QCOMPARE(builder->build()->pageStart(), qint64(1));

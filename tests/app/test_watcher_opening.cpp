@@ -1,7 +1,8 @@
 #include "FakeHttpServer.h"
-#include "app/ProgramWindows.h"
 #include "WhoisSimServer.h"
+#include "app/ProgramWindows.h"
 #include "support/TestMain.h"
+#include "support/WindowTesting.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -42,17 +43,14 @@ void TestWatcherOpening::browseForNamesOpensTheWatcher() {
     windows.openMainWindow();
     MainWindow *main = windows.mainWindow();
 
-    const auto browse = [main] {
-        main->Combo1->setCurrentText("Browse for names");
-        main->selectSearchType();
-    };
+    const auto browse = [main] { main->chooseSearchType("Browse for names"); };
     browse();
     QPointer<WatcherWindow> watcher = windows.watcherWindow();
     QVERIFY(watcher && watcher->isVisible());
     QVERIFY(watcher->windowState() & Qt::WindowMaximized);
     watcher->queue()->setTickInterval(20);
-    QTRY_COMPARE_WITH_TIMEOUT(watcher->List1->count(), 1, 30000);
-    QCOMPARE(watcher->List1->item(0)->text(), QString("opening.com"));
+    QTRY_COMPARE_WITH_TIMEOUT(child<QListWidget>(watcher, "List1")->count(), 1, 30000);
+    QCOMPARE(child<QListWidget>(watcher, "List1")->item(0)->text(), QString("opening.com"));
     QVERIFY(QFile::exists(home() + "/BrowserSearch.txt"));
 
     // Chosen again: the open window comes forward, no second one.
@@ -64,7 +62,7 @@ void TestWatcherOpening::browseForNamesOpensTheWatcher() {
     QCOMPARE(open, 1);
 
     // A name of the Unregistered list opens its WHOIS record.
-    const QListWidget *list = watcher->List1;
+    const QListWidget *list = child<QListWidget>(watcher, "List1");
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       list->visualItemRect(list->item(0)).center());
     QVERIFY(windows.whoisWindow());

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -47,8 +48,12 @@ private slots:
     void secondRunKeepsTheFirstRunsNames();
     void formats_data();
     void formats();
+    void uncheckedLines_data();
+    void uncheckedLines();
     void exitStatus_data();
     void exitStatus();
+    void unreachableServerStopsAtOnce_data();
+    void unreachableServerStopsAtOnce();
     void badUsage_data();
     void badUsage();
     void helpDocumentsTheOptions();
@@ -189,6 +194,42 @@ void TestCheckCommand::formats() {
     QCOMPARE(got, lines);
 }
 
+// Names without a verdict get a line with the reason: always in jsonl (but for
+// --free-only), in the other formats with --show-unchecked.
+void TestCheckCommand::uncheckedLines_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("out");
+    const QByteArray reason = "never sent: not a .com/.net name";
+    QTest::newRow("tsv: verdicts only") << QStringList{} << QByteArray("abc.com\tfree\tHigh\n");
+    QTest::newRow("tsv, --show-unchecked")
+        << QStringList{"--show-unchecked"}
+        << QByteArray("example.org\tunchecked\t-\t" + reason + "\nabc.com\tfree\tHigh\n");
+    QTest::newRow("csv, --show-unchecked")
+        << QStringList{"--format", "csv", "--show-unchecked"}
+        << QByteArray("name,verdict,profile,reason\r\nexample.org,unchecked,," + reason +
+                      "\r\nabc.com,free,High,\r\n");
+    QTest::newRow("jsonl")
+        << QStringList{"--format", "jsonl"}
+        << QByteArray("{\"name\":\"example.org\",\"verdict\":null,\"profile\":null,\"reason\":\"" +
+                      reason +
+                      "\"}\n{\"name\":\"abc.com\",\"verdict\":\"free\",\"profile\":\"High\"}\n");
+    QTest::newRow("jsonl, --free-only")
+        << QStringList{"--format", "jsonl", "--free-only"}
+        << QByteArray("{\"name\":\"abc.com\",\"verdict\":\"free\",\"profile\":\"High\"}\n");
+}
+
+void TestCheckCommand::uncheckedLines() {
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, out);
+    // The first entry is never sent: its line comes before the second's verdict.
+    const QString list = writeList("example.org\r\nabc\r\n\r\n");
+    QTemporaryDir work;
+    const Result r = runCheck(hostArgs() + args + QStringList{"--workdir", work.path(), list});
+    QCOMPARE(r.out, out);
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains("without verdict, never sent: not a .com/.net name: 1"), r.err);
+}
+
 // The exit status tells how the run went: every verdict, some names left
 // in Unchecked.txt, a file that could not be written.
 void TestCheckCommand::exitStatus_data() {
@@ -218,6 +259,50 @@ void TestCheckCommand::exitStatus() {
     const Result r = runCheck(hostArgs() + QStringList{"--workdir", work.path(), writeList(list)});
     QVERIFY2(r.err.contains(message.toLatin1()), r.err);
     QCOMPARE(r.exitCode, status);
+}
+
+// A server that cannot be reached is named at once with the setting and flag
+// that choose it; the run stops instead of going through the list.
+void TestCheckCommand::unreachableServerStopsAtOnce_data() {
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("host does not resolve") << "whois.tarvello.invalid"
+                                           << "host not found";
+    QTest::newRow("port refuses") << "refused"
+                                  << "connection refused";
+}
+
+void TestCheckCommand::unreachableServerStopsAtOnce() {
+    QFETCH(QString, host);
+    QFETCH(QString, reason);
+    QString shown = host + QStringLiteral(":43");
+    if (host == QLatin1String("refused")) {
+        QTcpServer closed; // a port nothing listens on once it is closed
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        host = shown = QStringLiteral("127.0.0.1:%1").arg(closed.serverPort());
+    }
+    QByteArray entries;
+    for (int i = 1; i <= 100; ++i)
+        entries += "unreach" + QByteArray::number(i) + "\r\n";
+    const QString list = writeList(entries + "\r\n");
+    QTemporaryDir work;
+    const Result r = runCheck({"--whois-host", host, "--tick-ms", "20", "--format", "jsonl",
+                               "--workdir", work.path(), list},
+                              QByteArray(), 120000);
+    QCOMPARE(r.exitCode, 4);
+    const QString message = QStringLiteral("tarvello-check: cannot reach %1: %2 — set WhoisHost or "
+                                           "--whois-host\n")
+                                .arg(shown, reason);
+    QVERIFY2(r.err.startsWith(message.toUtf8()), r.err);
+    QVERIFY2(r.err.contains("stopped at entry"), r.err);
+    // Every name it sent is in Unchecked.txt, with the reason on its line.
+    const QByteArray unchecked = fileBytes(work.filePath("Unchecked.txt"));
+    const QByteArrayList lines = r.out.split('\n');
+    const qsizetype sent = unchecked.count("\r\n");
+    QVERIFY2(sent > 0 && sent < 100, unchecked);
+    QCOMPARE(lines.size() - 1, sent);
+    for (qsizetype i = 0; i < sent; ++i)
+        QVERIFY2(lines.at(i).endsWith("\"reason\":\"" + reason.toLatin1() + "\"}"), lines.at(i));
 }
 
 void TestCheckCommand::badUsage_data() {
@@ -255,7 +340,8 @@ void TestCheckCommand::helpDocumentsTheOptions() {
     QCOMPARE(r.exitCode, 0);
     for (const char *option :
          {"--whois-host", "--from", "--workdir", "--tick-ms", "--format", "--free-only", "--quiet",
-          "--version", "--extract", "--no-dns", "--dns-server", "LISTFILE", "130", "143"})
+          "--show-unchecked", "cannot be reached", "--version", "--extract", "--no-dns",
+          "--dns-server", "LISTFILE", "130", "143"})
         QVERIFY2(r.out.contains(option), option);
 }
 

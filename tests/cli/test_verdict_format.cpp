@@ -6,6 +6,8 @@ class TestVerdictFormat : public QObject {
 private slots:
     void lines_data();
     void lines();
+    void uncheckedLines_data();
+    void uncheckedLines();
     void formatNames_data();
     void formatNames();
 };
@@ -58,6 +60,38 @@ void TestVerdictFormat::lines() {
     QCOMPARE(verdictLine(f, name, free, profile), line);
     QCOMPARE(verdictHeader(f),
              format == "csv" ? QByteArray("name,verdict,profile\r\n") : QByteArray());
+}
+
+void TestVerdictFormat::uncheckedLines_data() {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("tsv") << "tsv"
+                         << "abc" << QByteArray("abc\tunchecked\t-\thost not found\n");
+    QTest::newRow("tsv control characters")
+        << "tsv"
+        << "a\tb\rc" << QByteArray("a?b?c\tunchecked\t-\thost not found\n");
+    QTest::newRow("csv") << "csv"
+                         << "a,b" << QByteArray("\"a,b\",unchecked,,host not found\r\n");
+    QTest::newRow("jsonl") << "jsonl" << QString::fromLatin1("a\n\xe9")
+                           << QByteArray("{\"name\":\"a\\u000a\xc3\xa9\",\"verdict\":null,"
+                                         "\"profile\":null,\"reason\":\"host not found\"}\n");
+}
+
+// A name without a verdict: the entry as read and the reason, in each format;
+// the CSV header and records then have a reason field.
+void TestVerdictFormat::uncheckedLines() {
+    QFETCH(QString, format);
+    QFETCH(QString, entry);
+    QFETCH(QByteArray, line);
+    VerdictFormat f = VerdictFormat::Tsv;
+    QVERIFY(parseVerdictFormat(format, &f));
+    QCOMPARE(uncheckedLine(f, entry, QStringLiteral("host not found")), line);
+    if (format == QLatin1String("csv")) {
+        QCOMPARE(verdictHeader(f, true), QByteArray("name,verdict,profile,reason\r\n"));
+        QCOMPARE(verdictLine(f, QStringLiteral("abc.com"), true, QStringLiteral("High"), true),
+                 QByteArray("abc.com,free,High,\r\n"));
+    }
 }
 
 void TestVerdictFormat::formatNames_data() {

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -73,6 +74,12 @@ private slots:
     void refuseAfterStopsListening();
     void manyClientsAtOnce();
     void faultsAtRandomFollowTheSeed();
+    void allowanceCountsPerSecond();
+    void latencySpreadIsFixedPerName();
+    void penaltyRefusesThenResumes();
+    void rdapAnswers_data();
+    void rdapAnswers();
+    void rdapPastAllowanceAsksToRetry();
 };
 
 void TestWhoisSim::answers_data() {
@@ -321,6 +328,125 @@ void TestWhoisSim::faultsAtRandomFollowTheSeed() {
         silentCounts += faulty;
     }
     QCOMPARE(silentCounts.at(0), silentCounts.at(1));
+}
+
+void TestWhoisSim::allowanceCountsPerSecond() {
+    WhoisSimAllowance allowance;
+    QVERIFY(allowance.admit(5000)); // no limit set
+    allowance.setPerSecond(3);
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(allowance.admit(7000 + i));
+    QVERIFY(!allowance.admit(7999));
+    QVERIFY(!allowance.admit(7999));
+    QCOMPARE(allowance.pastAllowance(), 2);
+    QCOMPARE(allowance.msToNextSecond(7999), 1);
+    QVERIFY(allowance.admit(8000)); // a new second starts a new count
+    QCOMPARE(allowance.pastAllowance(), 0);
+}
+
+void TestWhoisSim::latencySpreadIsFixedPerName() {
+    WhoisSimServer server;
+    server.setLatencySpread(20, 300);
+    QList<int> latencies;
+    for (int i = 0; i < 400; ++i) {
+        const QString name = QStringLiteral("spread%1.com").arg(i);
+        const int ms = server.latencyFor(name);
+        QVERIFY2(ms >= 20 && ms <= 300, qPrintable(name + QLatin1Char(' ') + QString::number(ms)));
+        QCOMPARE(server.latencyFor(name), ms);
+        latencies += ms;
+    }
+    std::sort(latencies.begin(), latencies.end());
+    // Most names quick, a few slow.
+    QVERIFY2(latencies.at(200) < 100, QByteArray::number(latencies.at(200)));
+    QVERIFY2(latencies.last() > 200, QByteArray::number(latencies.last()));
+}
+
+void TestWhoisSim::penaltyRefusesThenResumes() {
+    WhoisSimServer server;
+    server.setMaxPerSecond(2);
+    server.setPenalty(1);
+    QVERIFY(server.listen());
+
+    // Ten queries at once: whichever second they fall in, one second sees at
+    // least twice the allowance.
+    std::vector<std::unique_ptr<Exchange>> exchanges;
+    for (int i = 0; i < 10; ++i)
+        exchanges.push_back(std::make_unique<Exchange>(server.port(), "example.com\r\n"));
+    int answered = 0;
+    for (const auto &exchange : exchanges) {
+        QTRY_VERIFY(exchange->ended());
+        if (!exchange->received.isEmpty()) {
+            QCOMPARE(exchange->received, server.answerFor("example.com"));
+            ++answered;
+        }
+    }
+    QCOMPARE(server.penalties(), 1);
+    QVERIFY(server.inPenalty());
+    // The penalty starts at twice the allowance: at most two seconds' worth answered.
+    QVERIFY2(answered <= 6, QByteArray::number(answered));
+    QVERIFY(server.closedUnanswered() >= 2);
+
+    Exchange refused(server.port(), "example.com\r\n");
+    QTRY_VERIFY(refused.ended());
+    QCOMPARE(refused.error, QAbstractSocket::ConnectionRefusedError);
+
+    QTRY_VERIFY_WITH_TIMEOUT(!server.inPenalty() && server.isListening(), 5000);
+    Exchange again(server.port(), "example.com\r\n");
+    QTRY_VERIFY(again.ended());
+    QCOMPARE(again.received, server.answerFor("example.com"));
+}
+
+void TestWhoisSim::rdapAnswers_data() {
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QByteArray>("statusLine");
+    QTest::addColumn<QByteArray>("bodyHolds");
+    QTest::newRow("free") << QByteArray("GET /com/v1/domain/kitten.com HTTP/1.1\r\nHost: x\r\n\r\n")
+                          << QByteArray("HTTP/1.1 404") << QByteArray();
+    QTest::newRow("taken") << QByteArray(
+                                  "GET /net/v1/domain/Example.net HTTP/1.1\r\nHost: x\r\n\r\n")
+                           << QByteArray("HTTP/1.1 200")
+                           << QByteArray("\"ldhName\":\"EXAMPLE.NET\"");
+    QTest::newRow("not a domain query")
+        << QByteArray("GET /com/v1/help HTTP/1.1\r\nHost: x\r\n\r\n") << QByteArray("HTTP/1.1 400")
+        << QByteArray();
+}
+
+void TestWhoisSim::rdapAnswers() {
+    QFETCH(QByteArray, request);
+    QFETCH(QByteArray, statusLine);
+    QFETCH(QByteArray, bodyHolds);
+    WhoisSimServer server;
+    server.addTakenName(QStringLiteral("example.net"));
+    server.addFreeName(QStringLiteral("kitten.com"));
+    QVERIFY(server.listenRdap());
+
+    Exchange exchange(server.rdapPort(), request);
+    QTRY_VERIFY(exchange.ended());
+    QVERIFY2(exchange.received.startsWith(statusLine), exchange.received.left(80));
+    QVERIFY2(exchange.received.contains(bodyHolds), exchange.received);
+    QCOMPARE(server.rdapRequests(), 1);
+}
+
+void TestWhoisSim::rdapPastAllowanceAsksToRetry() {
+    WhoisSimServer server;
+    server.setMaxPerSecond(1);
+    QVERIFY(server.listenRdap());
+
+    std::vector<std::unique_ptr<Exchange>> exchanges;
+    for (int i = 0; i < 6; ++i)
+        exchanges.push_back(std::make_unique<Exchange>(
+            server.rdapPort(), "GET /com/v1/domain/example.com HTTP/1.1\r\nHost: x\r\n\r\n"));
+    int throttled = 0;
+    for (const auto &exchange : exchanges) {
+        QTRY_VERIFY(exchange->ended());
+        if (exchange->received.startsWith("HTTP/1.1 429")) {
+            ++throttled;
+            QVERIFY2(exchange->received.contains("Retry-After: "), exchange->received);
+        }
+    }
+    // One request a second: even spread over three seconds, three are turned away.
+    QVERIFY2(throttled >= 3, QByteArray::number(throttled));
+    QCOMPARE(server.rdapThrottled(), throttled);
 }
 
 QTEST_GUILESS_MAIN(TestWhoisSim)

@@ -84,6 +84,7 @@ void CheckRun::buildChannels() {
         if ((kind == 0 && !whois) || (kind == 1 && !rdap))
             continue;
         Channel channel;
+        channel.rdap = kind == 1;
         channel.pacing =
             ChannelPacing::shared(kind == 0 ? QStringLiteral("WHOIS ") + m_endpoint.toString()
                                             : QStringLiteral("RDAP ") + m_options.rdapServer);
@@ -124,6 +125,8 @@ void CheckRun::buildChannels() {
                 if (!m_running)
                     return;
                 const Worker &worker = m_workers[n];
+                if (!m_channels[worker.channel].rdap) // a WHOIS query goes out once connected
+                    m_channels[worker.channel].reached = true;
                 const ChannelPacing::State state = m_channels[worker.channel].pacing->state();
                 if (!state.slowed())
                     emit connectionStatusChanged(
@@ -163,6 +166,10 @@ bool CheckRun::start(qint64 firstEntry, qint64 entryCount) {
     }
     m_running = true;
     m_totals = Totals();
+    m_stoppedUnreachable = false;
+    m_unreachableTexts.clear();
+    m_leftoverReason = NoVerdictReason();
+    m_leftoverReason.kind = NoVerdictReason::Kind::Stopped;
     m_results->zeroCounters();
     m_wordNum = firstEntry;
     m_wordMax = entryCount;
@@ -187,6 +194,10 @@ void CheckRun::schedulePump() {
 void CheckRun::pump() {
     if (!m_running)
         return;
+    if (m_stoppedUnreachable) {
+        finish(false);
+        return;
+    }
     feedDns(); // DNS looks ahead even while every slot is busy
     if (m_options.scheduling == RunOptions::Scheduling::Waves)
         openWave();
@@ -210,7 +221,7 @@ int CheckRun::freeWorker(int preferredChannel, int avoidChannel) const {
     int bestRoom = 0;
     for (int c = 0; c < m_channels.size(); ++c) {
         const ChannelPacing &pacing = *m_channels[c].pacing;
-        if (!pacing.hasRoom())
+        if (m_channels[c].unreachable || !pacing.hasRoom())
             continue;
         int room = pacing.allowed() - pacing.inFlight();
         if (c == preferredChannel)
@@ -283,7 +294,7 @@ bool CheckRun::nextSendableJob(Job *job) {
     while (m_running && nextJob(job)) {
         if (isSendableName(job->name))
             return true;
-        reportUnchecked({job->entry});
+        reportUnchecked({job->entry}, {NoVerdictReason::unsendable(job->entry, job->name)});
         writePosition();
     }
     return false;
@@ -407,6 +418,7 @@ void CheckRun::onAnswered(int n, bool free) {
     if (!m_running || !w.busy)
         return;
     m_channels[w.channel].pacing->endWithVerdict(w.token);
+    m_channels[w.channel].reached = true;
     w.busy = false;
     fileVerdict(w.job.name, free);
     if (!m_running)
@@ -440,11 +452,57 @@ void CheckRun::onNoVerdict(int n, const QString &cause, int retryAfter) {
     m_channels[w.channel].pacing->endWithoutVerdict(w.token, cause, retryAfter);
     w.busy = false;
     w.slot->close();
+    w.job.reason = NoVerdictReason::fromCause(cause);
+    const int channel = w.channel;
+    const NoVerdictReason reason = w.job.reason;
     attemptFailed(w.job);
     showOpenConnections();
     if (m_waveOpen && ++m_waveDone >= m_waveOpened)
         endWave();
     schedulePump();
+    noteConnection(channel, reason);
+}
+
+// Counts the connections a server failed before it ever answered; the
+// kUnreachableGrace-th in a row makes it unreachable for this run.
+void CheckRun::noteConnection(int channel, const NoVerdictReason &reason) {
+    Channel &c = m_channels[channel];
+    const bool failed = reason.kind == NoVerdictReason::Kind::HostNotFound ||
+                        reason.kind == NoVerdictReason::Kind::ConnectionRefused;
+    if (!failed) {
+        // Silence tells nothing of whether the connection got through.
+        if (reason.kind != NoVerdictReason::Kind::NoAnswerInTime)
+            c.reached = true;
+        return;
+    }
+    if (c.reached || c.unreachable || ++c.failedInARow < kUnreachableGrace)
+        return;
+    c.unreachable = true;
+    const QString text = unreachableText(channel, reason);
+    m_unreachableTexts << text;
+    bool anyLeft = false;
+    for (const Channel &other : std::as_const(m_channels))
+        anyLeft = anyLeft || !other.unreachable;
+    if (!anyLeft) {
+        m_stoppedUnreachable = true;
+        m_leftoverReason = reason;
+        schedulePump(); // the run stops from the event loop
+    }
+    emit connectionStatusChanged(text);
+    emit serverUnreachable(text);
+}
+
+QString CheckRun::unreachableText(int channel, const NoVerdictReason &reason) const {
+    if (m_channels[channel].rdap)
+        return QStringLiteral("cannot reach %1: %2 — set RdapServer or --rdap-server")
+            .arg(m_options.rdapServer, reason.text());
+    const QString host = m_endpoint.host.contains(QLatin1Char(':'))
+                             ? QLatin1Char('[') + m_endpoint.host + QLatin1Char(']')
+                             : m_endpoint.host;
+    return QStringLiteral("cannot reach %1:%2: %3 — set WhoisHost or --whois-host")
+        .arg(host)
+        .arg(m_endpoint.port)
+        .arg(reason.text());
 }
 
 // The attempt of a busy slot is given up (its time is over).
@@ -453,12 +511,13 @@ void CheckRun::endAttempt(int n) {
     m_channels[w.channel].pacing->endWithoutVerdict(w.token, QStringLiteral("server is silent"));
     w.busy = false;
     w.slot->close();
+    w.job.reason.kind = NoVerdictReason::Kind::NoAnswerInTime;
     attemptFailed(w.job);
 }
 
 void CheckRun::attemptFailed(const Job &job) {
     if (job.attempts >= m_options.attempts) {
-        reportUnchecked({job.entry});
+        reportUnchecked({job.entry}, {job.reason});
         writePosition();
         return;
     }
@@ -538,15 +597,19 @@ void CheckRun::finish(bool endOfList) {
     std::sort(left.begin(), left.end(),
               [](const Job &a, const Job &b) { return a.number < b.number; });
     QStringList entries;
-    for (const Job &job : left)
+    QVector<NoVerdictReason> reasons;
+    for (const Job &job : left) {
         entries << job.entry;
-    reportUnchecked(entries);
+        reasons << m_leftoverReason;
+    }
+    reportUnchecked(entries, reasons);
     if (m_writtenPosition >= 0) // nothing handed out, nothing to write
         writePosition();
     syncPosition(true);
     emit entryStatusChanged(QStringLiteral("Entry Status"));
     emit openConnectionsChanged(QStringLiteral("Open Connections"));
-    emit connectionStatusChanged(QStringLiteral("Connection Status"));
+    emit connectionStatusChanged(m_stoppedUnreachable ? m_unreachableTexts.join(QLatin1String("; "))
+                                                      : QStringLiteral("Connection Status"));
     emit stopped(endOfList);
 }
 
@@ -588,14 +651,17 @@ void CheckRun::syncPosition(bool force) {
     m_sinceSync.restart();
 }
 
-void CheckRun::reportUnchecked(QStringList entries) {
+void CheckRun::reportUnchecked(QStringList entries, const QVector<NoVerdictReason> &reasons) {
     if (entries.isEmpty())
         return;
     m_totals.unchecked += entries.size();
     if (!m_uncheckedFile.append(entries))
         emit writeFailed(m_uncheckedFile.path());
-    for (const QString &entry : std::as_const(entries))
-        emit unchecked(entry);
+    for (int i = 0; i < entries.size(); ++i) {
+        const QString reason = reasons.value(i).text();
+        ++m_totals.reasons[reason];
+        emit unchecked(entries.at(i), reason);
+    }
 }
 
 void CheckRun::showOpenConnections() {
@@ -624,4 +690,19 @@ QVector<ChannelPacing::State> CheckRun::pacing() const {
     for (const Channel &c : m_channels)
         states << c.pacing->state();
     return states;
+}
+
+QString CheckRun::Totals::withoutVerdictText() const {
+    if (unchecked == 0)
+        return QString();
+    QVector<QPair<qint64, QString>> counts;
+    for (auto it = reasons.cbegin(); it != reasons.cend(); ++it)
+        counts.append({it.value(), it.key()});
+    std::stable_sort(counts.begin(), counts.end(),
+                     [](const auto &a, const auto &b) { return a.first > b.first; });
+    QStringList parts;
+    for (const auto &count : std::as_const(counts))
+        parts << QString::number(count.first) + QLatin1Char(' ') + count.second;
+    return QString::number(unchecked) + QLatin1String(" without verdict: ") +
+           parts.join(QLatin1String(", "));
 }

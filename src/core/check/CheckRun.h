@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QMap>
+#include <QVector>
+
 #include "core/check/ChannelPacing.h"
+#include "core/check/NoVerdictReason.h"
 #include "core/check/RunOptions.h"
 #include "core/check/WhoisEndpoint.h"
 #include "core/lists/CandidateList.h"
@@ -56,6 +60,9 @@ public:
     static constexpr int kNameLimitTicks = 30;
     // A WHOIS slot connects again after this many silent ticks.
     static constexpr int kReconnectTicks = 10;
+    // Failed connections in a row, with no answer ever, that make a server
+    // unreachable.
+    static constexpr int kUnreachableGrace = 3;
 
     CheckRun(ResultLists *results, SettingsStore *settings, QObject *parent = nullptr);
     ~CheckRun() override;
@@ -89,14 +96,23 @@ public:
     QVector<ChannelPacing::State> pacing() const;
 
     struct Totals {
-        qint64 read = 0;      // entries handed out
-        qint64 free = 0;      // verdicts "free"
-        qint64 taken = 0;     // verdicts "taken"
-        qint64 unchecked = 0; // handed out, ended without a verdict
-        qint64 retries = 0;   // queries that asked a name again
-        qint64 dns = 0;       // of the "taken", filed by DNS without a registry query
+        qint64 read = 0;               // entries handed out
+        qint64 free = 0;               // verdicts "free"
+        qint64 taken = 0;              // verdicts "taken"
+        qint64 unchecked = 0;          // handed out, ended without a verdict
+        QMap<QString, qint64> reasons; // names without a verdict per reason text
+        qint64 retries = 0;            // queries that asked a name again
+        qint64 dns = 0;                // of the "taken", filed by DNS without a registry query
+
+        // "3 without verdict: 2 host not found, 1 stopped" (most frequent
+        // reason first); "" when every name got a verdict.
+        QString withoutVerdictText() const;
     };
     Totals totals() const { return m_totals; }
+    // The run stopped by itself because no server could be reached; the
+    // texts of serverUnreachable() say why.
+    bool stoppedUnreachable() const { return m_stoppedUnreachable; }
+    QStringList unreachableTexts() const { return m_unreachableTexts; }
 
 signals:
     void entryStatusChanged(const QString &text);      // status panel 1
@@ -106,7 +122,7 @@ signals:
     void verdict(const QString &name, bool free);
     // An entry was handed out and ended without a verdict (attempts used up,
     // stop, a name that cannot be sent). `entry` is the list entry as read.
-    void unchecked(const QString &entry);
+    void unchecked(const QString &entry, const QString &reason);
     // Appending to the unchecked file `path` failed; the entries are kept and
     // go out with the next append.
     void writeFailed(const QString &path);
@@ -114,6 +130,10 @@ signals:
     void waveStarted(qint64 firstEntry);
     // A server's pacing changed (slowed down, paused, widened again).
     void pacingChanged(const ChannelPacing::State &state);
+    // A server cannot be reached: "cannot reach whois.example.com:43: host
+    // not found — set WhoisHost or --whois-host". The run asks it no more;
+    // stopped() follows when no server is left.
+    void serverUnreachable(const QString &text);
     // The run has stopped: by stop(), or by itself at the end of the list
     // (`endOfList` true).
     void stopped(bool endOfList);
@@ -125,6 +145,7 @@ private:
         QString name;      // as queried
         int attempts = 0;
         int lastChannel = -1;
+        NoVerdictReason reason; // of its last attempt
     };
     struct Worker {
         QuerySlot *slot = nullptr;
@@ -138,6 +159,10 @@ private:
     struct Channel {
         std::shared_ptr<ChannelPacing> pacing;
         QVector<int> workers;
+        bool rdap = false;
+        bool reached = false; // a connection to it ever got through
+        int failedInARow = 0; // connections that failed since
+        bool unreachable = false;
     };
 
     void buildChannels();
@@ -162,10 +187,12 @@ private:
     void attemptFailed(const Job &job);
     void endWave();
     void maybeFinish();
+    void noteConnection(int channel, const NoVerdictReason &reason);
+    QString unreachableText(int channel, const NoVerdictReason &reason) const;
     void finish(bool endOfList);
     void writePosition();
     void syncPosition(bool force);
-    void reportUnchecked(QStringList entries);
+    void reportUnchecked(QStringList entries, const QVector<NoVerdictReason> &reasons);
     void showOpenConnections();
     void showPacing(const ChannelPacing::State &state);
     int busyCount() const;
@@ -202,4 +229,7 @@ private:
     QElapsedTimer m_sinceSync;
     UncheckedFile m_uncheckedFile;
     Totals m_totals;
+    bool m_stoppedUnreachable = false;
+    QStringList m_unreachableTexts;
+    NoVerdictReason m_leftoverReason; // of the names left when the run stops
 };

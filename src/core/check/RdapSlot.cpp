@@ -54,6 +54,8 @@ void RdapSlot::onFinished() {
     else if (status == 0)
         cause = reply->error() == QNetworkReply::ConnectionRefusedError
                     ? QStringLiteral("server refuses")
+                : reply->error() == QNetworkReply::HostNotFoundError
+                    ? QStringLiteral("server not found")
                     : QStringLiteral("connection fails");
     else
         cause = QStringLiteral("server answers %1 without a verdict").arg(status);

@@ -75,9 +75,11 @@ void WhoisSlot::onClosedByServer() {
         return;
     const Verdict verdict = whoisVerdict(m_connection->answer());
     if (verdict == Verdict::None) {
+        const auto &answer = m_connection->answer();
         emit noVerdict(m_name,
-                       m_connection->answer().isEmpty()
-                           ? QStringLiteral("server closes unanswered")
+                       answer.isEmpty() ? QStringLiteral("server closes unanswered")
+                       : answer.toLower().contains("limit")
+                           ? QStringLiteral("server sends a query-limit notice")
                            : QStringLiteral("server answers without a verdict"),
                        -1);
         return; // unless closed now, the timer connects again at its next turn

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 // Where the main window's five result columns go for a given outer window
 // size, in layout units of 1/1440 inch. Only the horizontal places and the
@@ -9,12 +10,13 @@ struct MainLayout {
     static constexpr double kMinimum = 6500; // below this a side snaps to kSnap
     static constexpr double kSnap = 6501;
 
-    // Indexed by list number 1..5 (index 0 unused).
-    std::array<double, 6> listLeft{};
+    // The result columns, left to right (High, Mid, Low, Registered, Saved).
+    static constexpr std::size_t kColumns = 5;
+    std::array<double, kColumns> listLeft{};
     double listWidth = 0;
     double listHeight = 0;
-    std::array<double, 6> copyLeft{};
-    std::array<double, 6> clearLeft{};
+    std::array<double, kColumns> copyLeft{};
+    std::array<double, kColumns> clearLeft{};
     double labelWidth = 0;
     double frameWidth = 0;
     double websiteWidth = 0;

@@ -1,39 +1,39 @@
 #include "core/results/Classification.h"
 
-ListNumber freeListFor(const QString &name) {
+ResultList freeListFor(const QString &name) {
     const qsizetype dot = name.indexOf(QLatin1Char('.'));
     const qsizetype stem = dot < 0 ? name.size() : dot;
     if (stem < 5)
-        return HighList;
+        return ResultList::High;
     if (stem < 8)
-        return MidList;
-    return LowList;
+        return ResultList::Mid;
+    return ResultList::Low;
 }
 
-QString profileLabel(ListNumber list) {
+QString profileLabel(ResultList list) {
     switch (list) {
-    case HighList:
+    case ResultList::High:
         return QStringLiteral("High");
-    case MidList:
+    case ResultList::Mid:
         return QStringLiteral("Mid");
-    case LowList:
+    case ResultList::Low:
         return QStringLiteral("Low");
     default:
         return QStringLiteral("-");
     }
 }
 
-QString baseCaption(ListNumber list) {
+QString baseCaption(ResultList list) {
     switch (list) {
-    case LowList:
+    case ResultList::Low:
         return QStringLiteral("Low Profile");
-    case RegisteredList:
+    case ResultList::Registered:
         return QStringLiteral("Registered");
-    case HighList:
+    case ResultList::High:
         return QStringLiteral("High Profile");
-    case MidList:
+    case ResultList::Mid:
         return QStringLiteral("Mid Profile");
-    case SavedList:
+    case ResultList::Saved:
         return QStringLiteral("Saved Domains");
     }
     return QString();
@@ -41,14 +41,14 @@ QString baseCaption(ListNumber list) {
 
 const std::array<FreeListFiles, 3> &freeListFiles() {
     static const std::array<FreeListFiles, 3> files = {{
-        {LowList, "LowProfile", "LowProfile"},
-        {MidList, "HighProfile", "MidProfile"},
-        {HighList, "SuperHighProfile", "HighProfile"},
+        {ResultList::Low, "LowProfile", "LowProfile"},
+        {ResultList::Mid, "HighProfile", "MidProfile"},
+        {ResultList::High, "SuperHighProfile", "HighProfile"},
     }};
     return files;
 }
 
-QString profileFileStem(ListNumber list) {
+QString profileFileStem(ResultList list) {
     for (const FreeListFiles &files : freeListFiles()) {
         if (files.list == list)
             return QString::fromLatin1(files.fileStem);

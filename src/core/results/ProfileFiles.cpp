@@ -6,28 +6,28 @@
 
 ProfileFiles::ProfileFiles(const QString &folder) : m_folder(folder) {}
 
-QString ProfileFiles::pathFor(ListNumber list, const QString &stamp) const {
+QString ProfileFiles::pathFor(ResultList list, const QString &stamp) const {
     return m_folder + QLatin1Char('/') + profileFileStem(list) + stamp + QStringLiteral(".txt");
 }
 
-ProfileFiles::FileState &ProfileFiles::state(ListNumber list) {
-    return list == LowList ? m_low : list == MidList ? m_mid : m_high;
+ProfileFiles::FileState &ProfileFiles::state(ResultList list) {
+    return list == ResultList::Low ? m_low : list == ResultList::Mid ? m_mid : m_high;
 }
 
-void ProfileFiles::invalidate(ListNumber list) {
+void ProfileFiles::invalidate(ResultList list) {
     state(list).written = -1;
 }
 
 void ProfileFiles::invalidateAll() {
-    invalidate(LowList);
-    invalidate(MidList);
-    invalidate(HighList);
+    invalidate(ResultList::Low);
+    invalidate(ResultList::Mid);
+    invalidate(ResultList::High);
 }
 
 QStringList ProfileFiles::write(const QStringList &low, const QStringList &mid,
                                 const QStringList &high, const QString &stamp) {
-    const std::pair<ListNumber, const QStringList *> lists[] = {
-        {LowList, &low}, {MidList, &mid}, {HighList, &high}};
+    const std::pair<ResultList, const QStringList *> lists[] = {
+        {ResultList::Low, &low}, {ResultList::Mid, &mid}, {ResultList::High, &high}};
     QStringList failed;
     for (const auto &[list, entries] : lists) {
         if (!writeOne(list, *entries, stamp))
@@ -36,7 +36,7 @@ QStringList ProfileFiles::write(const QStringList &low, const QStringList &mid,
     return failed;
 }
 
-bool ProfileFiles::writeOne(ListNumber list, const QStringList &entries, const QString &stamp) {
+bool ProfileFiles::writeOne(ResultList list, const QStringList &entries, const QString &stamp) {
     FileState &s = state(list);
     const QString path = pathFor(list, stamp);
     const bool grewOnly = s.path == path && s.written >= 0 && s.written <= entries.size() &&

@@ -20,10 +20,10 @@ public:
     QStringList write(const QStringList &low, const QStringList &mid, const QStringList &high,
                       const QString &stamp);
     // The next write rewrites the file of this list whole.
-    void invalidate(ListNumber list);
+    void invalidate(ResultList list);
     void invalidateAll();
 
-    QString pathFor(ListNumber list, const QString &stamp) const;
+    QString pathFor(ResultList list, const QString &stamp) const;
 
 private:
     struct FileState {
@@ -31,8 +31,8 @@ private:
         qsizetype written = -1; // entries the file holds; -1: rewrite needed
         QString lastEntry;      // the last entry written, to notice a changed list
     };
-    bool writeOne(ListNumber list, const QStringList &entries, const QString &stamp);
-    FileState &state(ListNumber list);
+    bool writeOne(ResultList list, const QStringList &entries, const QString &stamp);
+    FileState &state(ResultList list);
 
     QString m_folder;
     FileState m_low, m_mid, m_high;

@@ -2,8 +2,8 @@
 
 ResultLists::ResultLists(const QString &folder, QObject *parent)
     : QObject(parent), m_folder(folder), m_profileFiles(folder), m_setFiles(folder) {
-    for (int k = LowList; k <= SavedList; ++k)
-        m_captions[k] = baseCaption(ListNumber(k));
+    for (ResultList list : kResultLists)
+        m_captions[listIndex(list)] = baseCaption(list);
 }
 
 namespace {
@@ -12,18 +12,18 @@ bool isBareEnding(const QString &name) {
 }
 } // namespace
 
-void ResultLists::count(ListNumber list) {
-    ++m_counters[list];
-    setCaption(list, baseCaption(list) + QStringLiteral(" (") + QString::number(m_counters[list]) +
-                         QLatin1Char(')'));
+void ResultLists::count(ResultList list) {
+    ++m_counters[listIndex(list)];
+    setCaption(list, baseCaption(list) + QStringLiteral(" (") +
+                         QString::number(m_counters[listIndex(list)]) + QLatin1Char(')'));
 }
 
 void ResultLists::addFreeName(const QString &name) {
     if (isBareEnding(name))
         return;
-    const ListNumber list = freeListFor(name);
+    const ResultList list = freeListFor(name);
     count(list);
-    m_lists[list].append(name);
+    m_lists[listIndex(list)].append(name);
     emit entriesAppended(list, {name});
     writeProfileFiles();
 }
@@ -31,37 +31,37 @@ void ResultLists::addFreeName(const QString &name) {
 void ResultLists::addTakenName(const QString &name) {
     if (isBareEnding(name))
         return;
-    if (m_lists[RegisteredList].size() > kRegisteredLimit)
-        emptyList(RegisteredList);
-    count(RegisteredList);
-    m_lists[RegisteredList].append(name);
-    emit entriesAppended(RegisteredList, {name});
+    if (entries(ResultList::Registered).size() > kRegisteredLimit)
+        emptyList(ResultList::Registered);
+    count(ResultList::Registered);
+    m_lists[listIndex(ResultList::Registered)].append(name);
+    emit entriesAppended(ResultList::Registered, {name});
 }
 
 void ResultLists::zeroCounters() {
     m_counters.fill(0);
 }
 
-void ResultLists::appendEntries(ListNumber list, const QStringList &names) {
+void ResultLists::appendEntries(ResultList list, const QStringList &names) {
     if (names.isEmpty())
         return;
-    m_lists[list].append(names);
+    m_lists[listIndex(list)].append(names);
     emit entriesAppended(list, names);
 }
 
-void ResultLists::emptyList(ListNumber list) {
-    m_lists[list].clear();
-    if (list == LowList || list == MidList || list == HighList)
+void ResultLists::emptyList(ResultList list) {
+    m_lists[listIndex(list)].clear();
+    if (list == ResultList::Low || list == ResultList::Mid || list == ResultList::High)
         m_profileFiles.invalidate(list);
     emit listEmptied(list);
 }
 
-void ResultLists::setCounter(ListNumber list, int value) {
-    m_counters[list] = value;
+void ResultLists::setCounter(ResultList list, int value) {
+    m_counters[listIndex(list)] = value;
 }
 
-void ResultLists::setCaption(ListNumber list, const QString &caption) {
-    m_captions[list] = caption;
+void ResultLists::setCaption(ResultList list, const QString &caption) {
+    m_captions[listIndex(list)] = caption;
     emit captionChanged(list, caption);
 }
 
@@ -85,25 +85,28 @@ bool ResultLists::writeProfileFiles() {
     if (!keepEarlierProfileFiles())
         return false;
     const QStringList failed =
-        m_profileFiles.write(m_lists[LowList], m_lists[MidList], m_lists[HighList], m_backupStamp);
+        m_profileFiles.write(entries(ResultList::Low), entries(ResultList::Mid),
+                             entries(ResultList::High), m_backupStamp);
     for (const QString &path : failed)
         emit writeFailed(path);
     return failed.isEmpty();
 }
 
 bool ResultLists::applyOverflowRule() {
-    const auto full = [this](ListNumber list) { return m_lists[list].size() >= m_overflowLimit; };
-    if (!full(MidList) && !full(HighList) && !full(LowList))
+    const auto full = [this](ResultList list) {
+        return m_lists[listIndex(list)].size() >= m_overflowLimit;
+    };
+    if (!full(ResultList::Mid) && !full(ResultList::High) && !full(ResultList::Low))
         return false;
     const QStringList files = saveListsToOverflow();
     if (files.isEmpty()) {
         emit writeFailed(m_setFiles.overflowFolder());
         return false;
     }
-    if (m_fullBackups &&
-        m_setFiles
-            .writeFullBackup(m_lists[LowList], m_lists[MidList], m_lists[HighList], m_backupStamp)
-            .isEmpty())
+    if (m_fullBackups && m_setFiles
+                             .writeFullBackup(entries(ResultList::Low), entries(ResultList::Mid),
+                                              entries(ResultList::High), m_backupStamp)
+                             .isEmpty())
         emit writeFailed(m_setFiles.backupFolder());
     resetLists();
     emit overflowed(files);
@@ -111,12 +114,13 @@ bool ResultLists::applyOverflowRule() {
 }
 
 QStringList ResultLists::saveListsToOverflow() {
-    return m_setFiles.writeOverflowFiles(m_lists[LowList], m_lists[MidList], m_lists[HighList],
-                                         m_backupStamp);
+    return m_setFiles.writeOverflowFiles(entries(ResultList::Low), entries(ResultList::Mid),
+                                         entries(ResultList::High), m_backupStamp);
 }
 
 void ResultLists::resetLists() {
-    for (ListNumber list : {LowList, RegisteredList, HighList, MidList})
+    for (ResultList list :
+         {ResultList::Low, ResultList::Registered, ResultList::High, ResultList::Mid})
         emptyList(list);
     zeroCounters();
     startBackupSet();

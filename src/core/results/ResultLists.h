@@ -33,20 +33,20 @@ public:
     void addFreeName(const QString &name);
     void addTakenName(const QString &name);
 
-    const QStringList &entries(ListNumber list) const { return m_lists[list]; }
-    int counter(ListNumber list) const { return m_counters[list]; }
-    QString caption(ListNumber list) const { return m_captions[list]; }
+    const QStringList &entries(ResultList list) const { return m_lists[listIndex(list)]; }
+    int counter(ResultList list) const { return m_counters[listIndex(list)]; }
+    QString caption(ResultList list) const { return m_captions[listIndex(list)]; }
     QString backupStamp() const { return m_backupStamp; }
     QString folder() const { return m_folder; }
 
     // Zeroes the four counters; lists and captions stay (start of a run).
     void zeroCounters();
     // Appends names to a list without counting them (Saved Domains).
-    void appendEntries(ListNumber list, const QStringList &names);
+    void appendEntries(ResultList list, const QStringList &names);
     // Empties one list; counters and captions stay.
-    void emptyList(ListNumber list);
-    void setCounter(ListNumber list, int value);
-    void setCaption(ListNumber list, const QString &caption);
+    void emptyList(ResultList list);
+    void setCounter(ResultList list, int value);
+    void setCaption(ResultList list, const QString &caption);
 
     // Brings the three profile list files up to date with the current lists.
     // The first write of a list set's files keeps what an earlier run left in
@@ -83,9 +83,9 @@ public:
     void setStampLocale(const QLocale &locale) { m_stampLocale = locale; }
 
 signals:
-    void entriesAppended(ListNumber list, const QStringList &names);
-    void listEmptied(ListNumber list);
-    void captionChanged(ListNumber list, const QString &caption);
+    void entriesAppended(ResultList list, const QStringList &names);
+    void listEmptied(ResultList list);
+    void captionChanged(ResultList list, const QString &caption);
     // Writing a file failed: a profile list file, an overflow or backup file
     // (`path` names it, or the folder it was to go to). The lists keep their
     // names.
@@ -98,7 +98,7 @@ signals:
     void overflowed(const QStringList &files);
 
 private:
-    void count(ListNumber list);
+    void count(ResultList list);
     bool keepEarlierProfileFiles();
 
     QString m_folder;
@@ -110,7 +110,7 @@ private:
     QLocale m_stampLocale = QLocale::system();
     QString m_backupStamp;
     QStringList m_keptStamps; // stamps whose earlier files are kept already
-    std::array<QStringList, 6> m_lists;
-    std::array<int, 6> m_counters{};
-    std::array<QString, 6> m_captions;
+    std::array<QStringList, kResultListCount> m_lists;
+    std::array<int, kResultListCount> m_counters{};
+    std::array<QString, kResultListCount> m_captions;
 };

@@ -220,10 +220,11 @@ void WatcherQueue::fileVerdict(bool free) {
         return;
     if (free) {
         m_results->addFreeName(m_currentName);
-        emit filedFree(m_currentName, m_results->counter(HighList) + m_results->counter(MidList) +
-                                          m_results->counter(LowList));
+        emit filedFree(m_currentName, m_results->counter(ResultList::High) +
+                                          m_results->counter(ResultList::Mid) +
+                                          m_results->counter(ResultList::Low));
     } else {
         m_results->addTakenName(m_currentName);
-        emit filedTaken(m_currentName, m_results->counter(RegisteredList));
+        emit filedTaken(m_currentName, m_results->counter(ResultList::Registered));
     }
 }

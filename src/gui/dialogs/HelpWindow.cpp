@@ -1,36 +1,28 @@
 #include "gui/dialogs/HelpWindow.h"
 
-#include "gui/dialogs/RichTextDocument.h"
-#include "gui/widgets/WindowPlacement.h"
 #include "core/util/Branding.h"
 #include "core/util/FileHelpers.h"
 #include "core/util/SettingsStore.h"
-#include "gui/widgets/Twips.h"
 #include "core/util/WorkingFolder.h"
+#include "gui/dialogs/RichTextDocument.h"
+#include "gui/widgets/Twips.h"
+#include "gui/widgets/WidgetHelpers.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFile>
-#include <QMessageBox>
-#include <QStyle>
+#include <QIcon>
 #include <QTextEdit>
 
 namespace {
 const QString kShowHelp = QStringLiteral("showHelp");
 }
 
-void setOnTop(QWidget *window, bool onTop) {
-    const bool visible = window->isVisible();
-    window->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
-    if (visible)
-        window->show(); // changing the flags hides a window
-}
-
 HelpWindow::HelpWindow(const QString &helpFile, SettingsStore *settings, QWidget *parent)
     : QDialog(parent), m_helpFile(helpFile), m_settings(settings) {
     setUpFixedWindow(this, QStringLiteral("Form8"), QStringLiteral("Readme/Help"), Qt::Dialog,
                      10290, 7920);
-    setWindowIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+    setWindowIcon(applicationIcon());
 
     rtf1 = new QTextEdit(this);
     rtf1->setObjectName(QStringLiteral("rtf1"));
@@ -58,12 +50,8 @@ QString HelpWindow::helpFilePath(const WorkingFolder &folder) {
 
 bool HelpWindow::load() {
     if (!xfileExists(m_helpFile)) {
-        auto *box = new QMessageBox(QMessageBox::Information, windowTitle(),
-                                    QStringLiteral("Help file 'Help.rtf' not found."),
-                                    QMessageBox::Ok, parentWidget());
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->setWindowModality(Qt::NonModal);
-        box->show();
+        showNonModalMessage(parentWidget(), windowTitle(),
+                            QStringLiteral("Help file 'Help.rtf' not found."), false);
         close();
         deleteLater();
         return false;
@@ -72,7 +60,6 @@ bool HelpWindow::load() {
     if (file.open(QIODevice::ReadOnly))
         fillTextDocument(rtf1->document(), readRtf(file.readAll()));
     rtf1->moveCursor(QTextCursor::Start);
-    setOnTop(this, true);
     const QString show = m_settings->readFor(versionProductName(), kShowHelp, QStringLiteral("1"));
     if (show == QLatin1String("1"))
         Check1->setChecked(true);

@@ -7,8 +7,8 @@ class QTextEdit;
 class SettingsStore;
 class WorkingFolder;
 
-// The help window: shows the help file as rich text, stays above all other
-// windows, and keeps the "Show at Startup" choice in the showHelp setting.
+// The help window: shows the help file as rich text in an ordinary top-level
+// window, and keeps the "Show at Startup" choice in the showHelp setting.
 class HelpWindow : public QDialog {
     Q_OBJECT
 public:
@@ -29,7 +29,3 @@ private:
     QString m_helpFile;
     SettingsStore *m_settings;
 };
-
-// Keeps a window above all other windows (`onTop` true) or releases it to the
-// normal order; its place and size stay.
-void setOnTop(QWidget *window, bool onTop);

@@ -1,20 +1,23 @@
 #include "gui/dialogs/NoticeWindow.h"
 
-#include "gui/widgets/WindowPlacement.h"
 #include "gui/widgets/Twips.h"
+#include "gui/widgets/WidgetHelpers.h"
 
 #include <QLabel>
 #include <QPushButton>
 
-const QString NoticeWindow::kText = QStringLiteral(
-    "One of your lists has reached 20000 entries.  They have been saved and cleared.  You may "
-    "find your backed up lists in the Orvalis /overflow/ directory.");
+QString NoticeWindow::text(const QString &productName) {
+    return QStringLiteral("One of your lists has reached 20000 entries.  They have been saved and "
+                          "cleared.  You may find your backed up lists in the %1 /overflow/ "
+                          "directory.")
+        .arg(productName);
+}
 
-NoticeWindow::NoticeWindow(QWidget *parent) : QDialog(parent) {
+NoticeWindow::NoticeWindow(const QString &productName, QWidget *parent) : QDialog(parent) {
     setUpFixedWindow(this, QStringLiteral("Form2"), QStringLiteral("File backup"), Qt::Tool, 3840,
                      1500);
 
-    Label1 = new QLabel(kText, this);
+    Label1 = new QLabel(text(productName), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -10,9 +10,10 @@ class QPushButton;
 class NoticeWindow : public QDialog {
     Q_OBJECT
 public:
-    static const QString kText;
+    // The notice's text, naming the product.
+    static QString text(const QString &productName);
 
-    explicit NoticeWindow(QWidget *parent = nullptr);
+    explicit NoticeWindow(const QString &productName, QWidget *parent = nullptr);
 
     QLabel *Label1 = nullptr;
     QPushButton *Command1 = nullptr;

@@ -1,10 +1,9 @@
 #include "gui/dialogs/SplashWindow.h"
 
 #include "gui/widgets/Twips.h"
+#include "gui/widgets/WidgetHelpers.h"
 
-#include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -34,8 +33,7 @@ SplashWindow::SplashWindow(const QString &productName, std::function<void()> ope
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(image);
 
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centerOnScreen(this);
 
     m_timer->setInterval(tickMs);
     connect(m_timer, &QTimer::timeout, this, &SplashWindow::onTick);

@@ -3,8 +3,8 @@
 #include "core/util/Branding.h"
 #include "gui/widgets/Twips.h"
 #include "gui/widgets/WebBrowser.h"
+#include "gui/widgets/WidgetHelpers.h"
 
-#include <QStyle>
 #include <QVBoxLayout>
 
 WebsiteWindow::WebsiteWindow(QWidget *parent) : QWidget(parent, Qt::Window) {
@@ -13,7 +13,7 @@ WebsiteWindow::WebsiteWindow(QWidget *parent) : QWidget(parent, Qt::Window) {
     resize(twips::toPixels(this, 4680), twips::toPixels(this, 3195, true));
     const Branding brand = modBranding();
     setWindowTitle(brand.webAddress);
-    setWindowIcon(style()->standardIcon(QStyle::SP_ComputerIcon));
+    setWindowIcon(applicationIcon());
 
     WebBrowser1 = new WebBrowser(this);
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));

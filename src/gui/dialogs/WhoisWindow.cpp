@@ -1,10 +1,9 @@
 #include "gui/dialogs/WhoisWindow.h"
 
 #include "core/check/WhoisLookup.h"
-#include "gui/widgets/WindowPlacement.h"
 #include "gui/widgets/Twips.h"
+#include "gui/widgets/WidgetHelpers.h"
 
-#include <QStyle>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -13,10 +12,8 @@ WhoisWindow::WhoisWindow(const QString &whoisName, const WhoisEndpoint &endpoint
     : QDialog(parent), m_name(whoisName), m_lookup(new WhoisLookup(this)) {
     setUpFixedWindow(this, QStringLiteral("frmWhois"), QStringLiteral("WHOIS Information"),
                      Qt::Dialog, 8235, 6555);
-    setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-    QFont font(QStringLiteral("Verdana"));
-    font.setPointSizeF(8.25);
-    setFont(font);
+    setWindowIcon(applicationIcon());
+    setFont(dialogFont());
 
     text1 = new QTextEdit(this);
     text1->setObjectName(QStringLiteral("text1"));

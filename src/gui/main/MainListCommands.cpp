@@ -3,46 +3,60 @@
 #include "gui/main/MainWindow.h"
 
 #include "core/results/SavedNames.h"
+#include "gui/main/ResultListWidget.h"
+#include "gui/widgets/WidgetHelpers.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QListWidget>
 #include <QMimeData>
 
-void MainWindow::copyList(ListNumber list) {
-    QClipboard *clipboard = QGuiApplication::clipboard();
-    clipboard->clear();
-    QString text;
-    for (const QString &entry : m_results.entries(list))
-        text += entry + QStringLiteral("\r\n");
-    clipboard->setText(text);
+void MainWindow::copyList(ResultList list) {
+    copyLinesToClipboard(m_results.entries(list));
 }
 
-void MainWindow::clearList(ListNumber list) {
+void MainWindow::clearList(ResultList list) {
     m_results.emptyList(list);
-    if (list == SavedList)
+    if (list == ResultList::Saved)
         return;
     m_results.setCounter(list, 0);
     m_results.setCaption(list, baseCaption(list));
 }
 
 void MainWindow::loadSavedNames() {
-    m_results.appendEntries(SavedList,
+    m_results.appendEntries(ResultList::Saved,
                             ::loadSavedNames(m_folder.path(QStringLiteral("Remembered.txt"))));
 }
 
 void MainWindow::saveSavedNames() {
     const QString path = m_folder.path(QStringLiteral("Remembered.txt"));
-    if (!::saveSavedNames(path, m_results.entries(SavedList)))
+    if (!::saveSavedNames(path, m_results.entries(ResultList::Saved)))
         showMessage(QStringLiteral("Saved Domains"),
                     QStringLiteral("The saved names could not be written to %1.").arg(path));
 }
 
 void MainWindow::dropOnSavedDomains(const QMimeData *mime) {
-    const int source = m_dragSourceList;
-    if (mime && (source == LowList || source == HighList || source == MidList))
-        m_results.appendEntries(
-            SavedList, draggedEntries(mime->text(), m_results.entries(ListNumber(source))));
+    // The positions name entries of the list the drag itself came from.
+    ResultList source = ResultList::Saved;
+    if (dragSourceList(mime, &source) &&
+        (source == ResultList::Low || source == ResultList::High || source == ResultList::Mid))
+        m_results.appendEntries(ResultList::Saved,
+                                draggedEntries(mime->text(), m_results.entries(source)));
+    saveSavedNames();
+}
+
+void MainWindow::removeSelectedSavedNames() {
+    const QListWidget *saved = listWidget(ResultList::Saved);
+    QList<int> rows;
+    for (const QListWidgetItem *item : saved->selectedItems())
+        rows << saved->row(item);
+    if (rows.isEmpty())
+        return;
+    QStringList kept;
+    const QStringList &entries = m_results.entries(ResultList::Saved);
+    for (int row = 0; row < entries.size(); ++row)
+        if (!rows.contains(row))
+            kept << entries.at(row);
+    m_results.emptyList(ResultList::Saved);
+    m_results.appendEntries(ResultList::Saved, kept);
     saveSavedNames();
 }
 

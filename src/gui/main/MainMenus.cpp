@@ -1,12 +1,17 @@
 // The main window's menu bar: File, Edit, Tools and Help.
 #include "gui/main/MainWindow.h"
 
+#include "core/check/RunOptions.h"
+#include "core/check/WhoisEndpoint.h"
 #include "core/sources/SearchTypes.h"
+#include "gui/widgets/WidgetHelpers.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QLabel>
 #include <QMenuBar>
-#include <QStatusBar>
+#include <QMessageBox>
 
 namespace {
 
@@ -16,75 +21,99 @@ QAction *addItem(QMenu *menu, const QString &name, int index, const QString &cap
     return action;
 }
 
-// The Edit menu, by item index.
-const char *const kEditCaptions[] = {"Clear High/Mid/Low", "Clear High",  "Clear Mid", "Clear Low",
-                                     "Clear Registered",   "Clear Saved", "Copy High", "Copy Mid",
-                                     "Copy Low",           "Copy Saved"};
+QMenu *addMenu(QMenuBar *bar, const QString &name, const QString &title) {
+    QMenu *menu = bar->addMenu(title);
+    menu->setObjectName(name);
+    return menu;
+}
+
+// The Edit menu, by item index, with their access keys; a separator goes
+// before the first copy command.
+const char *const kEditCaptions[] = {
+    "Cl&ear High/Mid/Low", "Clear &High", "Clear &Mid", "Clear &Low", "Clear &Registered",
+    "Clear &Saved",        "&Copy High",  "Co&py Mid",  "Cop&y Low",  "Copy Sa&ved"};
+constexpr int kFirstCopyItem = 6;
+
+// The Tools menu: the search types with an access key each (the position of
+// the "&" in the caption), and the items a separator goes before.
+const int kToolsAccessKeys[] = {0, 0, 0, 1, 0, 4, 5, 6, 0};
+const int kToolsGroupStarts[] = {2, 4, 8};
+
+QString withAccessKey(const QString &caption, int position) {
+    QString text = caption;
+    text.insert(position, QLatin1Char('&'));
+    return text;
+}
 
 } // namespace
 
 void MainWindow::buildMenus() {
     QMenuBar *bar = menuBar();
-    mnuFile = bar->addMenu(QStringLiteral("File"));
-    mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    mnuFileItem[0] = addItem(mnuFile, QStringLiteral("mnuFileItem"), 0, QStringLiteral("Exit"));
-    connect(mnuFileItem[0], &QAction::triggered, this, &QWidget::close);
+    QMenu *file = addMenu(bar, QStringLiteral("mnuFile"), QStringLiteral("&File"));
+    connect(addItem(file, QStringLiteral("mnuFileItem"), 0, QStringLiteral("E&xit")),
+            &QAction::triggered, this, &QWidget::close);
 
-    mnuEdit = bar->addMenu(QStringLiteral("Edit"));
-    mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
-    for (int i = 0; i < int(mnuEditItem.size()); ++i) {
-        mnuEditItem[i] = addItem(mnuEdit, QStringLiteral("mnuEditItem"), i,
-                                 QString::fromLatin1(kEditCaptions[i]));
-        connect(mnuEditItem[i], &QAction::triggered, this, [this, i] { editItem(i); });
+    QMenu *edit = addMenu(bar, QStringLiteral("mnuEdit"), QStringLiteral("&Edit"));
+    for (int i = 0; i < int(std::size(kEditCaptions)); ++i) {
+        if (i == kFirstCopyItem)
+            edit->addSeparator();
+        QAction *item =
+            addItem(edit, QStringLiteral("mnuEditItem"), i, QString::fromLatin1(kEditCaptions[i]));
+        connect(item, &QAction::triggered, this, [this, i] { editItem(i); });
     }
 
-    mnuTools = bar->addMenu(QStringLiteral("Tools"));
-    mnuTools->setObjectName(QStringLiteral("mnuTools"));
+    QMenu *tools = addMenu(bar, QStringLiteral("mnuTools"), QStringLiteral("&Tools"));
     const QVector<SearchType> &types = searchTypes();
-    for (int i = 0; i < int(mnuToolsItem.size()) && i < types.size(); ++i) {
-        mnuToolsItem[i] = addItem(mnuTools, QStringLiteral("mnuToolsItem"), i, types.at(i).caption);
-        connect(mnuToolsItem[i], &QAction::triggered, this, [this, i] { toolsItem(i); });
+    for (int i = 0; i < int(std::size(kToolsAccessKeys)) && i < types.size(); ++i) {
+        if (std::find(std::begin(kToolsGroupStarts), std::end(kToolsGroupStarts), i) !=
+            std::end(kToolsGroupStarts))
+            tools->addSeparator();
+        QAction *item = addItem(tools, QStringLiteral("mnuToolsItem"), i,
+                                withAccessKey(types.at(i).caption, kToolsAccessKeys[i]));
+        connect(item, &QAction::triggered, this, [this, i] { toolsItem(i); });
     }
 
-    mnuHelp = bar->addMenu(QStringLiteral("Help"));
-    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
-    mnuHelpItem[0] =
-        addItem(mnuHelp, QStringLiteral("mnuHelpItem"), 0, QStringLiteral("View Help"));
-    connect(mnuHelpItem[0], &QAction::triggered, this, &MainWindow::helpRequested);
+    QMenu *help = addMenu(bar, QStringLiteral("mnuHelp"), QStringLiteral("&Help"));
+    connect(addItem(help, QStringLiteral("mnuHelpItem"), 0, QStringLiteral("&View Help")),
+            &QAction::triggered, this, &MainWindow::helpRequested);
+    help->addSeparator();
+    QAction *about = help->addAction(QStringLiteral("&About ") + m_brand.productName);
+    about->setObjectName(QStringLiteral("mnuHelpAbout"));
+    connect(about, &QAction::triggered, this, &MainWindow::showAbout);
 }
 
 void MainWindow::editItem(int index) {
     switch (index) {
     case 0:
-        for (ListNumber list : {HighList, MidList, LowList})
+        for (ResultList list : {ResultList::High, ResultList::Mid, ResultList::Low})
             m_results.emptyList(list);
         break;
     case 1:
-        m_results.emptyList(HighList);
+        m_results.emptyList(ResultList::High);
         break;
     case 2:
-        m_results.emptyList(MidList);
+        m_results.emptyList(ResultList::Mid);
         break;
     case 3:
-        m_results.emptyList(LowList);
+        m_results.emptyList(ResultList::Low);
         break;
     case 4:
-        m_results.emptyList(RegisteredList);
+        m_results.emptyList(ResultList::Registered);
         break;
     case 5:
-        m_results.emptyList(SavedList);
+        m_results.emptyList(ResultList::Saved);
         break;
     case 6:
-        copyList(HighList);
+        copyList(ResultList::High);
         break;
     case 7:
-        copyList(MidList);
+        copyList(ResultList::Mid);
         break;
     case 8:
-        copyList(LowList);
+        copyList(ResultList::Low);
         break;
     case 9:
-        copyList(SavedList);
+        copyList(ResultList::Saved);
         break;
     }
 }
@@ -92,11 +121,38 @@ void MainWindow::editItem(int index) {
 void MainWindow::toolsItem(int index) {
     if (m_run.isRunning()) {
         // Choosing another list mid-run would point the list path elsewhere
-        // under the running check.
-        statusBar()->showMessage(
-            QStringLiteral("Stop the search first to choose another search type."), 5000);
+        // under the running check. The other panels keep showing the run.
+        m_panels[2]->setText(
+            QStringLiteral("Stop the search first to choose another search type."));
         return;
     }
-    Combo1->setCurrentIndex(index);
+    m_searchType->setCurrentIndex(index);
     selectSearchType();
+}
+
+void MainWindow::showAbout() {
+    // The servers a run started now would ask.
+    const RunOptions options = RunOptions::fromSettings(*m_settings);
+    QStringList servers;
+    if (options.via != RunOptions::Via::Rdap)
+        servers << QStringLiteral("WHOIS server: ") +
+                       WhoisEndpoint::parse(m_settings->whoisHost()).toString().toHtmlEscaped();
+    if (options.via != RunOptions::Via::Whois)
+        servers << QStringLiteral("RDAP server: ") + options.rdapServer.toHtmlEscaped();
+    const QString text =
+        QStringLiteral("<p><b>%1 %2</b></p>"
+                       "<p>Finds unregistered .com and .net domain names.</p>"
+                       "<p>%3<br>Working folder: %4</p>"
+                       "<p>Built with Qt %5 (running on Qt %6).</p>")
+            .arg(m_brand.productName.toHtmlEscaped(), QStringLiteral(TARVELLO_VERSION),
+                 servers.join(QStringLiteral("<br>")),
+                 QDir::toNativeSeparators(m_folder.root()).toHtmlEscaped(),
+                 QStringLiteral(QT_VERSION_STR), QString::fromLatin1(qVersion()));
+    auto *box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("About ") + m_brand.productName,
+                                text, QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("aboutBox"));
+    box->setIconPixmap(windowIcon().pixmap(64, 64));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
 }

@@ -3,6 +3,7 @@
 #include "gui/main/MainWindow.h"
 
 #include "core/lists/StartNumber.h"
+#include "core/sources/SearchEngines.h"
 #include "core/sources/SearchTypes.h"
 
 #include <QComboBox>
@@ -10,36 +11,64 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QToolButton>
+#include <climits>
+
+namespace {
+
+constexpr qint64 kSpeedRefreshMs = 250;
+
+// What panel 3 says when a run has stopped, until the next one starts.
+QString runSummary(const CheckRun::Totals &t, const QString &uncheckedFile, bool endOfList,
+                   const QString &startNumber) {
+    QString text = QStringLiteral("Checked %1: %2 free, %3 taken")
+                       .arg(t.free + t.taken + t.unchecked)
+                       .arg(t.free)
+                       .arg(t.taken);
+    if (t.dns > 0)
+        text += QStringLiteral(" (%1 by DNS)").arg(t.dns);
+    if (t.unchecked > 0)
+        text += QStringLiteral(", ") + t.withoutVerdictText() + QStringLiteral("; listed in ") +
+                uncheckedFile;
+    text += endOfList ? QStringLiteral(". The whole list is done; Start checks it again from "
+                                       "entry %1.")
+                            .arg(startNumber)
+                      : QStringLiteral(". Start goes on at entry %1.").arg(startNumber);
+    return text;
+}
+
+} // namespace
 
 void MainWindow::showStartRow(bool visible) {
-    for (QWidget *w : {static_cast<QWidget *>(wLabel1), static_cast<QWidget *>(txtWordNum),
-                       static_cast<QWidget *>(wLabel2), static_cast<QWidget *>(txtWordMax),
-                       static_cast<QWidget *>(cmdDoSearch)})
+    for (QWidget *w : {static_cast<QWidget *>(m_startLabel), static_cast<QWidget *>(m_startNumber),
+                       static_cast<QWidget *>(m_ofLabel), static_cast<QWidget *>(m_entryCount),
+                       static_cast<QWidget *>(m_startButton)})
         w->setVisible(visible);
 }
 
 void MainWindow::showSearchRow(bool visible) {
-    for (QWidget *w : {static_cast<QWidget *>(sLabel1), static_cast<QWidget *>(txtSearch),
-                       static_cast<QWidget *>(SLabel2), static_cast<QWidget *>(Combo2),
-                       static_cast<QWidget *>(cmdCreate)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(m_searchTextLabel), static_cast<QWidget *>(m_searchText),
+          static_cast<QWidget *>(m_getLabel), static_cast<QWidget *>(m_wantedCount),
+          static_cast<QWidget *>(m_searchButton)})
         w->setVisible(visible);
 }
 
 void MainWindow::clampStartNumber() {
-    const QString clamped = ::clampStartNumber(txtWordNum->text(), txtWordMax->text());
-    if (clamped != txtWordNum->text())
-        txtWordNum->setText(clamped);
+    const QString clamped = ::clampStartNumber(m_startNumber->text(), m_entryCount->text());
+    if (clamped != m_startNumber->text())
+        m_startNumber->setText(clamped);
 }
 
 void MainWindow::setStartNumber(const QString &text) {
-    txtWordNum->setEnabled(true);
-    txtWordNum->setText(text);
+    m_startNumber->setEnabled(true);
+    m_startNumber->setText(text);
     clampStartNumber(); // also when the text did not change
 }
 
 void MainWindow::selectSearchType() {
-    const SearchType *type = searchTypeByCaption(Combo1->currentText());
+    const SearchType *type = searchTypeByCaption(m_searchType->currentText());
     if (!type)
         return;
     using S = SearchType::Source;
@@ -52,16 +81,21 @@ void MainWindow::selectSearchType() {
             m_listPath = m_folder.wordList(type->listFile);
         } else {
             // A cancelled dialog keeps the list chosen before.
-            const QString chosen = m_chooseListFile(m_folder.path(QStringLiteral("wordlists")));
+            const QString chosen = m_chooseListFile(m_folder.root());
             if (!chosen.isEmpty())
                 m_listPath = chosen;
         }
-        txtWordMax->setText(QString::number(CandidateList(m_listPath).countListEntries()));
-        cmdDoSearch->setEnabled(true);
-        Command3->setEnabled(false);
-        txtSearch->setEnabled(false);
-        Combo2->setEnabled(false);
-        cmdCreate->setEnabled(false);
+        m_entryCount->setText(QString::number(CandidateList(m_listPath).countListEntries()));
+        // Which list Start will check.
+        m_entryCount->setToolTip(QStringLiteral("The number of entries on your list (%1).")
+                                     .arg(QDir::toNativeSeparators(m_listPath)));
+        if (type->source == S::Custom && !m_listPath.isEmpty())
+            m_panels[0]->setText(QStringLiteral("List: ") + QFileInfo(m_listPath).fileName());
+        m_startButton->setEnabled(true);
+        m_stopButton->setEnabled(false);
+        m_searchText->setEnabled(false);
+        m_wantedCount->setEnabled(false);
+        m_searchButton->setEnabled(false);
         setStartNumber(type->source == S::WordList
                            ? m_settings->read(type->positionKey, QStringLiteral("1"))
                            : QStringLiteral("1"));
@@ -71,19 +105,19 @@ void MainWindow::selectSearchType() {
         showStartRow(false);
         showSearchRow(true);
         m_listPath = m_folder.path(type->listFile);
-        cmdDoSearch->setEnabled(true);
-        Command3->setEnabled(false);
-        txtSearch->setEnabled(true);
-        Combo2->setEnabled(true);
-        cmdCreate->setEnabled(!txtSearch->text().isEmpty());
+        m_startButton->setEnabled(true);
+        m_stopButton->setEnabled(false);
+        m_searchText->setEnabled(true);
+        m_wantedCount->setEnabled(true);
+        m_searchButton->setEnabled(!m_searchText->text().isEmpty());
         setStartNumber(QStringLiteral("1"));
         break;
     case S::Creator:
         showStartRow(false);
         showSearchRow(false);
         m_listPath = m_folder.path(type->listFile);
-        cmdDoSearch->setEnabled(true);
-        Command3->setEnabled(false);
+        m_startButton->setEnabled(true);
+        m_stopButton->setEnabled(false);
         setStartNumber(QStringLiteral("1"));
         emit creatorRequested();
         break;
@@ -98,18 +132,18 @@ void MainWindow::selectSearchType() {
 void MainWindow::startRun() {
     if (m_run.isRunning())
         return;
-    const QString caption = Combo1->currentText();
+    const QString caption = m_searchType->currentText();
     const bool searchEngine =
         caption == QLatin1String("Yahoo Search") || caption == QLatin1String("Google Search");
     qint64 first = 1;
     qint64 count = 0;
-    if (!searchEngine && !parseStartNumber(txtWordNum->text(), &first)) {
+    if (!searchEngine && !parseStartNumber(m_startNumber->text(), &first)) {
         showMessage(QStringLiteral("Start Number"),
                     QStringLiteral("The start number must be a whole number from 1 to "
                                    "2147483647. No search was started."));
         return;
     }
-    parseStartNumber(txtWordMax->text(), &count);
+    parseStartNumber(m_entryCount->text(), &count);
     const WhoisEndpoint endpoint = WhoisEndpoint::parse(m_settings->whoisHost());
     if (!endpoint.isValid()) {
         showMessage(QStringLiteral("WHOIS Server"),
@@ -125,46 +159,110 @@ void MainWindow::startRun() {
         return;
     }
 
-    cmdDoSearch->setEnabled(false);
-    Combo1->setEnabled(false);
-    txtWordNum->setEnabled(false);
-    Combo2->setEnabled(false);
-    cmdCreate->setEnabled(false);
-    txtSearch->setEnabled(false);
+    m_startButton->setEnabled(false);
+    m_searchType->setEnabled(false);
+    m_startNumber->setEnabled(false);
+    m_wantedCount->setEnabled(false);
+    m_searchButton->setEnabled(false);
+    m_searchText->setEnabled(false);
     if (searchEngine)
-        txtWordNum->setText(QStringLiteral("1"));
-    Command3->setEnabled(true);
+        m_startNumber->setText(QStringLiteral("1"));
+    m_stopButton->setEnabled(true);
 
     m_run.setEndpoint(endpoint);
     m_run.setListPath(m_listPath);
     m_run.setUncheckedPath(m_folder.path(UncheckedFile::kFileName));
     m_run.setPositionKey(positionKeyFor(caption));
     // Entry 0 names no entry: the list starts at 1.
-    m_run.start(qMax<qint64>(first, 1), count);
+    first = qMax<qint64>(first, 1);
+    if (m_run.start(first, count))
+        onRunStarted(first, count);
+}
+
+void MainWindow::onRunStarted(qint64 firstEntry, qint64 entryCount) {
+    m_runFirstEntry = firstEntry;
+    m_runClock.start();
+    m_speedShownAt = 0;
+    m_panels[2]->clear(); // the last run's summary
+    m_runNotes.clear();
+    m_progress->setRange(0, int(qBound(qint64(1), entryCount, qint64(INT_MAX))));
+    m_progress->setValue(int(qBound(qint64(0), firstEntry - 1, qint64(INT_MAX))));
+    m_progress->setFormat(QStringLiteral("%v of %m"));
+    m_speed->setText(QString());
+    m_progress->show();
+    m_speed->show();
+    layoutMainWindow();
+}
+
+void MainWindow::showRunProgress() {
+    const CheckRun::Totals t = m_run.totals();
+    const qint64 done = t.free + t.taken + t.unchecked;
+    m_progress->setValue(
+        int(qBound(qint64(0), m_runFirstEntry - 1 + done, qint64(m_progress->maximum()))));
+    // The speed changes a few times a second at most, however fast names end.
+    const qint64 ms = m_runClock.elapsed();
+    if (ms <= 0 || ms - m_speedShownAt < kSpeedRefreshMs)
+        return;
+    m_speedShownAt = ms;
+    m_speed->setText(QStringLiteral("%1 names/s").arg(done * 1000.0 / ms, 0, 'f', 1));
 }
 
 void MainWindow::stopRun() {
     m_run.stop();
 }
 
-void MainWindow::onRunStopped() {
-    Combo1->setEnabled(true);
-    const SearchType *type = searchTypeByCaption(Combo1->currentText());
+void MainWindow::onRunStopped(bool endOfList) {
+    m_progress->hide();
+    m_speed->hide();
+    layoutMainWindow();
+    m_searchType->setEnabled(true);
+    const SearchType *type = searchTypeByCaption(m_searchType->currentText());
     using S = SearchType::Source;
     if (!type || type->source == S::Custom || type->source == S::Creator ||
         type->source == S::PageWatcher) {
-        cmdDoSearch->setEnabled(true);
-        Command3->setEnabled(false);
-        txtSearch->setEnabled(false);
-        Combo2->setEnabled(false);
-        cmdCreate->setEnabled(false);
+        m_startButton->setEnabled(true);
+        m_stopButton->setEnabled(false);
+        m_searchText->setEnabled(false);
+        m_wantedCount->setEnabled(false);
+        m_searchButton->setEnabled(false);
         setStartNumber(m_settings->read(QStringLiteral("CustWordNum"), QStringLiteral("1")));
     } else {
         selectSearchType();
     }
-    const qint64 unchecked = m_run.totals().unchecked;
-    if (unchecked > 0)
-        m_panels[2]->setText(QStringLiteral("Connection Status - %1 without verdict, listed in %2")
-                                 .arg(unchecked)
-                                 .arg(QFileInfo(m_run.uncheckedPath()).fileName()));
+    // A list checked to its end starts again at its first entry.
+    if (endOfList)
+        setStartNumber(QStringLiteral("1"));
+    QStringList summary = {runSummary(m_run.totals(), QFileInfo(m_run.uncheckedPath()).fileName(),
+                                      endOfList, m_startNumber->text())};
+    m_panels[2]->setText((summary << m_runNotes).join(QLatin1Char(' ')));
+}
+
+void MainWindow::tellDuringRun(const QString &note) {
+    m_panels[2]->setText(note);
+    if (!m_runNotes.contains(note)) // a write that fails again is told once
+        m_runNotes << note;
+}
+
+void MainWindow::chooseSearchType(const QString &caption) {
+    m_searchType->setCurrentText(caption);
+    selectSearchType();
+}
+
+SearchRequest MainWindow::searchRequest() const {
+    return {m_searchType->currentText(), m_searchText->text(),
+            targetCountFor(m_wantedCount->currentIndex())};
+}
+
+void MainWindow::runSourceList(const SourceList &list) {
+    // A check that runs by now (another list the user started) is left alone.
+    if (m_run.isRunning())
+        return;
+    const SearchType *type = searchTypeByCaption(list.caption);
+    if (type && m_listPath != list.path) {
+        m_searchType->setCurrentIndex(type->index);
+        selectSearchType();
+    }
+    m_entryCount->setText(QString::number(list.entryCount));
+    m_startNumber->setText(QStringLiteral("1"));
+    startRun();
 }

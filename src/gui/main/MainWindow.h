@@ -2,32 +2,37 @@
 
 #include "core/check/CheckRun.h"
 #include "core/results/ResultLists.h"
+#include "core/sources/SourceList.h"
 #include "core/util/Branding.h"
 #include "core/util/SettingsStore.h"
 #include "core/util/WorkingFolder.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <array>
 #include <functional>
 
-class QAction;
 class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QMenu;
 class QMimeData;
+class QProgressBar;
 class QPushButton;
 class QToolButton;
+class ResultListWidget;
 
 // The main window: the search-type strip at the top, the five result columns
 // with their captions and Copy/Clear buttons, the three-panel status bar and
 // the File, Edit, Tools and Help menus. It reads its controls and drives the
 // core objects (check run, result lists); what those report is shown here.
+// Other windows talk to it through the methods below, never through its
+// controls; tests find the controls by their objectName.
 //
 // The list commands (copy, clear, Saved Domains, double-click) are in
-// MainListCommands.cpp, the menus in MainMenus.cpp.
+// MainListCommands.cpp, the menus in MainMenus.cpp, the search controls and
+// the run in MainSearchControls.cpp.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -39,10 +44,21 @@ public:
     // it maximised.
     void load();
 
+    // Shows `caption` in the search-type list and readies it, as choosing it
+    // there does.
+    void chooseSearchType(const QString &caption);
     // What the search-type list and the Start/Stop buttons run.
     void selectSearchType();
     void startRun();
     void stopRun();
+    bool isCheckRunning() const { return m_run.isRunning(); }
+    // The search the list builder should run: the search type, the search
+    // string and the number of names wanted.
+    SearchRequest searchRequest() const;
+    // A source window wrote `list`: unless a check runs, the window reads it
+    // (choosing its search type again when another one is shown), shows its
+    // entry count and start number 1, and starts its check.
+    void runSourceList(const SourceList &list);
 
     // Chooses the file of a "Custom List"; replaceable so tests never block on
     // a dialog. Returns "" when cancelled.
@@ -50,22 +66,19 @@ public:
         m_chooseListFile = std::move(chooser);
     }
 
-    // The list commands, by list number.
-    void copyList(ListNumber list);
-    void clearList(ListNumber list);
-    // The Edit and Tools menu commands, by item index.
-    void editItem(int index);
-    void toolsItem(int index);
+    void copyList(ResultList list);
+    void clearList(ResultList list);
 
     // Saved Domains: filled from Remembered.txt at start-up; the file is
-    // rewritten after every drop.
+    // rewritten after every drop and removal.
     void loadSavedNames();
     void saveSavedNames();
     // A drop on Saved Domains: appends the entries that the drag text names
-    // from the free-name list clicked last, then rewrites Remembered.txt.
+    // from the free-name list the drag came from, then rewrites Remembered.txt.
     void dropOnSavedDomains(const QMimeData *data);
-    // The free-name list clicked last (1, 3 or 4); 0 before any.
-    int dragSourceList() const { return m_dragSourceList; }
+    // Removes the selected entries of Saved Domains (Delete key, context menu)
+    // and rewrites Remembered.txt.
+    void removeSelectedSavedNames();
 
     QString listPath() const { return m_listPath; }
     const WorkingFolder &folder() const { return m_folder; }
@@ -73,29 +86,8 @@ public:
     ResultLists *results() { return &m_results; }
     CheckRun *checkRun() { return &m_run; }
     QString statusPanelText(int panel) const;
-
-    // Controls, named as their objectName.
-    QComboBox *Combo1 = nullptr;
-    QComboBox *Combo2 = nullptr;
-    QLineEdit *txtWordNum = nullptr;
-    QLineEdit *txtWordMax = nullptr;
-    QLineEdit *txtSearch = nullptr;
-    QToolButton *cmdCreate = nullptr;
-    QToolButton *cmdDoSearch = nullptr;
-    QToolButton *Command3 = nullptr;
-    QPushButton *cmdWebsite = nullptr;
-    QLabel *Label6 = nullptr, *wLabel1 = nullptr, *wLabel2 = nullptr, *sLabel1 = nullptr,
-           *SLabel2 = nullptr;
-    QFrame *Frame1 = nullptr;
-    std::array<QListWidget *, 6> lists{};   // List1..List5 by list number
-    std::array<QLabel *, 6> labels{};       // Label1..Label5
-    std::array<QToolButton *, 6> cmdCopy{}; // by list number
-    std::array<QToolButton *, 6> cmdClear{};
-    QMenu *mnuFile = nullptr, *mnuEdit = nullptr, *mnuTools = nullptr, *mnuHelp = nullptr;
-    std::array<QAction *, 1> mnuFileItem{};
-    std::array<QAction *, 10> mnuEditItem{};
-    std::array<QAction *, 9> mnuToolsItem{};
-    std::array<QAction *, 1> mnuHelpItem{};
+    // The list widget of a result list (objectName List1..List5).
+    QListWidget *listWidget(ResultList list) const;
 
 signals:
     // Search types whose windows come from elsewhere.
@@ -119,13 +111,20 @@ private:
     void buildColumns();
     void buildStatusBar();
     void buildMenus();
+    void editItem(int index);
+    void toolsItem(int index);
+    void showAbout();
     void openWhoisForCurrent(QListWidget *list);
     void layoutMainWindow();
     void showStartRow(bool visible);
     void showSearchRow(bool visible);
     void clampStartNumber();
     void setStartNumber(const QString &text);
-    void onRunStopped();
+    void onRunStarted(qint64 firstEntry, qint64 entryCount);
+    void showRunProgress();
+    // Shows `note` in panel 3 now, and again after the summary of the run.
+    void tellDuringRun(const QString &note);
+    void onRunStopped(bool endOfList);
     void showMessage(const QString &title, const QString &text);
 
     WorkingFolder m_folder;
@@ -134,7 +133,35 @@ private:
     ResultLists m_results;
     CheckRun m_run;
     QString m_listPath;
-    std::array<QLabel *, 3> m_panels{};
     std::function<QString(const QString &)> m_chooseListFile;
-    int m_dragSourceList = 0;
+
+    // The top strip.
+    QFrame *m_topStrip = nullptr;           // Frame1
+    QLabel *m_searchTypeLabel = nullptr;    // Label6
+    QComboBox *m_searchType = nullptr;      // Combo1
+    QLabel *m_startLabel = nullptr;         // wLabel1
+    QLineEdit *m_startNumber = nullptr;     // txtWordNum
+    QLabel *m_ofLabel = nullptr;            // wLabel2
+    QLineEdit *m_entryCount = nullptr;      // txtWordMax
+    QLabel *m_searchTextLabel = nullptr;    // sLabel1
+    QLineEdit *m_searchText = nullptr;      // txtSearch
+    QLabel *m_getLabel = nullptr;           // SLabel2
+    QComboBox *m_wantedCount = nullptr;     // Combo2
+    QToolButton *m_searchButton = nullptr;  // cmdCreate
+    QToolButton *m_startButton = nullptr;   // cmdDoSearch
+    QToolButton *m_stopButton = nullptr;    // Command3
+    QPushButton *m_websiteButton = nullptr; // cmdWebsite
+    // The result columns, in display order.
+    std::array<ResultListWidget *, kResultListCount> m_lists{};   // List1..List5
+    std::array<QLabel *, kResultListCount> m_captions{};          // Label1..Label5
+    std::array<QToolButton *, kResultListCount> m_copyButtons{};  // cmdCopy1..5
+    std::array<QToolButton *, kResultListCount> m_clearButtons{}; // cmdClear1..5
+    // The status bar.
+    std::array<QLabel *, 3> m_panels{};
+    QProgressBar *m_progress = nullptr;
+    QLabel *m_speed = nullptr;
+    QElapsedTimer m_runClock;
+    qint64 m_runFirstEntry = 1;
+    qint64 m_speedShownAt = 0; // m_runClock ms when names/s was last shown
+    QStringList m_runNotes;    // what the summary repeats after its totals
 };

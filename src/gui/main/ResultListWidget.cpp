@@ -2,10 +2,45 @@
 
 #include "core/results/SavedNames.h"
 
+#include <QAction>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 
-ResultListWidget::ResultListWidget(QWidget *parent) : QListWidget(parent) {
+namespace {
+// The drag's own record of the list it came from.
+const QString kSourceListFormat = QStringLiteral("application/x-tarvello-result-list");
+} // namespace
+
+int objectNumber(ResultList list) {
+    switch (list) {
+    case ResultList::Low:
+        return 1;
+    case ResultList::Registered:
+        return 2;
+    case ResultList::High:
+        return 3;
+    case ResultList::Mid:
+        return 4;
+    case ResultList::Saved:
+        return 5;
+    }
+    return 0;
+}
+
+bool dragSourceList(const QMimeData *data, ResultList *list) {
+    if (!data || !data->hasFormat(kSourceListFormat))
+        return false;
+    bool ok = false;
+    const int index = data->data(kSourceListFormat).toInt(&ok);
+    if (!ok || index < 0 || index >= int(kResultListCount))
+        return false;
+    *list = kResultLists[std::size_t(index)];
+    return true;
+}
+
+ResultListWidget::ResultListWidget(ResultList list, QWidget *parent)
+    : QListWidget(parent), m_list(list) {
     setDragDropMode(QAbstractItemView::NoDragDrop);
     // A drag copies: the source list keeps its entries.
     setDefaultDropAction(Qt::CopyAction);
@@ -23,7 +58,7 @@ void ResultListWidget::setDropHandler(std::function<void(const QMimeData *)> han
 }
 
 QStringList ResultListWidget::mimeTypes() const {
-    return {QStringLiteral("text/plain")};
+    return {QStringLiteral("text/plain"), kSourceListFormat};
 }
 
 QMimeData *ResultListWidget::mimeData(const QList<QListWidgetItem *> &items) const {
@@ -32,6 +67,7 @@ QMimeData *ResultListWidget::mimeData(const QList<QListWidgetItem *> &items) con
         rows << row(item);
     auto *mime = new QMimeData;
     mime->setText(dragText(rows));
+    mime->setData(kSourceListFormat, QByteArray::number(int(listIndex(m_list))));
     return mime;
 }
 
@@ -55,4 +91,25 @@ void ResultListWidget::dropEvent(QDropEvent *event) {
     event->setDropAction(Qt::CopyAction);
     event->accept();
     m_onDrop(event->mimeData());
+}
+
+void ResultListWidget::setRemoveHandler(std::function<void()> handler) {
+    m_onRemove = std::move(handler);
+    auto *remove = new QAction(QStringLiteral("&Remove"), this);
+    remove->setObjectName(QStringLiteral("removeSelected"));
+    connect(remove, &QAction::triggered, this, [this] {
+        if (m_onRemove)
+            m_onRemove();
+    });
+    addAction(remove);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+void ResultListWidget::keyPressEvent(QKeyEvent *event) {
+    if (m_onRemove && event->key() == Qt::Key_Delete) {
+        m_onRemove();
+        event->accept();
+        return;
+    }
+    QListWidget::keyPressEvent(event);
 }

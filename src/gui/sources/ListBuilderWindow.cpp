@@ -1,45 +1,40 @@
 #include "gui/sources/ListBuilderWindow.h"
 
-#include "gui/main/MainWindow.h"
+#include "core/sources/SearchTypes.h"
 #include "gui/widgets/Twips.h"
 #include "gui/widgets/WebBrowser.h"
-#include "gui/sources/SourceListRun.h"
+#include "gui/widgets/WidgetHelpers.h"
 
 #include <QCloseEvent>
-#include <QComboBox>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QScreen>
 
-ListBuilderWindow::ListBuilderWindow(MainWindow *main, QWidget *parent)
-    : QWidget(parent,
+ListBuilderWindow::ListBuilderWindow(const WorkingFolder &folder, const SearchEngineHosts &hosts,
+                                     QWidget *noticeParent)
+    : QWidget(nullptr,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_main(main), m_folder(main->folder()) {
+      m_folder(folder), m_hosts(hosts), m_noticeParent(noticeParent) {
     setObjectName(QStringLiteral("Form3"));
     // The window goes when it closes: by the user, or itself once the check
     // of its list has started.
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("List Builder - Finding domain names..."));
     setFixedSize(twips::toPixels(this, 11100), twips::toPixels(this, 8610, true));
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centerOnScreen(this);
 
-    WebBrowser1 = new WebBrowser(this);
-    WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
-    WebBrowser1->setToolTip(
-        QStringLiteral("Searching for unique .com, .net and .org domain names."));
-    twips::place(WebBrowser1, this, 0, 0, 11115, 8175);
-    connect(WebBrowser1, &WebBrowser::documentComplete, this,
-            &ListBuilderWindow::onDocumentComplete);
+    m_browser = new WebBrowser(this);
+    m_browser->setObjectName(QStringLiteral("WebBrowser1"));
+    m_browser->setToolTip(QStringLiteral("Searching for unique .com, .net and .org domain names."));
+    twips::place(m_browser, this, 0, 0, 11115, 8175);
+    connect(m_browser, &WebBrowser::documentComplete, this, &ListBuilderWindow::onDocumentComplete);
 
-    Text1 = new QLineEdit(QStringLiteral("Status..."), this);
-    Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setToolTip(
+    m_progress = new QLineEdit(QStringLiteral("Status..."), this);
+    m_progress->setObjectName(QStringLiteral("Text1"));
+    m_progress->setToolTip(
         QStringLiteral("This shows the number of unique .com, .org and .net domain names found."));
-    Text1->setEnabled(false);
-    Text1->setStyleSheet(QStringLiteral("background-color: rgb(224, 224, 224);"));
-    twips::place(Text1, this, 0, 8280, 11115, 315);
+    m_progress->setEnabled(false);
+    m_progress->setStyleSheet(QStringLiteral("background-color: rgb(224, 224, 224);"));
+    twips::place(m_progress, this, 0, 8280, 11115, 315);
 }
 
 ListBuilderWindow::~ListBuilderWindow() {
@@ -50,14 +45,12 @@ ListBuilderWindow::~ListBuilderWindow() {
     }
 }
 
-bool ListBuilderWindow::start() {
+bool ListBuilderWindow::start(const SearchRequest &request) {
     SearchEngine engine;
-    if (!m_main || !searchEngineForCaption(m_main->Combo1->currentText(), &engine))
+    if (!searchEngineForCaption(request.caption, &engine))
         return false;
-    m_build = std::make_unique<ListBuild>(engine, m_main->txtSearch->text(),
-                                          targetCountFor(m_main->Combo2->currentIndex()),
-                                          SearchEngineHosts::fromSettings(*m_main->settings()));
-    WebBrowser1->navigate(m_build->pageAddress());
+    m_build = std::make_unique<ListBuild>(engine, request.text, request.targetCount, m_hosts);
+    m_browser->navigate(m_build->pageAddress());
     return true;
 }
 
@@ -77,7 +70,7 @@ void ListBuilderWindow::onDocumentComplete(bool ok) {
     m_reading = true;
     // The browser may answer from its own destructor, after this window's:
     // the token has expired by then, and the answer is dropped.
-    WebBrowser1->readBodyHtml([this, alive = std::weak_ptr<char>(m_alive)](const QString &page) {
+    m_browser->readBodyHtml([this, alive = std::weak_ptr<char>(m_alive)](const QString &page) {
         if (alive.expired())
             return;
         m_reading = false;
@@ -89,23 +82,21 @@ void ListBuilderWindow::harvest(const QString &page) {
     if (m_cancelled || m_build->finished())
         return;
     const bool more = m_build->harvestPage(page);
-    Text1->setText(QStringLiteral("Extracted %1 unique domain names (.com, .net).")
-                       .arg(m_build->foundCount()));
+    m_progress->setText(QStringLiteral("Extracted %1 unique domain names (.com, .net).")
+                            .arg(m_build->foundCount()));
     if (more)
-        WebBrowser1->navigate(m_build->pageAddress());
+        m_browser->navigate(m_build->pageAddress());
     else
         finishBuild();
 }
 
 void ListBuilderWindow::finishBuild() {
     const qint64 entries = m_build->writeList(m_folder);
-    // A check that runs by now (another list the user started) is left alone.
-    const bool startCheck = m_main && !m_main->checkRun()->isRunning();
-    if (startCheck)
-        showSourceList(m_main, searchTypeCaption(m_build->engine()), entries);
+    const QString caption = searchTypeCaption(m_build->engine());
+    const SourceList list{caption, m_folder.path(searchTypeByCaption(caption)->listFile), entries};
     const int found = m_build->foundCount();
-    Text1->setText(QStringLiteral("Finished! Extracted %1 domain names.").arg(found));
-    WebBrowser1->stopLoading();
+    m_progress->setText(QStringLiteral("Finished! Extracted %1 domain names.").arg(found));
+    m_browser->stopLoading();
     hide();
 
     // The check starts once the user has closed the notice; the notice holds
@@ -113,12 +104,11 @@ void ListBuilderWindow::finishBuild() {
     m_notice = new QMessageBox(
         QMessageBox::Information, windowTitle(),
         QStringLiteral("List of %1 unique domains was created successfully!").arg(found),
-        QMessageBox::Ok, m_main);
+        QMessageBox::Ok, m_noticeParent);
     m_notice->setAttribute(Qt::WA_DeleteOnClose);
     m_notice->setWindowModality(Qt::ApplicationModal);
-    connect(m_notice, &QMessageBox::finished, this, [this, startCheck] {
-        if (startCheck && m_main)
-            m_main->startRun();
+    connect(m_notice, &QMessageBox::finished, this, [this, list] {
+        emit listWritten(list);
         close();
     });
     m_notice->show();
@@ -127,7 +117,7 @@ void ListBuilderWindow::finishBuild() {
 void ListBuilderWindow::closeEvent(QCloseEvent *event) {
     if (m_build && !m_build->finished()) {
         m_cancelled = true;
-        WebBrowser1->stopLoading();
+        m_browser->stopLoading();
     }
     QWidget::closeEvent(event);
 }

@@ -1,21 +1,18 @@
 #include "gui/sources/NameCreatorWindow.h"
 
+#include "core/sources/SearchTypes.h"
 #include "core/util/FileHelpers.h"
 #include "gui/main/MainWindow.h"
 #include "gui/widgets/Twips.h"
-#include "core/lists/CandidateList.h"
-#include "core/sources/SearchTypes.h"
-#include "gui/sources/SourceListRun.h"
+#include "gui/widgets/WidgetHelpers.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFileDialog>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
 #include <QToolButton>
 
 namespace {
@@ -31,7 +28,7 @@ template <typename T> T *named(T *widget, const QString &name, const QString &ti
 
 QLabel *boldLabel(QWidget *parent, const QString &name, const QString &text,
                   const QString &tip = QString()) {
-    auto *label = named(new QLabel(text, parent), name, tip);
+    QLabel *label = makeLabel(parent, name, text, tip);
     QFont font = label->font();
     font.setBold(true);
     label->setFont(font);
@@ -45,12 +42,9 @@ NameCreatorWindow::NameCreatorWindow(MainWindow *main, QWidget *parent)
       m_appends(main->folder().path(QStringLiteral("Appends.txt"))) {
     setObjectName(QStringLiteral("frmMake"));
     setWindowTitle(kCaption);
-    QFont font(QStringLiteral("Verdana"));
-    font.setPointSizeF(8.25);
-    setFont(font);
+    setFont(dialogFont());
     resize(twips::toPixels(this, 5910), twips::toPixels(this, 6360, true));
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centerOnScreen(this);
     buildControls();
 
     m_chooseSaveFile = [this](const QString &proposed) {
@@ -62,16 +56,16 @@ NameCreatorWindow::NameCreatorWindow(MainWindow *main, QWidget *parent)
 
 void NameCreatorWindow::buildControls() {
     const QString baseTip = QStringLiteral("This word will appear in every domain created.");
-    Label1 = boldLabel(this, QStringLiteral("Label1"), QStringLiteral("Base Word:"), baseTip);
-    twips::place(Label1, this, 60, 120, 1155, 255);
-    Text1 = named(new QLineEdit(this), QStringLiteral("Text1"), baseTip);
-    twips::place(Text1, this, 1200, 60, 3075, 315);
-    connect(Text1, &QLineEdit::returnPressed, this, &NameCreatorWindow::makeDomains);
-    Command1 =
+    m_baseLabel = boldLabel(this, QStringLiteral("Label1"), QStringLiteral("Base Word:"), baseTip);
+    twips::place(m_baseLabel, this, 60, 120, 1155, 255);
+    m_baseWord = named(new QLineEdit(this), QStringLiteral("Text1"), baseTip);
+    twips::place(m_baseWord, this, 1200, 60, 3075, 315);
+    connect(m_baseWord, &QLineEdit::returnPressed, this, &NameCreatorWindow::makeDomains);
+    m_makeButton =
         named(new QPushButton(QStringLiteral("Make Domains!"), this), QStringLiteral("Command1"),
               QStringLiteral("Once you have a base word, click here to create your list!"));
-    twips::place(Command1, this, 4320, 60, 1575, 315);
-    connect(Command1, &QPushButton::clicked, this, &NameCreatorWindow::makeDomains);
+    twips::place(m_makeButton, this, 4320, 60, 1575, 315);
+    connect(m_makeButton, &QPushButton::clicked, this, &NameCreatorWindow::makeDomains);
 
     const QString extCaptions[] = {QStringLiteral(".COM"), QStringLiteral(".NET"),
                                    QStringLiteral(".ORG")};
@@ -79,68 +73,72 @@ void NameCreatorWindow::buildControls() {
                                    QStringLiteral("Hyphens")};
     const double lefts[] = {60, 1620, 3240};
     for (int i = 0; i < 3; ++i) {
-        chkExt[i] = named(new QCheckBox(extCaptions[i], this), QStringLiteral("chkExt%1").arg(i));
-        chkExt[i]->setChecked(i < 2);
-        twips::place(chkExt[i], this, lefts[i], 540, 1515, 255);
-        chkAdd[i] = named(new QCheckBox(addCaptions[i], this), QStringLiteral("chkAdd%1").arg(i));
-        chkAdd[i]->setChecked(true);
-        twips::place(chkAdd[i], this, lefts[i], 900, 1515, 255);
+        m_endingBoxes[i] =
+            named(new QCheckBox(extCaptions[i], this), QStringLiteral("chkExt%1").arg(i));
+        m_endingBoxes[i]->setChecked(i < 2);
+        twips::place(m_endingBoxes[i], this, lefts[i], 540, 1515, 255);
+        m_formBoxes[i] =
+            named(new QCheckBox(addCaptions[i], this), QStringLiteral("chkAdd%1").arg(i));
+        m_formBoxes[i]->setChecked(true);
+        twips::place(m_formBoxes[i], this, lefts[i], 900, 1515, 255);
     }
-    chkExt[2]->hide();
+    m_endingBoxes[2]->hide();
 
-    Label2 = boldLabel(this, QStringLiteral("Label2"), QStringLiteral("Generated Domains"));
-    twips::place(Label2, this, 0, 1320, 2775, 255);
-    Label3 = boldLabel(this, QStringLiteral("Label3"), QStringLiteral("Prefixes and Suffixes"));
-    twips::place(Label3, this, 2820, 1320, 3075, 255);
-    Command2 = named(new QPushButton(QStringLiteral("Save List As"), this),
-                     QStringLiteral("Command2"), QStringLiteral("Save your list as a text file."));
-    twips::place(Command2, this, 0, 1620, 1470, 390);
-    connect(Command2, &QPushButton::clicked, this, &NameCreatorWindow::saveListAs);
-    Label4 = named(new QLabel(QStringLiteral("Add:"), this), QStringLiteral("Label4"));
-    twips::place(Label4, this, 2880, 1800, 435, 195);
-    Text2 = named(new QLineEdit(this), QStringLiteral("Text2"));
-    twips::place(Text2, this, 3360, 1740, 1515, 285);
-    connect(Text2, &QLineEdit::returnPressed, this, &NameCreatorWindow::addWord);
-    cmdAdd =
+    m_generatedLabel =
+        boldLabel(this, QStringLiteral("Label2"), QStringLiteral("Generated Domains"));
+    twips::place(m_generatedLabel, this, 0, 1320, 2775, 255);
+    m_wordsLabel =
+        boldLabel(this, QStringLiteral("Label3"), QStringLiteral("Prefixes and Suffixes"));
+    twips::place(m_wordsLabel, this, 2820, 1320, 3075, 255);
+    m_saveButton =
+        named(new QPushButton(QStringLiteral("Save List As"), this), QStringLiteral("Command2"),
+              QStringLiteral("Save your list as a text file."));
+    twips::place(m_saveButton, this, 0, 1620, 1470, 390);
+    connect(m_saveButton, &QPushButton::clicked, this, &NameCreatorWindow::saveListAs);
+    m_addLabel = makeLabel(this, QStringLiteral("Label4"), QStringLiteral("Add:"));
+    twips::place(m_addLabel, this, 2880, 1800, 435, 195);
+    m_newWord = named(new QLineEdit(this), QStringLiteral("Text2"));
+    twips::place(m_newWord, this, 3360, 1740, 1515, 285);
+    connect(m_newWord, &QLineEdit::returnPressed, this, &NameCreatorWindow::addWord);
+    m_addButton =
         named(new QToolButton(this), QStringLiteral("cmdAdd"), QStringLiteral("Add your word."));
-    cmdAdd->setText(QStringLiteral("+"));
-    twips::place(cmdAdd, this, 4920, 1575, 435, 435);
-    connect(cmdAdd, &QToolButton::clicked, this, &NameCreatorWindow::addWord);
-    cmdSub = named(new QToolButton(this), QStringLiteral("cmdSub"),
-                   QStringLiteral("Remove the selected word."));
-    cmdSub->setText(QStringLiteral("-"));
-    twips::place(cmdSub, this, 5400, 1560, 435, 435);
-    connect(cmdSub, &QToolButton::clicked, this, &NameCreatorWindow::removeWord);
+    m_addButton->setText(QStringLiteral("+"));
+    twips::place(m_addButton, this, 4920, 1575, 435, 435);
+    connect(m_addButton, &QToolButton::clicked, this, &NameCreatorWindow::addWord);
+    m_removeButton = named(new QToolButton(this), QStringLiteral("cmdSub"),
+                           QStringLiteral("Remove the selected word."));
+    m_removeButton->setText(QStringLiteral("-"));
+    twips::place(m_removeButton, this, 5400, 1560, 435, 435);
+    connect(m_removeButton, &QToolButton::clicked, this, &NameCreatorWindow::removeWord);
 
-    List1 = named(new QListWidget(this), QStringLiteral("List1"));
-    List1->setUniformItemSizes(true);
-    twips::place(List1, this, 0, 2040, 2775, 3960);
-    List2 = named(new QListWidget(this), QStringLiteral("List2"));
-    twips::place(List2, this, 2820, 2040, 3075, 3960);
-    txtStatus =
-        named(new QLineEdit(QStringLiteral("Status..."), this), QStringLiteral("txtStatus"));
-    txtStatus->setReadOnly(true);
-    twips::place(txtStatus, this, 0, 6060, 5895, 285);
+    m_generated = named(new QListWidget(this), QStringLiteral("List1"));
+    m_generated->setUniformItemSizes(true);
+    twips::place(m_generated, this, 0, 2040, 2775, 3960);
+    m_words = named(new QListWidget(this), QStringLiteral("List2"));
+    twips::place(m_words, this, 2820, 2040, 3075, 3960);
+    m_status = named(new QLineEdit(QStringLiteral("Status..."), this), QStringLiteral("txtStatus"));
+    m_status->setReadOnly(true);
+    twips::place(m_status, this, 0, 6060, 5895, 285);
 }
 
 void NameCreatorWindow::setCreatorControlsEnabled(bool enabled) {
-    for (QWidget *w : {static_cast<QWidget *>(Text1), static_cast<QWidget *>(Text2),
-                       static_cast<QWidget *>(Command1), static_cast<QWidget *>(Command2),
-                       static_cast<QWidget *>(cmdAdd), static_cast<QWidget *>(cmdSub)})
+    for (QWidget *w : {static_cast<QWidget *>(m_baseWord), static_cast<QWidget *>(m_newWord),
+                       static_cast<QWidget *>(m_makeButton), static_cast<QWidget *>(m_saveButton),
+                       static_cast<QWidget *>(m_addButton), static_cast<QWidget *>(m_removeButton)})
         w->setEnabled(enabled);
     for (int i = 0; i < 3; ++i) {
-        chkExt[i]->setEnabled(enabled);
-        chkAdd[i]->setEnabled(enabled);
+        m_endingBoxes[i]->setEnabled(enabled);
+        m_formBoxes[i]->setEnabled(enabled);
     }
 }
 
 CreatorOptions NameCreatorWindow::options() const {
     CreatorOptions o;
-    o.com = chkExt[0]->isChecked();
-    o.net = chkExt[1]->isChecked();
-    o.prefixes = chkAdd[0]->isChecked();
-    o.suffixes = chkAdd[1]->isChecked();
-    o.hyphens = chkAdd[2]->isChecked();
+    o.com = m_endingBoxes[0]->isChecked();
+    o.net = m_endingBoxes[1]->isChecked();
+    o.prefixes = m_formBoxes[0]->isChecked();
+    o.suffixes = m_formBoxes[1]->isChecked();
+    o.hyphens = m_formBoxes[2]->isChecked();
     return o;
 }
 
@@ -150,18 +148,23 @@ QString NameCreatorWindow::createdListPath() const {
 }
 
 void NameCreatorWindow::loadWords() {
-    List2->addItems(m_appends.loadWords());
+    m_words->addItems(m_appends.loadWords());
 }
 
 void NameCreatorWindow::addWord() {
-    const QString word = Text2->text();
+    const QString word = m_newWord->text();
+    // A blank word would be an invisible entry that adds nothing.
+    if (word.trimmed().isEmpty()) {
+        m_newWord->clear();
+        return;
+    }
     m_appends.addWord(word);
-    List2->addItem(word);
-    Text2->clear();
+    m_words->addItem(word);
+    m_newWord->clear();
 }
 
 void NameCreatorWindow::removeWord() {
-    const QList<QListWidgetItem *> selected = List2->selectedItems();
+    const QList<QListWidgetItem *> selected = m_words->selectedItems();
     if (selected.isEmpty()) {
         showMessage(QStringLiteral("You must first select an item to remove from the list."));
         return;
@@ -175,33 +178,37 @@ void NameCreatorWindow::makeDomains() {
     if (!m_main)
         return;
     // The list under a running check is never rewritten, and no second run starts.
-    if (m_main->checkRun()->isRunning()) {
-        txtStatus->setText(QStringLiteral("A check is running: stop it before making a new list."));
+    if (m_main->isCheckRunning()) {
+        m_status->setText(QStringLiteral("A check is running: stop it before making a new list."));
         return;
     }
     setCreatorControlsEnabled(false);
-    const QStringList names = createDomainNames(Text1->text(), m_appends.loadWords(), options());
-    List1->addItems(names);
+    const QStringList words = m_appends.loadWords();
+    const QStringList names = createDomainNames(m_baseWord->text(), words, options());
+    m_generated->addItems(names);
     writeWholeFile(createdListPath(), wholeListBytes(names));
-    txtStatus->setText(QStringLiteral("Created %1 Domains...").arg(names.size()));
+    QString status = QStringLiteral("Created %1 Domains...").arg(names.size());
+    if (words.isEmpty())
+        status += QStringLiteral(" Add prefixes or suffixes first.");
+    m_status->setText(status);
     setCreatorControlsEnabled(true);
-    showSourceList(m_main, kGenerateNames, names.size());
-    m_main->startRun();
+    emit listWritten({kGenerateNames, createdListPath(), names.size()});
 }
 
 void NameCreatorWindow::saveListAs() {
     if (!m_main)
         return;
-    const QString proposed = m_main->folder().path(QStringLiteral("CustomLists")) +
-                             QLatin1Char('/') + Text1->text() + QStringLiteral(".txt");
+    // In the working folder's CustomLists folder, made when missing, so the
+    // dialog never opens wherever the program was started from.
+    const QString customLists = m_main->folder().path(QStringLiteral("CustomLists"));
+    QDir().mkpath(customLists);
+    const QString proposed =
+        customLists + QLatin1Char('/') + m_baseWord->text() + QStringLiteral(".txt");
     const QString target = m_chooseSaveFile(proposed);
     if (!target.isEmpty())
         xcopyFile(createdListPath(), target);
 }
 
 void NameCreatorWindow::showMessage(const QString &text) {
-    auto *box = new QMessageBox(QMessageBox::Warning, kCaption, text, QMessageBox::Ok, this);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::NonModal);
-    box->show();
+    showNonModalMessage(this, kCaption, text);
 }

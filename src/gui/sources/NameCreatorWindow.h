@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/sources/NameCreator.h"
+#include "core/sources/SourceList.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -17,7 +18,7 @@ class QToolButton;
 
 // The domain name creator ("Domain Name Creator"): keeps the prefix/suffix
 // words of "Appends.txt", makes names from a base word and those words into
-// "CreatedDomains.txt", and starts their check on the main window.
+// "CreatedDomains.txt", and hands that list on to be checked.
 class NameCreatorWindow : public QWidget {
     Q_OBJECT
 public:
@@ -36,18 +37,9 @@ public:
         m_chooseSaveFile = std::move(chooser);
     }
 
-    // Controls, named as their objectName.
-    QLabel *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr;
-    QLineEdit *Text1 = nullptr; // the base word
-    QLineEdit *Text2 = nullptr; // a word to add
-    QLineEdit *txtStatus = nullptr;
-    QPushButton *Command1 = nullptr; // "Make Domains!"
-    QPushButton *Command2 = nullptr; // "Save List As"
-    QToolButton *cmdAdd = nullptr, *cmdSub = nullptr;
-    std::array<QCheckBox *, 3> chkExt{}; // ".COM", ".NET", ".ORG" (hidden)
-    std::array<QCheckBox *, 3> chkAdd{}; // "Prefixes", "Suffixes", "Hyphens"
-    QListWidget *List1 = nullptr;        // generated names
-    QListWidget *List2 = nullptr;        // prefix/suffix words
+signals:
+    // "Make Domains!" wrote the list of names: its check should start.
+    void listWritten(const SourceList &list);
 
 private:
     void buildControls();
@@ -59,4 +51,21 @@ private:
     QPointer<MainWindow> m_main;
     AppendsFile m_appends;
     std::function<QString(const QString &)> m_chooseSaveFile;
+
+    // The controls; their objectNames in comments.
+    QLabel *m_baseLabel = nullptr;              // Label1
+    QLineEdit *m_baseWord = nullptr;            // Text1
+    QPushButton *m_makeButton = nullptr;        // Command1, "Make Domains!"
+    std::array<QCheckBox *, 3> m_endingBoxes{}; // chkExt0..2: ".COM", ".NET", ".ORG" (hidden)
+    std::array<QCheckBox *, 3> m_formBoxes{};   // chkAdd0..2: "Prefixes", "Suffixes", "Hyphens"
+    QLabel *m_generatedLabel = nullptr;         // Label2
+    QLabel *m_wordsLabel = nullptr;             // Label3
+    QPushButton *m_saveButton = nullptr;        // Command2, "Save List As"
+    QLabel *m_addLabel = nullptr;               // Label4
+    QLineEdit *m_newWord = nullptr;             // Text2, a word to add
+    QToolButton *m_addButton = nullptr;         // cmdAdd
+    QToolButton *m_removeButton = nullptr;      // cmdSub
+    QListWidget *m_generated = nullptr;         // List1, the names made
+    QListWidget *m_words = nullptr;             // List2, prefix/suffix words
+    QLineEdit *m_status = nullptr;              // txtStatus
 };

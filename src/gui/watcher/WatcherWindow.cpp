@@ -7,9 +7,8 @@
 #include "core/util/SettingsStore.h"
 #include "gui/widgets/Twips.h"
 #include "gui/widgets/WebBrowser.h"
+#include "gui/widgets/WidgetHelpers.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
@@ -18,7 +17,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QStatusBar>
-#include <QStyle>
 #include <QToolButton>
 #include <cmath>
 
@@ -32,7 +30,7 @@ WatcherWindow::WatcherWindow(const WorkingFolder &folder, SettingsStore *setting
       m_queue(&m_extractor, results) {
     setObjectName(QStringLiteral("Form5"));
     setWindowTitle(QStringLiteral("Tarvello"));
-    setWindowIcon(style()->standardIcon(QStyle::SP_DriveNetIcon));
+    setWindowIcon(applicationIcon());
     auto *central = new QWidget(this);
     central->setObjectName(QStringLiteral("centralArea"));
     setCentralWidget(central);
@@ -56,13 +54,13 @@ void WatcherWindow::connectQueue() {
         m_panels[0]->setText(QStringLiteral("Checking status of: ") + name);
     });
     connect(&m_queue, &WatcherQueue::filedFree, this, [this](const QString &name, int total) {
-        Label1->setText(QStringLiteral("Unregistered: (%1)").arg(total));
-        List1->addItem(name);
+        m_unregisteredLabel->setText(QStringLiteral("Unregistered: (%1)").arg(total));
+        m_unregistered->addItem(name);
         m_panels[0]->setText(QStringLiteral("Unregistered: ") + name);
     });
     connect(&m_queue, &WatcherQueue::filedTaken, this, [this](const QString &name, int count) {
-        Label2->setText(QStringLiteral("Registered: (%1)").arg(count));
-        List2->addItem(name);
+        m_registeredLabel->setText(QStringLiteral("Registered: (%1)").arg(count));
+        m_registered->addItem(name);
         m_panels[1]->setText(QStringLiteral("Registered: ") + name);
     });
 }
@@ -70,8 +68,8 @@ void WatcherWindow::connectQueue() {
 void WatcherWindow::load() {
     deleteQueueFile();
     const QString home = m_settings->read(kHomePageKey, kDefaultHomePage);
-    WebBrowser1->setHomePage(home);
-    WebBrowser1->navigate(home);
+    m_browser->setHomePage(home);
+    m_browser->navigate(home);
 }
 
 QString WatcherWindow::statusPanelText(int panel) const {
@@ -79,11 +77,11 @@ QString WatcherWindow::statusPanelText(int panel) const {
 }
 
 void WatcherWindow::navigate(const QString &address) {
-    WebBrowser1->navigate(address);
+    m_browser->navigate(address);
 }
 
 bool WatcherWindow::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == text1->lineEdit() && event->type() == QEvent::KeyPress) {
+    if (watched == m_address->lineEdit() && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             enterAddress();
@@ -94,9 +92,9 @@ bool WatcherWindow::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void WatcherWindow::enterAddress() {
-    const QString address = text1->currentText();
-    text1->addItem(address); // also when it is there already
-    text1->setCurrentIndex(text1->count() - 1);
+    const QString address = m_address->currentText();
+    m_address->addItem(address); // also when it is there already
+    m_address->setCurrentIndex(m_address->count() - 1);
     navigate(address);
 }
 
@@ -112,25 +110,23 @@ void WatcherWindow::extractFrom(WebBrowser *browser) {
 }
 
 void WatcherWindow::copyList(int index) {
-    const QListWidget *list = index == 1 ? List1 : List2;
-    QString text;
+    const QListWidget *list = index == 1 ? m_unregistered : m_registered;
+    QStringList lines;
     for (int row = 0; row < list->count(); ++row)
-        text += list->item(row)->text() + QStringLiteral("\r\n");
-    QClipboard *clipboard = QApplication::clipboard();
-    clipboard->clear();
-    clipboard->setText(text);
+        lines << list->item(row)->text();
+    copyLinesToClipboard(lines);
 }
 
 void WatcherWindow::clearList(int index) {
     if (index == 1) {
         // The main window's columns keep these names, and their counters too.
-        List1->clear();
+        m_unregistered->clear();
         m_extractor.forgetSeenNames();
-        Label1->setText(QStringLiteral("Unregistered"));
+        m_unregisteredLabel->setText(QStringLiteral("Unregistered"));
     } else {
-        List2->clear();
-        m_results->setCounter(RegisteredList, 0);
-        Label2->setText(QStringLiteral("Registered"));
+        m_registered->clear();
+        m_results->setCounter(ResultList::Registered, 0);
+        m_registeredLabel->setText(QStringLiteral("Registered"));
     }
 }
 
@@ -149,19 +145,20 @@ void WatcherWindow::layoutWatcherWindow() {
         return;
     const double statusHeight = twips::fromPixels(this, statusBar()->height(), true);
     const WatcherLayout l = WatcherLayout::compute(w, h, statusHeight);
-    Frame1->resize(twips::toPixels(this, l.frameWidth), Frame1->height());
-    Frame2->resize(twips::toPixels(this, l.frameWidth), Frame2->height());
+    m_addressRow->resize(twips::toPixels(this, l.frameWidth), m_addressRow->height());
+    m_buttonRow->resize(twips::toPixels(this, l.frameWidth), m_buttonRow->height());
     // A panel is as wide as the layout says, or narrower when the bar has no
     // room; it never holds the window at a size.
     for (QLabel *panel : m_panels) {
         panel->setMinimumWidth(1);
         panel->setMaximumWidth(qMax(1, twips::toPixels(this, l.panelWidth)));
     }
-    WebBrowser1->resize(qMax(0, twips::toPixels(this, l.browserWidth)),
-                        qMax(0, twips::toPixels(this, l.browserHeight, true)));
-    List1->resize(List1->width(), qMax(0, twips::toPixels(this, l.listHeight, true)));
-    text1->resize(qMax(0, twips::toPixels(this, l.addressWidth)), text1->height());
-    Command1->move(twips::toPixels(this, l.goLeft), Command1->y());
+    m_browser->resize(qMax(0, twips::toPixels(this, l.browserWidth)),
+                      qMax(0, twips::toPixels(this, l.browserHeight, true)));
+    m_unregistered->resize(m_unregistered->width(),
+                           qMax(0, twips::toPixels(this, l.listHeight, true)));
+    m_address->resize(qMax(0, twips::toPixels(this, l.addressWidth)), m_address->height());
+    m_goButton->move(twips::toPixels(this, l.goLeft), m_goButton->y());
 }
 
 void WatcherWindow::closeEvent(QCloseEvent *event) {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/watcher/PageExtractor.h"
-#include "core/watcher/WatcherQueue.h"
 #include "core/results/Classification.h"
 #include "core/util/WorkingFolder.h"
+#include "core/watcher/PageExtractor.h"
+#include "core/watcher/WatcherQueue.h"
 
 #include <QMainWindow>
 #include <QSet>
@@ -46,20 +46,6 @@ public:
     // Navigates the visible browser (the address row and the search buttons).
     void navigate(const QString &address);
 
-    // Controls, named as their objectName.
-    QFrame *Frame1 = nullptr, *Frame2 = nullptr;
-    QToolButton *cmdBack = nullptr, *cmdFwd = nullptr, *cmdRefresh = nullptr, *cmdStop = nullptr,
-                *cmdHome = nullptr, *Command1 = nullptr;
-    std::array<QPushButton *, 9> Command2{};
-    QLabel *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr;
-    QComboBox *text1 = nullptr;
-    QListWidget *List1 = nullptr;            // Unregistered
-    QListWidget *List2 = nullptr;            // Registered
-    std::array<QToolButton *, 3> cmdCopy{};  // 1 Unregistered, 2 Registered
-    std::array<QToolButton *, 3> cmdClear{}; // 1 Unregistered, 2 Registered
-    WebBrowser *WebBrowser1 = nullptr;
-    WebBrowser *WebBrowser2 = nullptr;
-
 signals:
     // The WHOIS record of a name should be shown.
     void whoisRequested(const QString &name);
@@ -92,4 +78,17 @@ private:
     QSet<QString> m_followedFrames; // frame addresses followed for the current page
     // Lives exactly as long as this window's members: page reads check it.
     std::shared_ptr<char> m_alive = std::make_shared<char>();
+
+    // The controls; their objectNames in comments.
+    QFrame *m_buttonRow = nullptr;         // Frame2: navigation and search-engine buttons
+    QFrame *m_addressRow = nullptr;        // Frame1
+    QLabel *m_urlLabel = nullptr;          // Label3
+    QComboBox *m_address = nullptr;        // text1
+    QToolButton *m_goButton = nullptr;     // Command1
+    QLabel *m_registeredLabel = nullptr;   // Label2
+    QListWidget *m_registered = nullptr;   // List2
+    QLabel *m_unregisteredLabel = nullptr; // Label1
+    QListWidget *m_unregistered = nullptr; // List1
+    WebBrowser *m_browser = nullptr;       // WebBrowser1
+    WebBrowser *m_frameBrowser = nullptr;  // WebBrowser2, behind WebBrowser1
 };

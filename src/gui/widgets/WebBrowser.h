@@ -22,7 +22,6 @@ public:
     void stopLoading();
 
     void setHomePage(const QString &address) { m_home = address; }
-    QString homePage() const { return m_home; }
 
     // The address and the title of the current page.
     QString currentAddress() const;

@@ -102,7 +102,7 @@ void TestCheckPacing::followsTheServer() {
         QVERIFY2(server.isFree(name) == free, qPrintable(name));
     });
     connect(&run, &CheckRun::unchecked, this,
-            [&](const QString &entry) { out.unchecked << entry; });
+            [&](const QString &entry, const QString &) { out.unchecked << entry; });
     connect(&run, &CheckRun::pacingChanged, this, [&](const ChannelPacing::State &state) {
         if (state.slowed())
             out.slowDowns << state;

@@ -21,7 +21,7 @@ struct Recorder {
             verdicts << name + (free ? QStringLiteral(" free") : QStringLiteral(" taken"));
         });
         QObject::connect(&run, &CheckRun::unchecked,
-                         [this](const QString &entry) { unchecked << entry; });
+                         [this](const QString &entry, const QString &) { unchecked << entry; });
         QObject::connect(&run, &CheckRun::stopped, [this](bool end) {
             ++stops;
             endOfList = end;
@@ -108,9 +108,11 @@ void TestCheckRun::everyEntryOfTwoWavesGetsItsVerdict() {
     QCOMPARE(server.receivedQueries().size(), 30);
     // Every 25th entry too: the wave waits for all its slots.
     QVERIFY(rec.verdicts.contains(QStringLiteral("taken25.com taken")));
-    QCOMPARE(m_results->entries(RegisteredList).size(), 20);
-    QCOMPARE(m_results->counter(RegisteredList), 20);
-    QCOMPARE(m_results->entries(HighList).size() + m_results->entries(MidList).size(), 10);
+    QCOMPARE(m_results->entries(ResultList::Registered).size(), 20);
+    QCOMPARE(m_results->counter(ResultList::Registered), 20);
+    QCOMPARE(m_results->entries(ResultList::High).size() +
+                 m_results->entries(ResultList::Mid).size(),
+             10);
     QCOMPARE(run.totals().read, 30);
     QCOMPARE(run.totals().free, 10);
     QCOMPARE(run.totals().taken, 20);
@@ -135,7 +137,7 @@ void TestCheckRun::silentServerIsRetriedAndAnswerKept() {
     QCOMPARE(server.connections(), 2);
     QCOMPARE(server.queries(), (QList<QByteArray>{"split.com\r\n", "split.com\r\n"}));
     QCOMPARE(rec.verdicts.first(), QStringLiteral("split.com free"));
-    QCOMPARE(m_results->entries(MidList), QStringList{"split.com"});
+    QCOMPARE(m_results->entries(ResultList::Mid), QStringList{"split.com"});
 }
 
 void TestCheckRun::emptyAnswersAreNoVerdict() {
@@ -153,7 +155,7 @@ void TestCheckRun::emptyAnswersAreNoVerdict() {
     QCOMPARE(run.totals().unchecked, 3);
     // Each slot went back to the server at its reconnect points.
     QVERIFY(server.connectionsAccepted() >= 6);
-    QVERIFY(m_results->entries(RegisteredList).isEmpty());
+    QVERIFY(m_results->entries(ResultList::Registered).isEmpty());
 }
 
 void TestCheckRun::stopMidWaveChangesNothingLater() {
@@ -173,7 +175,8 @@ void TestCheckRun::stopMidWaveChangesNothingLater() {
     QCOMPARE(rec.unchecked.size(), 4);
     QTest::qWait(600); // the answers arrive now, to closed slots
     QVERIFY(rec.verdicts.isEmpty());
-    for (ListNumber l : {LowList, MidList, HighList, RegisteredList})
+    for (ResultList l :
+         {ResultList::Low, ResultList::Mid, ResultList::High, ResultList::Registered})
         QVERIFY(m_results->entries(l).isEmpty());
     QVERIFY(!run.isRunning());
 }

@@ -110,7 +110,7 @@ void TestCheckRunLists::checksEveryKindOfList() {
     sent.sort();
     queries.sort();
     QCOMPARE(sent, queries);
-    QStringList filed = m_results->entries(LowList);
+    QStringList filed = m_results->entries(ResultList::Low);
     filed.sort();
     low.sort();
     QCOMPARE(filed, low);

@@ -48,16 +48,15 @@ void TestMainLayout::columnsSpanTheWindow() {
     QCOMPARE(l.frameWidth, w + 200);
     QCOMPARE(l.websiteWidth, websiteWidth);
     QCOMPARE(QList<double>(l.panelWidths.begin(), l.panelWidths.end()), panels);
-    // List numbers of the columns from left to right.
-    const int order[] = {3, 4, 1, 2, 5};
-    for (int i = 0; i < 5; ++i) {
-        const int k = order[i];
+    // The columns from left to right.
+    for (std::size_t k = 0; k < MainLayout::kColumns; ++k) {
+        const qsizetype i = qsizetype(k);
         QCOMPARE(l.listLeft[k], lefts[i]);
         QCOMPARE(l.copyLeft[k], lefts[i]);
         QCOMPARE(l.clearLeft[k], lefts[i] + 275);
     }
     // The last column ends 375 twips short of the window's right side.
-    QCOMPARE(l.listLeft[5] + l.listWidth, w - 375);
+    QCOMPARE(l.listLeft[4] + l.listWidth, w - 375);
 }
 
 void TestMainLayout::smallSidesSnap_data() {

@@ -76,9 +76,9 @@ void TestListSets::overflowAtTheLimit_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("list");
     QTest::addColumn<QString>("file");
-    QTest::newRow("High Profile") << "abcd.com" << int(HighList) << "SuperHighProfile.txt";
-    QTest::newRow("Mid Profile") << "abcdef.com" << int(MidList) << "HighProfile.txt";
-    QTest::newRow("Low Profile") << "abcdefghij.com" << int(LowList) << "LowProfile.txt";
+    QTest::newRow("High Profile") << "abcd.com" << int(ResultList::High) << "SuperHighProfile.txt";
+    QTest::newRow("Mid Profile") << "abcdef.com" << int(ResultList::Mid) << "HighProfile.txt";
+    QTest::newRow("Low Profile") << "abcdefghij.com" << int(ResultList::Low) << "LowProfile.txt";
 }
 
 void TestListSets::overflowAtTheLimit() {
@@ -89,14 +89,14 @@ void TestListSets::overflowAtTheLimit() {
     QCOMPARE(results->overflowLimit(), 20000);
     QSignalSpy overflowed(results.get(), &ResultLists::overflowed);
     // One name in another free-name list, one taken name.
-    const QString other =
-        list == HighList ? QStringLiteral("otherlowname.com") : QStringLiteral("xy.com");
+    const QString other = ResultList(list) == ResultList::High ? QStringLiteral("otherlowname.com")
+                                                               : QStringLiteral("xy.com");
     results->addFreeName(other);
     results->addTakenName("taken.com");
     for (int i = 1; i < 20000; ++i)
         results->addFreeName(name);
     QVERIFY(!results->applyOverflowRule());
-    QCOMPARE(results->entries(ListNumber(list)).size(), 19999);
+    QCOMPARE(results->entries(ResultList(list)).size(), 19999);
 
     results->addFreeName(name);
     QVERIFY(results->applyOverflowRule());
@@ -106,23 +106,25 @@ void TestListSets::overflowAtTheLimit() {
     QCOMPARE(overflowed.at(0).at(0).toStringList().size(), 3);
     QVERIFY(overflowed.at(0).at(0).toStringList().contains(saved));
     QCOMPARE(fileBytes(saved), lines(name, 20000));
-    const QString otherFile = list == HighList ? "LowProfile.txt" : "SuperHighProfile.txt";
+    const QString otherFile =
+        ResultList(list) == ResultList::High ? "LowProfile.txt" : "SuperHighProfile.txt";
     QCOMPARE(fileBytes(path("overflow/" + otherFile)), lines(other, 1));
     // ... the four lists and counters start again, the captions stay ...
-    for (ListNumber l : {LowList, RegisteredList, HighList, MidList}) {
+    for (ResultList l :
+         {ResultList::Low, ResultList::Registered, ResultList::High, ResultList::Mid}) {
         QVERIFY(results->entries(l).isEmpty());
         QCOMPARE(results->counter(l), 0);
     }
-    QCOMPARE(results->caption(ListNumber(list)),
-             baseCaption(ListNumber(list)) + QStringLiteral(" (20000)"));
+    QCOMPARE(results->caption(ResultList(list)),
+             baseCaption(ResultList(list)) + QStringLiteral(" (20000)"));
     // ... and a new set begins, marked in the backups folder.
     QCOMPARE(results->backupStamp(), QStringLiteral("1214200310507PM"));
     for (const char *stem : {"HighProfile", "MidProfile", "LowProfile"})
         QCOMPARE(fileBytes(path(QStringLiteral("backups/%1%2.txt").arg(stem, "1214200310507PM"))),
                  QByteArray(" \r\n"));
     results->addFreeName(name);
-    QCOMPARE(results->caption(ListNumber(list)),
-             baseCaption(ListNumber(list)) + QStringLiteral(" (1)"));
+    QCOMPARE(results->caption(ResultList(list)),
+             baseCaption(ResultList(list)) + QStringLiteral(" (1)"));
     QCOMPARE(fileBytes(path(QFileInfo(file).baseName() + "1214200310507PM.txt")), lines(name, 1));
 }
 
@@ -132,7 +134,7 @@ void TestListSets::registeredNeverOverflows() {
         results->addTakenName(QStringLiteral("taken%1.com").arg(i));
         QVERIFY(!results->applyOverflowRule());
     }
-    QCOMPARE(results->counter(RegisteredList), 500);
+    QCOMPARE(results->counter(ResultList::Registered), 500);
     QVERIFY(QDir(path("overflow")).isEmpty());
 }
 
@@ -216,7 +218,7 @@ void TestListSets::unwritableOverflowKeepsTheLists() {
     QSignalSpy overflowed(results.get(), &ResultLists::overflowed);
     results->addFreeName("abcd.com");
     QVERIFY(!results->applyOverflowRule());
-    QCOMPARE(results->entries(HighList), QStringList{"abcd.com"});
+    QCOMPARE(results->entries(ResultList::High), QStringList{"abcd.com"});
     QCOMPARE(results->backupStamp(), QString());
     QCOMPARE(failed.count(), 1);
     QCOMPARE(overflowed.count(), 0);

@@ -28,14 +28,14 @@ private:
 void TestResultLists::classifiesByStemLength_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("list");
-    QTest::newRow("4 letters") << "abcd.com" << int(HighList);
-    QTest::newRow("5 letters") << "abcde.net" << int(MidList);
-    QTest::newRow("7 letters") << "abcdefg.com" << int(MidList);
-    QTest::newRow("8 letters") << "abcdefgh.com" << int(LowList);
-    QTest::newRow("www prefix: stem www") << "www.averylongname.com" << int(HighList);
-    QTest::newRow("leading dot: empty stem") << ".example.com" << int(HighList);
-    QTest::newRow("capital .COM is a name") << ".COM" << int(HighList);
-    QTest::newRow("no dot") << "abcdefghij" << int(LowList);
+    QTest::newRow("4 letters") << "abcd.com" << int(ResultList::High);
+    QTest::newRow("5 letters") << "abcde.net" << int(ResultList::Mid);
+    QTest::newRow("7 letters") << "abcdefg.com" << int(ResultList::Mid);
+    QTest::newRow("8 letters") << "abcdefgh.com" << int(ResultList::Low);
+    QTest::newRow("www prefix: stem www") << "www.averylongname.com" << int(ResultList::High);
+    QTest::newRow("leading dot: empty stem") << ".example.com" << int(ResultList::High);
+    QTest::newRow("capital .COM is a name") << ".COM" << int(ResultList::High);
+    QTest::newRow("no dot") << "abcdefghij" << int(ResultList::Low);
 }
 
 void TestResultLists::classifiesByStemLength() {
@@ -43,8 +43,8 @@ void TestResultLists::classifiesByStemLength() {
     QFETCH(int, list);
     ResultLists results(m_dir->path());
     results.addFreeName(name);
-    QCOMPARE(results.entries(ListNumber(list)), QStringList{name});
-    QCOMPARE(results.counter(ListNumber(list)), 1);
+    QCOMPARE(results.entries(ResultList(list)), QStringList{name});
+    QCOMPARE(results.counter(ResultList(list)), 1);
     QCOMPARE(int(freeListFor(name)), list);
 }
 
@@ -56,7 +56,8 @@ void TestResultLists::bareEndingsChangeNothing() {
         results.addTakenName(QString::fromLatin1(name));
     }
     QCOMPARE(captions.count(), 0);
-    for (ListNumber l : {LowList, MidList, HighList, RegisteredList}) {
+    for (ResultList l :
+         {ResultList::Low, ResultList::Mid, ResultList::High, ResultList::Registered}) {
         QVERIFY(results.entries(l).isEmpty());
         QCOMPARE(results.counter(l), 0);
     }
@@ -65,30 +66,30 @@ void TestResultLists::bareEndingsChangeNothing() {
 
 void TestResultLists::captionsCountAndRestartAtZero() {
     ResultLists results(m_dir->path());
-    QCOMPARE(results.caption(HighList), QStringLiteral("High Profile"));
+    QCOMPARE(results.caption(ResultList::High), QStringLiteral("High Profile"));
     results.addFreeName("abc.com");
     results.addFreeName("abc.com"); // the same name twice is listed twice
     results.addTakenName("google.com");
-    QCOMPARE(results.caption(HighList), QStringLiteral("High Profile (2)"));
-    QCOMPARE(results.caption(RegisteredList), QStringLiteral("Registered (1)"));
-    QCOMPARE(results.entries(HighList).size(), 2);
+    QCOMPARE(results.caption(ResultList::High), QStringLiteral("High Profile (2)"));
+    QCOMPARE(results.caption(ResultList::Registered), QStringLiteral("Registered (1)"));
+    QCOMPARE(results.entries(ResultList::High).size(), 2);
     // A new run zeroes the counters but keeps lists and captions.
     results.zeroCounters();
-    QCOMPARE(results.caption(HighList), QStringLiteral("High Profile (2)"));
+    QCOMPARE(results.caption(ResultList::High), QStringLiteral("High Profile (2)"));
     results.addFreeName("xyz.com");
-    QCOMPARE(results.caption(HighList), QStringLiteral("High Profile (1)"));
-    QCOMPARE(results.entries(HighList).size(), 3);
+    QCOMPARE(results.caption(ResultList::High), QStringLiteral("High Profile (1)"));
+    QCOMPARE(results.entries(ResultList::High).size(), 3);
 }
 
 void TestResultLists::registeredListKeepsAtMost101() {
     ResultLists results(m_dir->path());
     for (int i = 1; i <= 101; ++i)
         results.addTakenName(QStringLiteral("taken%1.com").arg(i));
-    QCOMPARE(results.entries(RegisteredList).size(), 101);
+    QCOMPARE(results.entries(ResultList::Registered).size(), 101);
     results.addTakenName("taken102.com");
-    QCOMPARE(results.entries(RegisteredList), QStringList{"taken102.com"});
-    QCOMPARE(results.caption(RegisteredList), QStringLiteral("Registered (102)"));
-    QCOMPARE(results.counter(RegisteredList), 102);
+    QCOMPARE(results.entries(ResultList::Registered), QStringList{"taken102.com"});
+    QCOMPARE(results.caption(ResultList::Registered), QStringLiteral("Registered (102)"));
+    QCOMPARE(results.counter(ResultList::Registered), 102);
 }
 
 void TestResultLists::profileFilesMirrorTheLists() {
@@ -132,7 +133,7 @@ void TestResultLists::earlierResultsAreKept() {
     QCOMPARE(fileBytes(file("HighProfile.txt")), QByteArray());
     QCOMPARE(failed.count(), 0);
     // Later writes of this run replace the files without keeping them again.
-    results.emptyList(LowList);
+    results.emptyList(ResultList::Low);
     results.addFreeName("bcdefghi.com");
     QCOMPARE(kept.count(), 1);
     QCOMPARE(fileBytes(file("LowProfile.txt")), QByteArray("bcdefghi.com\r\n"));
@@ -161,7 +162,7 @@ void TestResultLists::writeFailuresNameTheFileAndKeepTheNames() {
     QCOMPARE(failed.count(), 1);
     QCOMPARE(failed.at(0).at(0).toString(), file("LowProfile.txt"));
     QCOMPARE(fileBytes(file("LowProfile.txt")), QByteArray("earlier.com\r\n"));
-    QCOMPARE(results.entries(LowList), QStringList{"abcdefgh.com"});
+    QCOMPARE(results.entries(ResultList::Low), QStringList{"abcdefgh.com"});
 
     // A profile file that cannot be written is named.
     QVERIFY(QFile::remove(file("backups")));
@@ -170,7 +171,7 @@ void TestResultLists::writeFailuresNameTheFileAndKeepTheNames() {
     results.addFreeName("abcde.com");
     QCOMPARE(failed.count(), 2);
     QCOMPARE(failed.at(1).at(0).toString(), file("HighProfile.txt"));
-    QCOMPARE(results.entries(MidList), QStringList{"abcde.com"});
+    QCOMPARE(results.entries(ResultList::Mid), QStringList{"abcde.com"});
     QCOMPARE(fileBytes(file("LowProfile.txt")), QByteArray("abcdefgh.com\r\n"));
     // Once it can be written, the list comes out whole.
     QVERIFY(QDir().rmdir(file("HighProfile.txt")));
@@ -183,12 +184,12 @@ void TestResultLists::profileFilesAreRewrittenAfterEmptying() {
     ResultLists results(m_dir->path());
     results.addFreeName("abcdefgh.com");
     results.addFreeName("bcdefghi.com");
-    results.emptyList(LowList);
-    QCOMPARE(results.counter(LowList), 2); // emptying keeps the counter
+    results.emptyList(ResultList::Low);
+    QCOMPARE(results.counter(ResultList::Low), 2); // emptying keeps the counter
     results.addFreeName("cdefghij.com");
     QCOMPARE(fileBytes(file("LowProfile.txt")), QByteArray("cdefghij.com\r\n"));
     // A list emptied and refilled to the same length is noticed too.
-    results.emptyList(LowList);
+    results.emptyList(ResultList::Low);
     results.addFreeName("zzzzzzzz.com");
     QCOMPARE(fileBytes(file("LowProfile.txt")), QByteArray("zzzzzzzz.com\r\n"));
 }

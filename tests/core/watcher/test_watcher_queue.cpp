@@ -127,8 +127,8 @@ void TestWatcherQueue::filesVerdicts() {
     const bool free = !filed.isEmpty() && filed.first().contains(" free ");
     const bool taken = !filed.isEmpty() && filed.first().contains(" taken ");
     QCOMPARE(w->results.entries(freeListFor(queried)).contains(queried), free);
-    QCOMPARE(w->results.entries(RegisteredList).contains(queried), taken);
-    QCOMPARE(w->results.counter(RegisteredList), taken ? 1 : 0);
+    QCOMPARE(w->results.entries(ResultList::Registered).contains(queried), taken);
+    QCOMPARE(w->results.counter(ResultList::Registered), taken ? 1 : 0);
     // Every queued name taken: the queue waits.
     QVERIFY(!w->queue.isQuerying());
 }

@@ -50,6 +50,7 @@ private slots:
     void showAtStartupFollowsTheSetting_data();
     void showAtStartupFollowsTheSetting();
     void missingHelpFileIsReported();
+    void noticeWindowClosesWithOk_data();
     void noticeWindowClosesWithOk();
     void websiteWindowFillsWithTheVendorPage();
 };
@@ -150,7 +151,10 @@ void TestAuxWindows::helpWindowShowsTheHelpFile() {
     help->show();
     QCOMPARE(help->objectName(), QStringLiteral("Form8"));
     QCOMPARE(help->windowTitle(), QStringLiteral("Readme/Help"));
-    QVERIFY(help->windowFlags() & Qt::WindowStaysOnTopHint);
+    // An ordinary top-level window: other windows can come in front of it.
+    QVERIFY(!(help->windowFlags() & Qt::WindowStaysOnTopHint));
+    QVERIFY(help->isWindow());
+    QVERIFY(!help->parentWidget());
     QCOMPARE(help->minimumSize(), help->maximumSize());
 
     const QTextDocument *doc = help->rtf1->document();
@@ -214,16 +218,23 @@ void TestAuxWindows::missingHelpFileIsReported() {
     box->close();
 }
 
+void TestAuxWindows::noticeWindowClosesWithOk_data() {
+    QTest::addColumn<QString>("product");
+    QTest::newRow("the program's name") << modBranding().productName;
+    QTest::newRow("another brand") << QStringLiteral("Namefinder");
+}
+
 void TestAuxWindows::noticeWindowClosesWithOk() {
-    auto *notice = new NoticeWindow;
+    QFETCH(QString, product);
+    auto *notice = new NoticeWindow(product);
     QPointer<NoticeWindow> guard(notice);
     notice->show();
     QCOMPARE(notice->objectName(), QStringLiteral("Form2"));
     QCOMPARE(notice->windowTitle(), QStringLiteral("File backup"));
     QCOMPARE(notice->Label1->text(),
              QStringLiteral("One of your lists has reached 20000 entries.  They have been saved "
-                            "and cleared.  You may find your backed up lists in the Orvalis "
-                            "/overflow/ directory."));
+                            "and cleared.  You may find your backed up lists in the ") +
+                 product + QStringLiteral(" /overflow/ directory."));
     QCOMPARE(notice->Command1->text(), QStringLiteral("Ok"));
     QVERIFY(!notice->isModal());
     notice->Command1->click();

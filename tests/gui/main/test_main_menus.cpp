@@ -1,6 +1,7 @@
 #include "WhoisSimServer.h"
 #include "gui/main/MainWindow.h"
 #include "support/TestMain.h"
+#include "support/WindowTesting.h"
 
 #include <QAction>
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -44,13 +46,15 @@ private slots:
     void init();
     void cleanup();
     void menusHoldEveryCommand();
+    void aboutBoxTellsWhatRuns_data();
+    void aboutBoxTellsWhatRuns();
     void toolsMenuSelectsLikeTheSearchTypeList_data();
     void toolsMenuSelectsLikeTheSearchTypeList();
     void toolsMenuChangesNothingDuringARun();
     void helpVendorAndExitCommands();
     void resizeLaysOutTheColumns_data();
     void resizeLaysOutTheColumns();
-    void smallWindowSnaps();
+    void smallWindowKeepsTheTopStripWhole();
 
 private:
     std::unique_ptr<SettingsStore> m_settings;
@@ -83,28 +87,76 @@ void TestMainMenus::cleanup() {
 void TestMainMenus::menusHoldEveryCommand() {
     const QList<QAction *> menus = m_window->menuBar()->actions();
     QCOMPARE(menus.size(), 4);
-    const QStringList titles = {"File", "Edit", "Tools", "Help"};
+    // Access keys on every title and item; "-" is a separator between groups.
+    const QStringList titles = {"&File", "&Edit", "&Tools", "&Help"};
     const QList<QStringList> items = {
-        {"Exit"},
-        {"Clear High/Mid/Low", "Clear High", "Clear Mid", "Clear Low", "Clear Registered",
-         "Clear Saved", "Copy High", "Copy Mid", "Copy Low", "Copy Saved"},
-        {"Browse for names", "Generate names", "Yahoo Search", "Google Search", "Full Word List",
-         "All Two Letter", "All Three Letter", "All Four Letter", "Custom List"},
-        {"View Help"}};
+        {"E&xit"},
+        {"Cl&ear High/Mid/Low", "Clear &High", "Clear &Mid", "Clear &Low", "Clear &Registered",
+         "Clear &Saved", "-", "&Copy High", "Co&py Mid", "Cop&y Low", "Copy Sa&ved"},
+        {"&Browse for names", "&Generate names", "-", "&Yahoo Search", "G&oogle Search", "-",
+         "&Full Word List", "All &Two Letter", "All T&hree Letter", "All Fo&ur Letter", "-",
+         "&Custom List"},
+        {"&View Help", "-", "&About Tarvello"}};
     const QStringList names = {"mnuFileItem", "mnuEditItem", "mnuToolsItem", "mnuHelpItem"};
     for (int m = 0; m < 4; ++m) {
         QCOMPARE(menus.at(m)->text(), titles.at(m));
+        QCOMPARE(menus.at(m)->menu()->objectName(), QString(titles.at(m)).replace("&", "mnu"));
         const QList<QAction *> actions = menus.at(m)->menu()->actions();
-        QCOMPARE(actions.size(), items.at(m).size());
-        for (int i = 0; i < actions.size(); ++i) {
-            QCOMPARE(actions.at(i)->text(), items.at(m).at(i));
-            QCOMPARE(actions.at(i)->objectName(), names.at(m) + QString::number(i));
-            QVERIFY(actions.at(i)->isEnabled());
+        QStringList texts;
+        QSet<QChar> keys;
+        int index = 0;
+        for (const QAction *action : actions) {
+            texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+            if (action->isSeparator())
+                continue;
+            QVERIFY(action->isEnabled());
+            // Each access key once per menu.
+            const QChar key = action->text().at(action->text().indexOf('&') + 1).toLower();
+            QVERIFY2(!keys.contains(key), qPrintable(action->text()));
+            keys.insert(key);
+            if (action->objectName() != "mnuHelpAbout")
+                QCOMPARE(action->objectName(), names.at(m) + QString::number(index++));
         }
+        QCOMPARE(texts, items.at(m));
     }
     // The Tools items are the entries of the search-type list.
-    for (int i = 0; i < m_window->Combo1->count(); ++i)
-        QCOMPARE(m_window->mnuToolsItem[i]->text(), m_window->Combo1->itemText(i));
+    auto *searchType = child<QComboBox>(m_window.get(), "Combo1");
+    for (int i = 0; i < searchType->count(); ++i)
+        QCOMPARE(menuItem(m_window.get(), "mnuToolsItem", i)->text().remove('&'),
+                 searchType->itemText(i));
+}
+
+void TestMainMenus::aboutBoxTellsWhatRuns_data() {
+    QTest::addColumn<QString>("via");
+    QTest::addColumn<bool>("whois");
+    QTest::addColumn<bool>("rdap");
+    QTest::newRow("default") << "" << true << false;
+    QTest::newRow("whois") << "whois" << true << false;
+    QTest::newRow("rdap") << "rdap" << false << true;
+    QTest::newRow("both") << "both" << true << true;
+}
+
+void TestMainMenus::aboutBoxTellsWhatRuns() {
+    QFETCH(QString, via);
+    QFETCH(bool, whois);
+    QFETCH(bool, rdap);
+    m_settings->write("CheckVia", via); // "" keeps the default
+    m_settings->write("RdapServer", "http://127.0.0.1:9/rdap/{tld}/");
+    m_window->findChild<QAction *>("mnuHelpAbout")->trigger();
+    auto *about = child<QMessageBox>(m_window.get(), "aboutBox");
+    QVERIFY(about->isVisible());
+    QVERIFY(!about->isModal());
+    QCOMPARE(about->windowTitle(), QStringLiteral("About Tarvello"));
+    const QString text = about->text();
+    QVERIFY2(text.contains(QStringLiteral("Tarvello 1.0.0")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("Qt ") + QString::fromLatin1(qVersion())));
+    QCOMPARE(text.contains(QStringLiteral("WHOIS server: 127.0.0.1:%1").arg(m_server.port())),
+             whois);
+    QCOMPARE(text.contains(QStringLiteral("RDAP server: http://127.0.0.1:9/rdap/{tld}/")), rdap);
+    QVERIFY(text.contains(QDir::toNativeSeparators(home())));
+    QVERIFY(!m_window->windowIcon().isNull());
+    about->close();
+    m_settings->write("CheckVia", QString());
 }
 
 void TestMainMenus::toolsMenuSelectsLikeTheSearchTypeList_data() {
@@ -122,43 +174,51 @@ void TestMainMenus::toolsMenuSelectsLikeTheSearchTypeList() {
     writeList(home() + "/mine.txt", 7);
     m_window->setListFileChooser([](const QString &) { return home() + "/mine.txt"; });
     QSignalSpy creator(m_window.get(), &MainWindow::creatorRequested);
-    m_window->mnuToolsItem[item]->trigger();
-    QCOMPARE(m_window->Combo1->currentIndex(), item);
-    QCOMPARE(m_window->Combo1->currentText(), m_window->mnuToolsItem[item]->text());
+    menuItem(m_window.get(), "mnuToolsItem", item)->trigger();
+    QCOMPARE(child<QComboBox>(m_window.get(), "Combo1")->currentIndex(), item);
+    QCOMPARE(child<QComboBox>(m_window.get(), "Combo1")->currentText(),
+             menuItem(m_window.get(), "mnuToolsItem", item)->text().remove('&'));
     QVERIFY2(m_window->listPath().endsWith(listFile), qPrintable(m_window->listPath()));
-    QVERIFY(m_window->cmdDoSearch->isEnabled());
+    QVERIFY(child<QToolButton>(m_window.get(), "cmdDoSearch")->isEnabled());
     QCOMPARE(creator.count(), item == 1 ? 1 : 0);
     if (item == 8)
-        QCOMPARE(m_window->txtWordMax->text(), QStringLiteral("7"));
+        QCOMPARE(child<QLineEdit>(m_window.get(), "txtWordMax")->text(), QStringLiteral("7"));
 }
 
 void TestMainMenus::toolsMenuChangesNothingDuringARun() {
     m_server.setLatency(2000);
-    m_window->mnuToolsItem[5]->trigger(); // All Two Letter
+    menuItem(m_window.get(), "mnuToolsItem", 5)->trigger(); // All Two Letter
     m_window->startRun();
     QVERIFY(m_window->checkRun()->isRunning());
     const QString listPath = m_window->listPath();
-    m_window->mnuToolsItem[7]->trigger(); // All Four Letter
-    QCOMPARE(m_window->Combo1->currentText(), QStringLiteral("All Two Letter"));
+    menuItem(m_window.get(), "mnuToolsItem", 7)->trigger(); // All Four Letter
+    QCOMPARE(child<QComboBox>(m_window.get(), "Combo1")->currentText(),
+             QStringLiteral("All Two Letter"));
     QCOMPARE(m_window->listPath(), listPath);
     QCOMPARE(m_window->checkRun()->listPath(), listPath);
-    QVERIFY(m_window->statusBar()->currentMessage().contains("Stop"));
+    // The refusal goes to panel 3; the other panels keep showing the run.
+    QVERIFY(m_window->statusBar()->currentMessage().isEmpty());
+    QCOMPARE(m_window->statusPanelText(3),
+             QStringLiteral("Stop the search first to choose another search type."));
+    QVERIFY(m_window->statusPanelText(1).endsWith(" of 60"));
     m_window->stopRun();
     m_server.setLatency(0);
-    m_window->mnuToolsItem[7]->trigger();
-    QCOMPARE(m_window->Combo1->currentText(), QStringLiteral("All Four Letter"));
+    menuItem(m_window.get(), "mnuToolsItem", 7)->trigger();
+    QCOMPARE(child<QComboBox>(m_window.get(), "Combo1")->currentText(),
+             QStringLiteral("All Four Letter"));
 }
 
 void TestMainMenus::helpVendorAndExitCommands() {
     QSignalSpy help(m_window.get(), &MainWindow::helpRequested);
     QSignalSpy website(m_window.get(), &MainWindow::websiteRequested);
     QSignalSpy closing(m_window.get(), &MainWindow::closing);
-    m_window->mnuHelpItem[0]->trigger();
+    menuItem(m_window.get(), "mnuHelpItem", 0)->trigger();
     QCOMPARE(help.count(), 1);
-    m_window->cmdWebsite->click();
+    child<QPushButton>(m_window.get(), "cmdWebsite")->click();
     QCOMPARE(website.count(), 1);
-    QCOMPARE(m_window->cmdWebsite->text(), QStringLiteral("Visit https://www.tarvello.example/"));
-    m_window->mnuFileItem[0]->trigger();
+    QCOMPARE(child<QPushButton>(m_window.get(), "cmdWebsite")->text(),
+             QStringLiteral("Visit https://www.tarvello.example/"));
+    menuItem(m_window.get(), "mnuFileItem", 0)->trigger();
     QCOMPARE(closing.count(), 1);
     QVERIFY(!m_window->isVisible());
 }
@@ -166,7 +226,7 @@ void TestMainMenus::helpVendorAndExitCommands() {
 void TestMainMenus::resizeLaysOutTheColumns_data() {
     QTest::addColumn<int>("width"); // pixels, 15 layout units each
     QTest::addColumn<int>("height");
-    QTest::newRow("7500 x 7500") << 500 << 500;
+    QTest::newRow("8400 x 7500") << 560 << 500;
     QTest::newRow("12960 x 12345") << 864 << 823;
     QTest::newRow("wide and low") << 1600 << 450;
 }
@@ -179,34 +239,43 @@ void TestMainMenus::resizeLaysOutTheColumns() {
     const double w = units(m_window->frameGeometry().width());
     const double h = units(m_window->frameGeometry().height());
     const double status = units(m_window->statusBar()->height());
-    const int order[] = {3, 4, 1, 2, 5};
-    for (int k : order) {
-        // Within a pixel of the layout-unit arithmetic.
-        const QListWidget *list = m_window->lists[k];
+    int previousRight = 0;
+    for (ResultList k : kResultLists) {
+        // Within a pixel of the layout-unit arithmetic, left to right.
+        const QListWidget *list = m_window->listWidget(k);
+        QVERIFY(list->x() > previousRight);
+        previousRight = list->x() + list->width();
         QVERIFY(qAbs(units(list->width()) - (w / 5 - 250)) <= 15);
         QVERIFY(qAbs(units(list->height()) - (h - 1740 - status - 1000)) <= 15);
-        QCOMPARE(m_window->labels[k]->x(), list->x());
-        QCOMPARE(m_window->cmdCopy[k]->x(), list->x());
-        QVERIFY(m_window->cmdClear[k]->x() > m_window->cmdCopy[k]->x());
+        QCOMPARE(captionOf(m_window.get(), k)->x(), list->x());
+        QCOMPARE(copyButtonOf(m_window.get(), k)->x(), list->x());
+        QVERIFY(clearButtonOf(m_window.get(), k)->x() > copyButtonOf(m_window.get(), k)->x());
         // Tops never change.
         QCOMPARE(list->y(), 1740 / 15);
-        QCOMPARE(m_window->labels[k]->y(), 1200 / 15);
-        QCOMPARE(m_window->cmdCopy[k]->y(), 1440 / 15);
+        QCOMPARE(captionOf(m_window.get(), k)->y(), 1200 / 15);
+        QCOMPARE(copyButtonOf(m_window.get(), k)->y(), 1440 / 15);
     }
-    QVERIFY(qAbs(units(m_window->lists[3]->x()) - 125) <= 15);
-    const QListWidget *saved = m_window->lists[5];
+    QVERIFY(qAbs(units(m_window->listWidget(ResultList::High)->x()) - 125) <= 15);
+    const QListWidget *saved = m_window->listWidget(ResultList::Saved);
     QVERIFY(qAbs(units(saved->x() + saved->width()) - (w - 375)) <= 15);
-    QVERIFY(qAbs(units(m_window->cmdWebsite->width()) - qAbs(w - 8400)) <= 15);
+    QVERIFY(qAbs(units(child<QPushButton>(m_window.get(), "cmdWebsite")->width()) -
+                 qAbs(w - 8400)) <= 15);
 }
 
-void TestMainMenus::smallWindowSnaps() {
-    // 4500 by 6000 layout units: both sides snap to at least 6500.
+void TestMainMenus::smallWindowKeepsTheTopStripWhole() {
+    // 4500 by 6000 layout units: the height snaps to 6501, the width stops
+    // where the top strip (up to Stop) still fits.
     m_window->resize(300, 400);
-    QTRY_VERIFY(units(m_window->frameGeometry().width()) >= 6500);
     QTRY_VERIFY(units(m_window->frameGeometry().height()) >= 6500);
-    QVERIFY(units(m_window->frameGeometry().width()) < 6501 + 15);
     QVERIFY(units(m_window->frameGeometry().height()) < 6501 + 15);
-    const QListWidget *saved = m_window->lists[5];
+    QCOMPARE(m_window->width(), m_window->minimumWidth());
+    QCOMPARE(units(m_window->minimumWidth()), 8400.0);
+    for (const char *name : {"Combo1", "Label6", "cmdDoSearch", "Command3"}) {
+        const auto *control = child<QWidget>(m_window.get(), name);
+        const QRect inWindow(control->mapTo(m_window.get(), QPoint(0, 0)), control->size());
+        QVERIFY2(m_window->rect().contains(inWindow), name);
+    }
+    const QListWidget *saved = m_window->listWidget(ResultList::Saved);
     QVERIFY(qAbs(units(saved->x() + saved->width()) -
                  (units(m_window->frameGeometry().width()) - 375)) <= 15);
 }

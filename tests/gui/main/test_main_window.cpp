@@ -2,17 +2,21 @@
 #include "gui/main/MainWindow.h"
 #include "support/TestFiles.h"
 #include "support/TestMain.h"
+#include "support/WindowTesting.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QToolButton>
 
 namespace {
@@ -53,9 +57,16 @@ private slots:
     void badStartNumberStartsNoRun_data();
     void badStartNumberStartsNoRun();
     void customListRunFillsTheColumns();
+    void enterPressesTheButtonOfItsBox_data();
+    void enterPressesTheButtonOfItsBox();
+    void customListShowsTheChosenFile();
+    void progressFollowsTheNamesThatEnd();
     void wordListRunResumesWhereItStopped();
     void unreadableListStartsNoRun();
     void namesWithoutVerdictAreCountedAndKept();
+    void summaryNamesTheFreshUncheckedFile();
+    void unreachableServerIsToldInTheSummary();
+    void summaryTellsWhereEarlierResultsWent();
     void helpWindowAtStartUp_data();
     void helpWindowAtStartUp();
     void copyGivesEveryEntryWithCrLf_data();
@@ -64,13 +75,19 @@ private slots:
     void clearButtonAndEditMenuClear();
     void editMenuClearsTheFreeLists();
     void dropFromHighProfile();
-    void dropBeforeAnyListWasClicked();
+    void dropTakesTheListFromTheDrag_data();
+    void dropTakesTheListFromTheDrag();
+    void deleteRemovesSavedNames_data();
+    void deleteRemovesSavedNames();
+    void dropFromNoResultListAddsNothing();
     void savedDomainsComeBackAtStart();
     void doubleClickAsksForTheWhoisRecord();
     void overflowDuringARun();
 
 private:
     void choose(const QString &caption);
+    // Checks `list` as the Custom List against a silent server, to its end.
+    void runListWithoutAnswers(const QString &list);
     std::unique_ptr<SettingsStore> m_settings;
     std::unique_ptr<MainWindow> m_window;
     WhoisSimServer m_server;
@@ -98,24 +115,36 @@ void TestMainWindow::cleanup() {
     QSettings(QSettings::IniFormat, QSettings::UserScope, "Tarvello", "Tarvello").clear();
     QSettings(QSettings::IniFormat, QSettings::UserScope, "Tarvello", versionProductName()).clear();
     QFile::remove(home() + "/Remembered.txt");
+    // Each test starts as a first program run: no free names of an earlier one.
+    for (const char *stem : {"LowProfile", "HighProfile", "SuperHighProfile"})
+        QFile::remove(home() + "/" + stem + ".txt");
 }
 
 void TestMainWindow::choose(const QString &caption) {
-    m_window->Combo1->setCurrentText(caption);
-    m_window->selectSearchType();
+    m_window->chooseSearchType(caption);
+}
+
+void TestMainWindow::runListWithoutAnswers(const QString &list) {
+    m_server.setFault(WhoisSimServer::Fault::Silent);
+    m_window->setListFileChooser([list](const QString &) { return list; });
+    choose("Custom List");
+    m_window->startRun();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->checkRun()->isRunning(), 10000);
+    m_server.setFault(WhoisSimServer::Fault::None);
 }
 
 void TestMainWindow::loadPreparesTheWindow() {
     QCOMPARE(m_window->objectName(), QStringLiteral("Form1"));
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Tarvello by Tarvello Software"));
-    QCOMPARE(m_window->Combo1->currentText(), QStringLiteral("Start here!"));
-    QCOMPARE(m_window->Combo1->count(), 9);
-    QVERIFY(!m_window->cmdDoSearch->isEnabled());
-    QVERIFY(!m_window->Command3->isEnabled());
-    QVERIFY(!m_window->txtWordNum->isVisible());
-    QVERIFY(!m_window->txtSearch->isVisible());
-    QCOMPARE(m_window->labels[HighList]->text(), QStringLiteral("High Profile"));
-    QCOMPARE(m_window->findChild<QListWidget *>("List4"), m_window->lists[MidList]);
+    QCOMPARE(child<QComboBox>(m_window.get(), "Combo1")->currentText(),
+             QStringLiteral("Start here!"));
+    QCOMPARE(child<QComboBox>(m_window.get(), "Combo1")->count(), 9);
+    QVERIFY(!child<QToolButton>(m_window.get(), "cmdDoSearch")->isEnabled());
+    QVERIFY(!child<QToolButton>(m_window.get(), "Command3")->isEnabled());
+    QVERIFY(!child<QLineEdit>(m_window.get(), "txtWordNum")->isVisible());
+    QVERIFY(!child<QLineEdit>(m_window.get(), "txtSearch")->isVisible());
+    QCOMPARE(captionOf(m_window.get(), ResultList::High)->text(), QStringLiteral("High Profile"));
+    QCOMPARE(m_window->findChild<QListWidget *>("List4"), m_window->listWidget(ResultList::Mid));
     QVERIFY(QFile::exists(home() + "/Remembered.txt"));
     QVERIFY(QFileInfo(home() + "/searches").isDir());
     for (int panel = 1; panel <= 3; ++panel)
@@ -125,38 +154,38 @@ void TestMainWindow::loadPreparesTheWindow() {
 void TestMainWindow::savedPositionIsClampedToTheList() {
     m_settings->write("FullWordNum", "500");
     choose("Full Word List");
-    QCOMPARE(m_window->txtWordMax->text(), QStringLiteral("300"));
-    QCOMPARE(m_window->txtWordNum->text(), QStringLiteral("300"));
-    QVERIFY(m_window->txtWordNum->isVisible());
-    QVERIFY(m_window->cmdDoSearch->isEnabled());
-    QVERIFY(!m_window->Command3->isEnabled());
+    QCOMPARE(child<QLineEdit>(m_window.get(), "txtWordMax")->text(), QStringLiteral("300"));
+    QCOMPARE(child<QLineEdit>(m_window.get(), "txtWordNum")->text(), QStringLiteral("300"));
+    QVERIFY(child<QLineEdit>(m_window.get(), "txtWordNum")->isVisible());
+    QVERIFY(child<QToolButton>(m_window.get(), "cmdDoSearch")->isEnabled());
+    QVERIFY(!child<QToolButton>(m_window.get(), "Command3")->isEnabled());
     // Typing a larger number is clamped at once; 0 stays.
-    m_window->txtWordNum->setText("1000");
-    QCOMPARE(m_window->txtWordNum->text(), QStringLiteral("300"));
-    m_window->txtWordNum->setText("0");
-    QCOMPARE(m_window->txtWordNum->text(), QStringLiteral("0"));
+    child<QLineEdit>(m_window.get(), "txtWordNum")->setText("1000");
+    QCOMPARE(child<QLineEdit>(m_window.get(), "txtWordNum")->text(), QStringLiteral("300"));
+    child<QLineEdit>(m_window.get(), "txtWordNum")->setText("0");
+    QCOMPARE(child<QLineEdit>(m_window.get(), "txtWordNum")->text(), QStringLiteral("0"));
 }
 
 void TestMainWindow::unsavedPositionStartsAtOne() {
     choose("All Two Letter");
-    QCOMPARE(m_window->txtWordNum->text(), QStringLiteral("1"));
-    QCOMPARE(m_window->txtWordMax->text(), QStringLiteral("40"));
+    QCOMPARE(child<QLineEdit>(m_window.get(), "txtWordNum")->text(), QStringLiteral("1"));
+    QCOMPARE(child<QLineEdit>(m_window.get(), "txtWordMax")->text(), QStringLiteral("40"));
     QVERIFY(m_window->listPath().endsWith("/wordlists/AllTwoLetter.txt"));
 }
 
 void TestMainWindow::searchButtonFollowsTheSearchString() {
     choose("Yahoo Search");
-    QVERIFY(m_window->txtSearch->isVisible());
-    QVERIFY(!m_window->txtWordNum->isVisible());
-    QVERIFY(!m_window->cmdCreate->isEnabled());
-    m_window->txtSearch->setText("a");
-    QVERIFY(m_window->cmdCreate->isEnabled());
-    m_window->txtSearch->clear();
-    QVERIFY(!m_window->cmdCreate->isEnabled());
+    QVERIFY(child<QLineEdit>(m_window.get(), "txtSearch")->isVisible());
+    QVERIFY(!child<QLineEdit>(m_window.get(), "txtWordNum")->isVisible());
+    QVERIFY(!child<QToolButton>(m_window.get(), "cmdCreate")->isEnabled());
+    child<QLineEdit>(m_window.get(), "txtSearch")->setText("a");
+    QVERIFY(child<QToolButton>(m_window.get(), "cmdCreate")->isEnabled());
+    child<QLineEdit>(m_window.get(), "txtSearch")->clear();
+    QVERIFY(!child<QToolButton>(m_window.get(), "cmdCreate")->isEnabled());
     QVERIFY(m_window->listPath().endsWith("/BrowserSearch.txt"));
     choose("Generate names");
-    QVERIFY(!m_window->txtSearch->isVisible());
-    QVERIFY(!m_window->txtWordNum->isVisible());
+    QVERIFY(!child<QLineEdit>(m_window.get(), "txtSearch")->isVisible());
+    QVERIFY(!child<QLineEdit>(m_window.get(), "txtWordNum")->isVisible());
     QVERIFY(m_window->listPath().endsWith("/CreatedDomains.txt"));
 }
 
@@ -171,11 +200,11 @@ void TestMainWindow::badStartNumberStartsNoRun_data() {
 void TestMainWindow::badStartNumberStartsNoRun() {
     QFETCH(QString, start);
     choose("Full Word List");
-    m_window->txtWordNum->setText(start);
+    child<QLineEdit>(m_window.get(), "txtWordNum")->setText(start);
     m_window->startRun();
     QVERIFY(!m_window->checkRun()->isRunning());
-    QVERIFY(m_window->cmdDoSearch->isEnabled());
-    QVERIFY(m_window->Combo1->isEnabled());
+    QVERIFY(child<QToolButton>(m_window.get(), "cmdDoSearch")->isEnabled());
+    QVERIFY(child<QComboBox>(m_window.get(), "Combo1")->isEnabled());
     auto *box = m_window->findChild<QMessageBox *>();
     QVERIFY(box);
     QVERIFY(box->isVisible());
@@ -189,27 +218,100 @@ void TestMainWindow::customListRunFillsTheColumns() {
     m_settings->write("CustWordNum", "1");
     m_window->setListFileChooser([&](const QString &) { return list; });
     choose("Custom List");
-    QCOMPARE(m_window->txtWordMax->text(), QStringLiteral("30"));
+    QCOMPARE(child<QLineEdit>(m_window.get(), "txtWordMax")->text(), QStringLiteral("30"));
     m_window->startRun();
     QVERIFY(m_window->checkRun()->isRunning());
-    QVERIFY(!m_window->Combo1->isEnabled());
-    QVERIFY(!m_window->cmdDoSearch->isEnabled());
-    QVERIFY(m_window->Command3->isEnabled());
+    QVERIFY(!child<QComboBox>(m_window.get(), "Combo1")->isEnabled());
+    QVERIFY(!child<QToolButton>(m_window.get(), "cmdDoSearch")->isEnabled());
+    QVERIFY(child<QToolButton>(m_window.get(), "Command3")->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(!m_window->checkRun()->isRunning(), 10000);
     // freename1..9 have 9 characters before the dot: Low Profile.
-    QCOMPARE(m_window->lists[LowList]->count(), 30);
-    QCOMPARE(m_window->labels[LowList]->text(), QStringLiteral("Low Profile (30)"));
-    QCOMPARE(m_window->lists[LowList]->item(0)->text(), QStringLiteral("freename1.com"));
+    QCOMPARE(m_window->listWidget(ResultList::Low)->count(), 30);
+    QCOMPARE(captionOf(m_window.get(), ResultList::Low)->text(),
+             QStringLiteral("Low Profile (30)"));
+    QCOMPARE(m_window->listWidget(ResultList::Low)->item(0)->text(),
+             QStringLiteral("freename1.com"));
     QVERIFY(QFile::exists(home() + "/LowProfile.txt"));
     // The run stopped itself: set up for the next one.
-    QVERIFY(m_window->cmdDoSearch->isEnabled());
-    QVERIFY(!m_window->Command3->isEnabled());
-    QVERIFY(m_window->Combo1->isEnabled());
-    QCOMPARE(m_window->txtWordNum->text(), QStringLiteral("30")); // CustWordNum 31, clamped
+    QVERIFY(child<QToolButton>(m_window.get(), "cmdDoSearch")->isEnabled());
+    QVERIFY(!child<QToolButton>(m_window.get(), "Command3")->isEnabled());
+    QVERIFY(child<QComboBox>(m_window.get(), "Combo1")->isEnabled());
+    // The whole list is done: Start would check it again from its first entry.
+    QCOMPARE(child<QLineEdit>(m_window.get(), "txtWordNum")->text(), QStringLiteral("1"));
     QCOMPARE(m_settings->read("CustWordNum"), QStringLiteral("31"));
     QCOMPARE(m_window->statusPanelText(1), QStringLiteral("Entry Status"));
     QCOMPARE(m_window->statusPanelText(2), QStringLiteral("Open Connections"));
-    QCOMPARE(m_window->statusPanelText(3), QStringLiteral("Connection Status"));
+    QCOMPARE(m_window->statusPanelText(3),
+             QStringLiteral("Checked 30: 30 free, 0 taken. The whole list is done; Start checks "
+                            "it again from entry 1."));
+    QVERIFY(!child<QProgressBar>(m_window.get(), "runProgress")->isVisible());
+    QVERIFY(!child<QLabel>(m_window.get(), "runSpeed")->isVisible());
+}
+
+void TestMainWindow::enterPressesTheButtonOfItsBox_data() {
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<bool>("started");   // a check run started
+    QTest::addColumn<bool>("searching"); // the list builder was asked for
+    QTest::newRow("start number") << "All Two Letter"
+                                  << "txtWordNum" << true << false;
+    QTest::newRow("search string") << "Yahoo Search"
+                                   << "txtSearch" << false << true;
+}
+
+void TestMainWindow::enterPressesTheButtonOfItsBox() {
+    QFETCH(QString, caption);
+    QFETCH(QString, box);
+    QFETCH(bool, started);
+    QFETCH(bool, searching);
+    QSignalSpy search(m_window.get(), &MainWindow::listBuilderRequested);
+    // Before a search type is chosen the boxes' buttons are off: nothing happens.
+    auto *edit = child<QLineEdit>(m_window.get(), box);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QVERIFY(!m_window->checkRun()->isRunning());
+    QCOMPARE(search.count(), 0);
+    choose(caption);
+    if (searching)
+        edit->setText("red car");
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(m_window->checkRun()->isRunning(), started);
+    QCOMPARE(search.count(), searching ? 1 : 0);
+    m_window->stopRun();
+}
+
+void TestMainWindow::customListShowsTheChosenFile() {
+    const QString list = home() + "/my names.txt";
+    writeList(list, 4, "name");
+    QString askedIn;
+    m_window->setListFileChooser([&](const QString &folder) {
+        askedIn = folder;
+        return list;
+    });
+    choose("Custom List");
+    QCOMPARE(askedIn, home()); // the working folder
+    QCOMPARE(m_window->statusPanelText(1), QStringLiteral("List: my names.txt"));
+    QVERIFY(child<QLineEdit>(m_window.get(), "txtWordMax")->toolTip().contains(list));
+}
+
+void TestMainWindow::progressFollowsTheNamesThatEnd() {
+    // One connection, slow answers: the names end one by one.
+    m_settings->write("Connections", "1");
+    m_server.setLatency(100);
+    const QString list = home() + "/mine.txt";
+    writeList(list, 40, "freename");
+    m_window->setListFileChooser([&](const QString &) { return list; });
+    choose("Custom List");
+    m_window->startRun();
+    auto *progress = child<QProgressBar>(m_window.get(), "runProgress");
+    QCOMPARE(progress->maximum(), 40);
+    QTRY_VERIFY_WITH_TIMEOUT(progress->value() >= 3, 10000);
+    QVERIFY(m_window->checkRun()->isRunning());
+    QVERIFY(progress->isVisible());
+    QCOMPARE(progress->value(), m_window->listWidget(ResultList::Low)->count());
+    QTRY_VERIFY(child<QLabel>(m_window.get(), "runSpeed")->text().endsWith(" names/s"));
+    child<QToolButton>(m_window.get(), "Command3")->click();
+    m_server.setLatency(0);
+    QVERIFY(!progress->isVisible());
 }
 
 void TestMainWindow::wordListRunResumesWhereItStopped() {
@@ -220,16 +322,25 @@ void TestMainWindow::wordListRunResumesWhereItStopped() {
     QTRY_VERIFY(m_window->statusPanelText(3).startsWith("connecting("));
     QCOMPARE(m_window->statusPanelText(1), QStringLiteral("26 of 300"));
     QCOMPARE(m_window->statusPanelText(2), QStringLiteral("Open: 25"));
-    m_window->Command3->click();
+    // The progress bar shows the position in the list while the run goes.
+    auto *progress = child<QProgressBar>(m_window.get(), "runProgress");
+    QVERIFY(progress->isVisible());
+    QCOMPARE(progress->maximum(), 300);
+    QCOMPARE(progress->value(), 0);
+    QVERIFY(child<QLabel>(m_window.get(), "runSpeed")->isVisible());
+    child<QToolButton>(m_window.get(), "Command3")->click();
+    QVERIFY(!progress->isVisible());
+    QVERIFY2(m_window->statusPanelText(3).endsWith("Start goes on at entry 26."),
+             qPrintable(m_window->statusPanelText(3)));
     m_server.setLatency(0);
     QVERIFY(!m_window->checkRun()->isRunning());
-    QCOMPARE(m_window->lists[RegisteredList]->count(), 0);
+    QCOMPARE(m_window->listWidget(ResultList::Registered)->count(), 0);
     // Stop ran the search type again: it shows the saved position.
     QCOMPARE(m_settings->read("FullWordNum"), QStringLiteral("26"));
-    QCOMPARE(m_window->txtWordNum->text(), QStringLiteral("26"));
-    QCOMPARE(m_window->txtWordMax->text(), QStringLiteral("300"));
-    QVERIFY(m_window->cmdDoSearch->isEnabled());
-    QVERIFY(!m_window->Command3->isEnabled());
+    QCOMPARE(child<QLineEdit>(m_window.get(), "txtWordNum")->text(), QStringLiteral("26"));
+    QCOMPARE(child<QLineEdit>(m_window.get(), "txtWordMax")->text(), QStringLiteral("300"));
+    QVERIFY(child<QToolButton>(m_window.get(), "cmdDoSearch")->isEnabled());
+    QVERIFY(!child<QToolButton>(m_window.get(), "Command3")->isEnabled());
 }
 
 void TestMainWindow::unreadableListStartsNoRun() {
@@ -237,11 +348,11 @@ void TestMainWindow::unreadableListStartsNoRun() {
     for (const QString &path : {home() + "/wordlists", home() + "/gone.txt"}) {
         m_window->setListFileChooser([&](const QString &) { return path; });
         choose("Custom List");
-        QCOMPARE(m_window->txtWordMax->text(), QStringLiteral("0"));
-        m_window->txtWordNum->setText("0");
+        QCOMPARE(child<QLineEdit>(m_window.get(), "txtWordMax")->text(), QStringLiteral("0"));
+        child<QLineEdit>(m_window.get(), "txtWordNum")->setText("0");
         m_window->startRun();
         QVERIFY(!m_window->checkRun()->isRunning());
-        QVERIFY(m_window->cmdDoSearch->isEnabled());
+        QVERIFY(child<QToolButton>(m_window.get(), "cmdDoSearch")->isEnabled());
         auto *box = m_window->findChild<QMessageBox *>();
         QVERIFY(box);
         QVERIFY2(box->text().contains("cannot be read"), qPrintable(box->text()));
@@ -253,18 +364,79 @@ void TestMainWindow::namesWithoutVerdictAreCountedAndKept() {
     const QString list = home() + "/silent.txt";
     writeList(list, 3, "silentname");
     QFile::remove(home() + "/Unchecked.txt");
-    m_server.setFault(WhoisSimServer::Fault::Silent);
+    runListWithoutAnswers(list);
+    QCOMPARE(m_window->statusPanelText(1), QStringLiteral("Entry Status"));
+    QCOMPARE(m_window->statusPanelText(3),
+             QStringLiteral("Checked 3: 0 free, 0 taken, 3 without verdict: 3 no answer in "
+                            "time; listed in Unchecked.txt. The whole list is done; Start checks "
+                            "it again from entry 1."));
+    QFile unchecked(home() + "/Unchecked.txt");
+    QVERIFY(unchecked.open(QIODevice::ReadOnly));
+    QCOMPARE(unchecked.readAll(), QByteArray("silentname1\r\nsilentname2\r\nsilentname3\r\n"));
+}
+
+void TestMainWindow::summaryNamesTheFreshUncheckedFile() {
+    // Checking Unchecked.txt itself: its leftovers go to a file beside it.
+    const QString list = home() + "/Unchecked.txt";
+    writeList(list, 2, "silentname");
+    QFile::remove(home() + "/Unchecked-2.txt");
+    runListWithoutAnswers(list);
+    QVERIFY2(m_window->statusPanelText(3).startsWith(
+                 "Checked 2: 0 free, 0 taken, 2 without verdict: 2 no answer in time; listed in "
+                 "Unchecked-2.txt."),
+             qPrintable(m_window->statusPanelText(3)));
+    QVERIFY(QFile::exists(home() + "/Unchecked-2.txt"));
+}
+
+void TestMainWindow::unreachableServerIsToldInTheSummary() {
+    // A loopback port nobody listens on: every connection is refused.
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    m_settings->write("WhoisHost", QStringLiteral("127.0.0.1:%1").arg(port));
+    const QString list = home() + "/mine.txt";
+    writeList(list, 40, "name");
+    m_window->setListFileChooser([list](const QString &) { return list; });
+    choose("Custom List");
+    m_window->startRun();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->checkRun()->isRunning(), 10000);
+    QVERIFY(m_window->checkRun()->stoppedUnreachable());
+    const QString summary = m_window->statusPanelText(3);
+    QVERIFY2(summary.startsWith("Checked "), qPrintable(summary));
+    QVERIFY2(summary.contains("connection refused; listed in Unchecked.txt."), qPrintable(summary));
+    QVERIFY2(summary.endsWith(QStringLiteral("cannot reach 127.0.0.1:%1: connection refused — set "
+                                             "WhoisHost or --whois-host")
+                                  .arg(port)),
+             qPrintable(summary));
+    // The run stopped short of the list's end: Start goes on from where it stopped.
+    QVERIFY2(summary.contains("Start goes on at entry"), qPrintable(summary));
+}
+
+void TestMainWindow::summaryTellsWhereEarlierResultsWent() {
+    // A profile file that an earlier program run left names in.
+    {
+        QFile earlier(home() + "/LowProfile.txt");
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earliername.com\r\n");
+    }
+    const QString list = home() + "/mine.txt";
+    writeList(list, 3, "freename");
     m_window->setListFileChooser([&](const QString &) { return list; });
     choose("Custom List");
     m_window->startRun();
     QTRY_VERIFY_WITH_TIMEOUT(!m_window->checkRun()->isRunning(), 10000);
-    m_server.setFault(WhoisSimServer::Fault::None);
-    QCOMPARE(m_window->statusPanelText(1), QStringLiteral("Entry Status"));
-    QCOMPARE(m_window->statusPanelText(3),
-             QStringLiteral("Connection Status - 3 without verdict, listed in Unchecked.txt"));
-    QFile unchecked(home() + "/Unchecked.txt");
-    QVERIFY(unchecked.open(QIODevice::ReadOnly));
-    QCOMPARE(unchecked.readAll(), QByteArray("silentname1\r\nsilentname2\r\nsilentname3\r\n"));
+    const QString summary = m_window->statusPanelText(3);
+    QVERIFY2(summary.startsWith("Checked 3: 3 free, 0 taken."), qPrintable(summary));
+    const QString kept = QStringLiteral("Free names of an earlier run kept in ");
+    QVERIFY2(summary.contains(kept + QDir::toNativeSeparators(home() + "/backups/LowProfile")),
+             qPrintable(summary));
+    // The summary names the kept file; it holds the earlier names.
+    QString keptPath = summary.mid(summary.indexOf(kept) + kept.size());
+    keptPath.chop(1); // the full stop
+    QFile keptFile(QDir::fromNativeSeparators(keptPath));
+    QVERIFY2(keptFile.open(QIODevice::ReadOnly), qPrintable(keptPath));
+    QCOMPARE(keptFile.readAll(), QByteArray("earliername.com\r\n"));
 }
 
 void TestMainWindow::helpWindowAtStartUp_data() {
@@ -289,73 +461,77 @@ void TestMainWindow::helpWindowAtStartUp() {
 
 void TestMainWindow::copyGivesEveryEntryWithCrLf_data() {
     QTest::addColumn<QStringList>("names");
-    QTest::addColumn<int>("list");
+    QTest::addColumn<int>("listIndex");
     QTest::addColumn<int>("editItem"); // -1: the list's Copy button
     QTest::addColumn<QString>("clipboard");
-    QTest::newRow("empty list") << QStringList() << int(HighList) << -1 << "";
-    QTest::newRow("two entries") << QStringList{"abc.com", "xyz.net"} << int(HighList) << -1
+    QTest::newRow("empty list") << QStringList() << int(ResultList::High) << -1 << "";
+    QTest::newRow("two entries") << QStringList{"abc.com", "xyz.net"} << int(ResultList::High) << -1
                                  << "abc.com\r\nxyz.net\r\n";
     QTest::newRow("Registered by its button")
-        << QStringList{"taken.com"} << int(RegisteredList) << -1 << "taken.com\r\n";
-    QTest::newRow("Copy High") << QStringList{"abc.com"} << int(HighList) << 6 << "abc.com\r\n";
-    QTest::newRow("Copy Mid") << QStringList{"abcdef.com"} << int(MidList) << 7 << "abcdef.com\r\n";
-    QTest::newRow("Copy Low") << QStringList{"abcdefghi.com"} << int(LowList) << 8
+        << QStringList{"taken.com"} << int(ResultList::Registered) << -1 << "taken.com\r\n";
+    QTest::newRow("Copy High") << QStringList{"abc.com"} << int(ResultList::High) << 6
+                               << "abc.com\r\n";
+    QTest::newRow("Copy Mid") << QStringList{"abcdef.com"} << int(ResultList::Mid) << 7
+                              << "abcdef.com\r\n";
+    QTest::newRow("Copy Low") << QStringList{"abcdefghi.com"} << int(ResultList::Low) << 8
                               << "abcdefghi.com\r\n";
 }
 
 void TestMainWindow::copyGivesEveryEntryWithCrLf() {
     QFETCH(QStringList, names);
-    QFETCH(int, list);
+    QFETCH(int, listIndex);
     QFETCH(int, editItem);
     QFETCH(QString, clipboard);
+    const ResultList list = ResultList(listIndex);
     QGuiApplication::clipboard()->setText("left over");
     for (const QString &name : names)
-        list == RegisteredList ? m_window->results()->addTakenName(name)
-                               : m_window->results()->addFreeName(name);
+        list == ResultList::Registered ? m_window->results()->addTakenName(name)
+                                       : m_window->results()->addFreeName(name);
     if (editItem < 0)
-        m_window->cmdCopy[list]->click();
+        copyButtonOf(m_window.get(), list)->click();
     else
-        m_window->mnuEditItem[editItem]->trigger();
+        menuItem(m_window.get(), "mnuEditItem", editItem)->trigger();
     QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
 }
 
 void TestMainWindow::clearButtonAndEditMenuClear_data() {
-    QTest::addColumn<int>("list");
+    QTest::addColumn<int>("listIndex");
     QTest::addColumn<int>("editItem"); // -1: the list's Clear button
     QTest::addColumn<QString>("caption");
     QTest::addColumn<int>("counter");
-    QTest::newRow("button 1") << int(LowList) << -1 << "Low Profile" << 0;
-    QTest::newRow("Clear Low") << int(LowList) << 3 << "Low Profile (2)" << 2;
-    QTest::newRow("button 2") << int(RegisteredList) << -1 << "Registered" << 0;
-    QTest::newRow("Clear Registered") << int(RegisteredList) << 4 << "Registered (2)" << 2;
-    QTest::newRow("button 3") << int(HighList) << -1 << "High Profile" << 0;
-    QTest::newRow("Clear High") << int(HighList) << 1 << "High Profile (2)" << 2;
-    QTest::newRow("button 4") << int(MidList) << -1 << "Mid Profile" << 0;
-    QTest::newRow("Clear Mid") << int(MidList) << 2 << "Mid Profile (2)" << 2;
+    QTest::newRow("button 1") << int(ResultList::Low) << -1 << "Low Profile" << 0;
+    QTest::newRow("Clear Low") << int(ResultList::Low) << 3 << "Low Profile (2)" << 2;
+    QTest::newRow("button 2") << int(ResultList::Registered) << -1 << "Registered" << 0;
+    QTest::newRow("Clear Registered") << int(ResultList::Registered) << 4 << "Registered (2)" << 2;
+    QTest::newRow("button 3") << int(ResultList::High) << -1 << "High Profile" << 0;
+    QTest::newRow("Clear High") << int(ResultList::High) << 1 << "High Profile (2)" << 2;
+    QTest::newRow("button 4") << int(ResultList::Mid) << -1 << "Mid Profile" << 0;
+    QTest::newRow("Clear Mid") << int(ResultList::Mid) << 2 << "Mid Profile (2)" << 2;
 }
 
 void TestMainWindow::clearButtonAndEditMenuClear() {
-    QFETCH(int, list);
+    QFETCH(int, listIndex);
+    const ResultList list = ResultList(listIndex);
     QFETCH(int, editItem);
     QFETCH(QString, caption);
     QFETCH(int, counter);
-    const QStringList names = list == LowList   ? QStringList{"abcdefgh.com", "bcdefghi.com"}
-                              : list == MidList ? QStringList{"abcde.com", "bcdef.com"}
-                                                : QStringList{"ab.com", "cd.com"};
+    const QStringList names = list == ResultList::Low ? QStringList{"abcdefgh.com", "bcdefghi.com"}
+                              : list == ResultList::Mid ? QStringList{"abcde.com", "bcdef.com"}
+                                                        : QStringList{"ab.com", "cd.com"};
     for (const QString &name : names)
-        list == RegisteredList ? m_window->results()->addTakenName(name)
-                               : m_window->results()->addFreeName(name);
+        list == ResultList::Registered ? m_window->results()->addTakenName(name)
+                                       : m_window->results()->addFreeName(name);
     // A name in another list, which stays.
-    const ListNumber other = list == MidList ? LowList : MidList;
-    m_window->results()->addFreeName(other == MidList ? "other.com" : "otherlongname.com");
+    const ResultList other = list == ResultList::Mid ? ResultList::Low : ResultList::Mid;
+    m_window->results()->addFreeName(other == ResultList::Mid ? "other.com" : "otherlongname.com");
     if (editItem < 0)
-        m_window->cmdClear[list]->click();
+        clearButtonOf(m_window.get(), list)->click();
     else
-        m_window->mnuEditItem[editItem]->trigger();
-    QCOMPARE(m_window->lists[list]->count(), 0);
-    QCOMPARE(m_window->labels[list]->text(), caption);
-    QCOMPARE(m_window->results()->counter(ListNumber(list)), counter);
-    QCOMPARE(m_window->lists[other]->count(), 1);
+        menuItem(m_window.get(), "mnuEditItem", editItem)->trigger();
+    QCOMPARE(m_window->listWidget(list)->count(), 0);
+    QCOMPARE(captionOf(m_window.get(), list)->text(), caption);
+    QCOMPARE(m_window->results()->counter(list), counter);
+    QCOMPARE(m_window->listWidget(other)->count(), 1);
 }
 
 void TestMainWindow::editMenuClearsTheFreeLists() {
@@ -363,32 +539,31 @@ void TestMainWindow::editMenuClearsTheFreeLists() {
     for (const char *name : {"ab.com", "cd.com", "abcdef.com", "abcdefghij.com"})
         results->addFreeName(QString::fromLatin1(name));
     results->addTakenName("taken.com");
-    results->appendEntries(SavedList, {"kept.com"});
-    m_window->mnuEditItem[0]->trigger(); // Clear High/Mid/Low
-    for (ListNumber list : {HighList, MidList, LowList})
-        QCOMPARE(m_window->lists[list]->count(), 0);
-    QCOMPARE(m_window->lists[RegisteredList]->count(), 1);
-    QCOMPARE(m_window->labels[HighList]->text(), QStringLiteral("High Profile (2)"));
+    results->appendEntries(ResultList::Saved, {"kept.com"});
+    menuItem(m_window.get(), "mnuEditItem", 0)->trigger(); // Clear High/Mid/Low
+    for (ResultList list : {ResultList::High, ResultList::Mid, ResultList::Low})
+        QCOMPARE(m_window->listWidget(list)->count(), 0);
+    QCOMPARE(m_window->listWidget(ResultList::Registered)->count(), 1);
+    QCOMPARE(captionOf(m_window.get(), ResultList::High)->text(),
+             QStringLiteral("High Profile (2)"));
     // Clearing Saved Domains, by the menu or the button, leaves the file alone.
     const QByteArray file = fileBytes(home() + "/Remembered.txt");
-    m_window->mnuEditItem[5]->trigger();
-    QCOMPARE(m_window->lists[SavedList]->count(), 0);
-    results->appendEntries(SavedList, {"again.com"});
-    m_window->cmdClear[SavedList]->click();
-    QCOMPARE(m_window->lists[SavedList]->count(), 0);
-    QCOMPARE(m_window->labels[SavedList]->text(), QStringLiteral("Saved Domains"));
+    menuItem(m_window.get(), "mnuEditItem", 5)->trigger();
+    QCOMPARE(m_window->listWidget(ResultList::Saved)->count(), 0);
+    results->appendEntries(ResultList::Saved, {"again.com"});
+    clearButtonOf(m_window.get(), ResultList::Saved)->click();
+    QCOMPARE(m_window->listWidget(ResultList::Saved)->count(), 0);
+    QCOMPARE(captionOf(m_window.get(), ResultList::Saved)->text(), QStringLiteral("Saved Domains"));
     QCOMPARE(fileBytes(home() + "/Remembered.txt"), file);
 }
 
 void TestMainWindow::dropFromHighProfile() {
-    m_window->results()->appendEntries(SavedList, {"earlier.com"});
+    m_window->results()->appendEntries(ResultList::Saved, {"earlier.com"});
     for (int i = 0; i < 6; ++i)
         m_window->results()->addFreeName(QStringLiteral("h%1.com").arg(i));
-    QListWidget *high = m_window->lists[HighList];
-    QCOMPARE(m_window->dragSourceList(), 0);
+    QListWidget *high = m_window->listWidget(ResultList::High);
     for (int row : {5, 0, 3})
         high->item(row)->setSelected(true);
-    QCOMPARE(m_window->dragSourceList(), int(HighList));
 
     // What dragging the selection carries: positions as plain text.
     std::unique_ptr<QMimeData> data(
@@ -397,7 +572,7 @@ void TestMainWindow::dropFromHighProfile() {
     QVERIFY(high->dragEnabled());
 
     // Dropped on Saved Domains.
-    QListWidget *saved = m_window->lists[SavedList];
+    QListWidget *saved = m_window->listWidget(ResultList::Saved);
     QVERIFY(saved->acceptDrops());
     QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(saved->viewport(), &enter);
@@ -411,18 +586,73 @@ void TestMainWindow::dropFromHighProfile() {
     QCOMPARE(high->count(), 6); // the drag copies
     QCOMPARE(fileBytes(home() + "/Remembered.txt"),
              QByteArray("earlier.com\r\nh0.com\r\nh3.com\r\nh5.com\r\n"));
-
-    // A drop names entries of the list clicked last, also Mid and Low Profile.
-    m_window->results()->addFreeName("midname.com");
-    m_window->lists[MidList]->item(0)->setSelected(true);
-    QMimeData mid;
-    mid.setText("0|7|x");
-    m_window->dropOnSavedDomains(&mid);
-    QCOMPARE(texts(saved).constLast(), QStringLiteral("midname.com"));
-    QCOMPARE(saved->count(), 5);
 }
 
-void TestMainWindow::dropBeforeAnyListWasClicked() {
+void TestMainWindow::dropTakesTheListFromTheDrag_data() {
+    QTest::addColumn<int>("dragged");      // the list the drag starts in
+    QTest::addColumn<int>("selectedLast"); // the list whose selection changed last
+    QTest::addColumn<QStringList>("saved");
+    const int high = int(ResultList::High), mid = int(ResultList::Mid);
+    const int low = int(ResultList::Low), registered = int(ResultList::Registered);
+    QTest::newRow("High, then a click in Mid") << high << mid << QStringList{"ab.com", "cd.com"};
+    QTest::newRow("Mid, then a click in Low")
+        << mid << low << QStringList{"abcde.com", "bcdef.com"};
+    QTest::newRow("Low, then a click in High")
+        << low << high << QStringList{"abcdefgh.com", "bcdefghi.com"};
+    QTest::newRow("Registered is no source") << registered << high << QStringList();
+}
+
+void TestMainWindow::dropTakesTheListFromTheDrag() {
+    QFETCH(int, dragged);
+    QFETCH(int, selectedLast);
+    QFETCH(QStringList, saved);
+    for (const char *name :
+         {"ab.com", "cd.com", "abcde.com", "bcdef.com", "abcdefgh.com", "bcdefghi.com"})
+        m_window->results()->addFreeName(QString::fromLatin1(name));
+    m_window->results()->addTakenName("taken.com");
+    m_window->results()->addTakenName("taken2.com");
+    QListWidget *source = m_window->listWidget(ResultList(dragged));
+    source->selectAll();
+    // A press on an entry that is selected already changes no selection: the
+    // last selection change is in another list when the drag starts.
+    m_window->listWidget(ResultList(selectedLast))->item(0)->setSelected(true);
+    std::unique_ptr<QMimeData> data(
+        source->model()->mimeData(source->selectionModel()->selectedIndexes()));
+    QWidget *target = m_window->listWidget(ResultList::Saved)->viewport();
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    QCOMPARE(texts(m_window->listWidget(ResultList::Saved)), saved);
+}
+
+void TestMainWindow::deleteRemovesSavedNames_data() {
+    QTest::addColumn<bool>("byKey"); // Delete, or the context menu's Remove
+    QTest::newRow("Delete key") << true;
+    QTest::newRow("context menu") << false;
+}
+
+void TestMainWindow::deleteRemovesSavedNames() {
+    QFETCH(bool, byKey);
+    m_window->results()->appendEntries(ResultList::Saved, {"one.com", "two.com", "three.com"});
+    m_window->saveSavedNames();
+    QListWidget *saved = m_window->listWidget(ResultList::Saved);
+    saved->setCurrentRow(1);
+    if (byKey)
+        QTest::keyClick(saved, Qt::Key_Delete);
+    else
+        child<QAction>(saved, "removeSelected")->trigger();
+    QCOMPARE(texts(saved), (QStringList{"one.com", "three.com"}));
+    QCOMPARE(m_window->results()->entries(ResultList::Saved),
+             (QStringList{"one.com", "three.com"}));
+    QCOMPARE(fileBytes(home() + "/Remembered.txt"), QByteArray("one.com\r\nthree.com\r\n"));
+    // Nothing selected: nothing removed.
+    saved->clearSelection();
+    QTest::keyClick(saved, Qt::Key_Delete);
+    QCOMPARE(saved->count(), 2);
+}
+
+void TestMainWindow::dropFromNoResultListAddsNothing() {
     writeFile(home() + "/Remembered.txt", "keep.com\r\n \r\n\r\n");
     MainWindow window(WorkingFolder(home()), m_settings.get());
     window.load();
@@ -430,7 +660,7 @@ void TestMainWindow::dropBeforeAnyListWasClicked() {
     QMimeData data;
     data.setText("0");
     window.dropOnSavedDomains(&data);
-    QCOMPARE(texts(window.lists[SavedList]), QStringList{"keep.com"});
+    QCOMPARE(texts(window.listWidget(ResultList::Saved)), QStringList{"keep.com"});
     // Nothing added, but the file is written anew from the list.
     QCOMPARE(fileBytes(home() + "/Remembered.txt"), QByteArray("keep.com\r\n"));
 }
@@ -440,17 +670,17 @@ void TestMainWindow::savedDomainsComeBackAtStart() {
     auto window = std::make_unique<MainWindow>(WorkingFolder(home()), m_settings.get());
     window->load();
     const QStringList names = {"one.com", "not a domain", "two.net"};
-    QCOMPARE(texts(window->lists[SavedList]), names);
-    window->cmdClear[SavedList]->click();
+    QCOMPARE(texts(window->listWidget(ResultList::Saved)), names);
+    clearButtonOf(window.get(), ResultList::Saved)->click();
     window = std::make_unique<MainWindow>(WorkingFolder(home()), m_settings.get());
     window->load();
-    QCOMPARE(texts(window->lists[SavedList]), names);
+    QCOMPARE(texts(window->listWidget(ResultList::Saved)), names);
 }
 
 void TestMainWindow::doubleClickAsksForTheWhoisRecord() {
     QSignalSpy whois(m_window.get(), &MainWindow::whoisRequested);
     // No current entry: nothing happens.
-    QListWidget *registered = m_window->lists[RegisteredList];
+    QListWidget *registered = m_window->listWidget(ResultList::Registered);
     QTest::mouseDClick(registered->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
     QCOMPARE(whois.count(), 0);
 
@@ -465,7 +695,7 @@ void TestMainWindow::doubleClickAsksForTheWhoisRecord() {
     // In a multi-selection list, the entry that has the focus.
     for (int i = 0; i < 3; ++i)
         m_window->results()->addFreeName(QStringLiteral("lowname%1.com").arg(i));
-    QListWidget *low = m_window->lists[LowList];
+    QListWidget *low = m_window->listWidget(ResultList::Low);
     low->selectAll();
     low->setCurrentRow(2, QItemSelectionModel::NoUpdate);
     emit low->doubleClicked(low->currentIndex());
@@ -485,8 +715,8 @@ void TestMainWindow::overflowDuringARun() {
     // 12 free names with a limit of 5: two overflows, the run went on to the end.
     QCOMPARE(overflowed.count(), 2);
     QCOMPARE(m_window->checkRun()->totals().free, 12);
-    QCOMPARE(m_window->lists[LowList]->count(), 2);
-    QCOMPARE(m_window->labels[LowList]->text(), QStringLiteral("Low Profile (2)"));
+    QCOMPARE(m_window->listWidget(ResultList::Low)->count(), 2);
+    QCOMPARE(captionOf(m_window.get(), ResultList::Low)->text(), QStringLiteral("Low Profile (2)"));
     QCOMPARE(fileBytes(home() + "/overflow/LowProfile.txt").count("\r\n"), 5);
     const QString stamp = overflowed.at(1).at(0).toStringList().first();
     QCOMPARE(fileBytes(stamp).count("\r\n"), 5);

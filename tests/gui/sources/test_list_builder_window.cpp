@@ -6,6 +6,7 @@
 #include "support/FakeHttpServer.h"
 #include "support/SourcesTesting.h"
 #include "support/TestMain.h"
+#include "support/WindowTesting.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -48,6 +49,7 @@ private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
     void choose(const QString &caption, const QString &search, int wanted);
     QStringList searchRequests() const;
+    ListBuilderWindow *newBuilder();
     QString target(SearchEngine engine, qint64 pageStart) const;
 
     FakeHttpServer m_http;
@@ -84,10 +86,17 @@ void TestListBuilderWindow::cleanup() {
 }
 
 void TestListBuilderWindow::choose(const QString &caption, const QString &search, int wanted) {
-    m_main->Combo1->setCurrentText(caption);
-    m_main->selectSearchType();
-    m_main->txtSearch->setText(search);
-    m_main->Combo2->setCurrentIndex(wanted);
+    m_main->chooseSearchType(caption);
+    child<QLineEdit>(m_main.get(), "txtSearch")->setText(search);
+    child<QComboBox>(m_main.get(), "Combo2")->setCurrentIndex(wanted);
+}
+
+ListBuilderWindow *TestListBuilderWindow::newBuilder() {
+    // Wired to the main window as the program wires it.
+    auto *builder = new ListBuilderWindow(
+        WorkingFolder(m_dir->path()), SearchEngineHosts::fromSettings(*m_settings), m_main.get());
+    connect(builder, &ListBuilderWindow::listWritten, m_main.get(), &MainWindow::runSourceList);
+    return builder;
 }
 
 QStringList TestListBuilderWindow::searchRequests() const {
@@ -142,12 +151,12 @@ void TestListBuilderWindow::build() {
         m_http.setPage(target(engine, page.pageStart), page.text.toUtf8());
     choose(caption, "red car", wanted);
 
-    QPointer<ListBuilderWindow> builder = new ListBuilderWindow(m_main.get());
+    QPointer<ListBuilderWindow> builder = newBuilder();
     QCOMPARE(builder->objectName(), QStringLiteral("Form3"));
     QCOMPARE(builder->windowTitle(), QStringLiteral("List Builder - Finding domain names..."));
     if (twice) {
         // A repeat of each completion, sent while the page's text is being read.
-        WebBrowser *browser = builder->WebBrowser1;
+        WebBrowser *browser = child<WebBrowser>(builder.data(), "WebBrowser1");
         auto repeat = std::make_shared<bool>(false);
         connect(browser, &WebBrowser::documentComplete, browser, [browser, repeat](bool ok) {
             *repeat = !*repeat;
@@ -156,7 +165,7 @@ void TestListBuilderWindow::build() {
         });
     }
     builder->show();
-    QVERIFY(builder->start());
+    QVERIFY(builder->start(m_main->searchRequest()));
 
     QTRY_VERIFY_WITH_TIMEOUT(visibleNotice(m_main.get()), 60000);
     QMessageBox *notice = visibleNotice(m_main.get());
@@ -173,9 +182,7 @@ void TestListBuilderWindow::build() {
     const QByteArray list = joinCrLf(names) + "\r\n";
     QCOMPARE(fileBytes(path("BrowserSearch.txt")), list);
     QCOMPARE(fileBytes(path("searches/" + engineName(engine) + " red car.txt")), list);
-    QCOMPARE(m_main->txtWordMax->text(), QString::number(names.size()));
-    QCOMPARE(m_main->txtWordNum->text(), QStringLiteral("1"));
-    QCOMPARE(builder->Text1->text(),
+    QCOMPARE(child<QLineEdit>(builder.data(), "Text1")->text(),
              QStringLiteral("Finished! Extracted %1 domain names.").arg(names.size()));
     QVERIFY(!builder->isVisible());
     QCOMPARE(
@@ -185,6 +192,8 @@ void TestListBuilderWindow::build() {
 
     notice->button(QMessageBox::Ok)->click();
     QVERIFY(m_main->checkRun()->isRunning());
+    QCOMPARE(child<QLineEdit>(m_main.get(), "txtWordMax")->text(), QString::number(names.size()));
+    QCOMPARE(m_main->listPath(), path("BrowserSearch.txt"));
     QTRY_VERIFY(builder.isNull());
     QTRY_VERIFY_WITH_TIMEOUT(!m_main->checkRun()->isRunning(), 20000);
     QCOMPARE(m_whois.receivedQueries(), names);
@@ -197,10 +206,10 @@ void TestListBuilderWindow::closingMidBuildCancels() {
     m_http.holdPage(target(SearchEngine::Yahoo, 21));
     const QByteArray before = fileBytes(path("BrowserSearch.txt"));
     choose("Yahoo Search", "red car", 0);
-    m_main->txtWordMax->setText("7");
-    QPointer<ListBuilderWindow> builder = new ListBuilderWindow(m_main.get());
+    child<QLineEdit>(m_main.get(), "txtWordMax")->setText("7");
+    QPointer<ListBuilderWindow> builder = newBuilder();
     builder->show();
-    QVERIFY(builder->start());
+    QVERIFY(builder->start(m_main->searchRequest()));
     QTRY_VERIFY_WITH_TIMEOUT(searchRequests().size() == 2, 60000);
     QCOMPARE(builder->build()->foundCount(), 20);
     builder->close();
@@ -208,17 +217,16 @@ void TestListBuilderWindow::closingMidBuildCancels() {
     m_http.releaseHeld();
     QCOMPARE(fileBytes(path("BrowserSearch.txt")), before);
     QVERIFY(QDir(path("searches")).isEmpty());
-    QCOMPARE(m_main->txtWordMax->text(), QStringLiteral("7"));
+    QCOMPARE(child<QLineEdit>(m_main.get(), "txtWordMax")->text(), QStringLiteral("7"));
     QVERIFY(!m_main->checkRun()->isRunning());
     QVERIFY(!visibleNotice(m_main.get()));
 }
 
 void TestListBuilderWindow::notStartedForOtherTypes() {
-    m_main->Combo1->setCurrentText("Full Word List");
-    m_main->selectSearchType();
-    ListBuilderWindow builder(m_main.get());
-    QVERIFY(!builder.start());
-    QVERIFY(!builder.build());
+    m_main->chooseSearchType("Full Word List");
+    std::unique_ptr<ListBuilderWindow> builder(newBuilder());
+    QVERIFY(!builder->start(m_main->searchRequest()));
+    QVERIFY(!builder->build());
 }
 
 TARVELLO_TEST_MAIN_WITH(QApplication, TestListBuilderWindow)

@@ -4,6 +4,7 @@
 #include "gui/sources/NameCreatorWindow.h"
 #include "support/SourcesTesting.h"
 #include "support/TestMain.h"
+#include "support/WindowTesting.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -34,6 +35,8 @@ private slots:
     void cleanup();
     void makeDomainsChecksTheNames();
     void checkBoxesChooseTheNames();
+    void blankWordsAreNotAdded_data();
+    void blankWordsAreNotAdded();
     void wordsStayInStepWithTheFile();
     void removeWithoutSelectionSays();
     void secondGenerationAddsBelow();
@@ -51,7 +54,13 @@ private:
     std::unique_ptr<SettingsStore> m_settings;
     std::unique_ptr<MainWindow> m_main;
     std::unique_ptr<NameCreatorWindow> m_creator;
+    void wire(NameCreatorWindow *creator);
 };
+
+void TestNameCreatorWindow::wire(NameCreatorWindow *creator) {
+    // As the program wires it: the list written is checked on the main window.
+    connect(creator, &NameCreatorWindow::listWritten, m_main.get(), &MainWindow::runSourceList);
+}
 
 void TestNameCreatorWindow::initTestCase() {
     QVERIFY(m_server.listen());
@@ -64,9 +73,9 @@ void TestNameCreatorWindow::init() {
     m_main = std::make_unique<MainWindow>(WorkingFolder(m_dir->path()), m_settings.get());
     m_main->checkRun()->setTickInterval(10);
     m_main->load();
-    m_main->Combo1->setCurrentText("Generate names");
-    m_main->selectSearchType();
+    m_main->chooseSearchType("Generate names");
     m_creator = std::make_unique<NameCreatorWindow>(m_main.get());
+    wire(m_creator.get());
     m_creator->show();
     m_server.resetStatistics();
 }
@@ -86,24 +95,26 @@ void TestNameCreatorWindow::press(QWidget *lineEdit) {
 void TestNameCreatorWindow::makeDomainsChecksTheNames() {
     QCOMPARE(m_creator->objectName(), QStringLiteral("frmMake"));
     QCOMPARE(m_creator->windowTitle(), QStringLiteral("Domain Name Creator"));
-    QCOMPARE(m_creator->List2->count(), 0); // Appends.txt as created at start-up
+    QCOMPARE(child<QListWidget>(m_creator.get(), "List2")->count(),
+             0); // Appends.txt as created at start-up
     for (const char *word : {"W1", "W2"}) {
-        m_creator->Text2->setText(word);
-        press(m_creator->Text2);
+        child<QLineEdit>(m_creator.get(), "Text2")->setText(word);
+        press(child<QLineEdit>(m_creator.get(), "Text2"));
     }
-    QCOMPARE(m_creator->Text2->text(), QString());
-    m_creator->Text1->setText("B");
-    press(m_creator->Text1);
+    QCOMPARE(child<QLineEdit>(m_creator.get(), "Text2")->text(), QString());
+    child<QLineEdit>(m_creator.get(), "Text1")->setText("B");
+    press(child<QLineEdit>(m_creator.get(), "Text1"));
 
     const QStringList names = {
         "W1B.com", "W1B.net", "W1-B.com", "W1-B.net", "BW1.com", "BW1.net", "B-W1.com", "B-W1.net",
         "W2B.com", "W2B.net", "W2-B.com", "W2-B.net", "BW2.com", "BW2.net", "B-W2.com", "B-W2.net"};
-    QCOMPARE(itemsOf(m_creator->List1), names);
-    QCOMPARE(m_creator->txtStatus->text(), QStringLiteral("Created 16 Domains..."));
+    QCOMPARE(itemsOf(child<QListWidget>(m_creator.get(), "List1")), names);
+    QCOMPARE(child<QLineEdit>(m_creator.get(), "txtStatus")->text(),
+             QStringLiteral("Created 16 Domains..."));
     QCOMPARE(fileBytes(path("CreatedDomains.txt")), joinCrLf(names) + "\r\n");
-    QCOMPARE(m_main->txtWordMax->text(), QStringLiteral("16"));
+    QCOMPARE(child<QLineEdit>(m_main.get(), "txtWordMax")->text(), QStringLiteral("16"));
     QVERIFY(m_main->checkRun()->isRunning());
-    QVERIFY(m_creator->Command1->isEnabled());
+    QVERIFY(child<QPushButton>(m_creator.get(), "Command1")->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(!m_main->checkRun()->isRunning(), 10000);
     QCOMPARE(m_server.queriesReceived(), 16);
     QCOMPARE(m_server.receivedQueries().first(), QStringLiteral("W1B.com"));
@@ -112,55 +123,80 @@ void TestNameCreatorWindow::makeDomainsChecksTheNames() {
 void TestNameCreatorWindow::checkBoxesChooseTheNames() {
     writeWholeFile(path("Appends.txt"), "\r\nmy own\r\nbest\r\n");
     NameCreatorWindow creator(m_main.get());
-    QCOMPARE(itemsOf(creator.List2), (QStringList{"my own", "best"}));
-    QVERIFY(!creator.chkExt[2]->isVisible());
-    creator.Text1->setText("shop");
-    creator.chkExt[0]->setChecked(false);
-    creator.chkAdd[0]->setChecked(false);
-    creator.chkAdd[2]->setChecked(false);
-    creator.Command1->click();
-    QCOMPARE(itemsOf(creator.List1), (QStringList{"shopmyown.net", "shopbest.net"}));
+    wire(&creator);
+    QCOMPARE(itemsOf(child<QListWidget>(&creator, "List2")), (QStringList{"my own", "best"}));
+    QVERIFY(!child<QCheckBox>(&creator, "chkExt2")->isVisible());
+    child<QLineEdit>(&creator, "Text1")->setText("shop");
+    child<QCheckBox>(&creator, "chkExt0")->setChecked(false);
+    child<QCheckBox>(&creator, "chkAdd0")->setChecked(false);
+    child<QCheckBox>(&creator, "chkAdd2")->setChecked(false);
+    child<QPushButton>(&creator, "Command1")->click();
+    QCOMPARE(itemsOf(child<QListWidget>(&creator, "List1")),
+             (QStringList{"shopmyown.net", "shopbest.net"}));
     QTRY_VERIFY_WITH_TIMEOUT(!m_main->checkRun()->isRunning(), 10000);
 
     // Hyphens alone make nothing; the (empty) list is still checked.
-    creator.chkExt[0]->setChecked(true);
-    creator.chkAdd[1]->setChecked(false);
-    creator.chkAdd[2]->setChecked(true);
+    child<QCheckBox>(&creator, "chkExt0")->setChecked(true);
+    child<QCheckBox>(&creator, "chkAdd1")->setChecked(false);
+    child<QCheckBox>(&creator, "chkAdd2")->setChecked(true);
     QSignalSpy stopped(m_main->checkRun(), &CheckRun::stopped);
-    creator.Command1->click();
-    QCOMPARE(creator.txtStatus->text(), QStringLiteral("Created 0 Domains..."));
+    child<QPushButton>(&creator, "Command1")->click();
+    QCOMPARE(child<QLineEdit>(&creator, "txtStatus")->text(),
+             QStringLiteral("Created 0 Domains..."));
     QCOMPARE(fileBytes(path("CreatedDomains.txt")), QByteArray("\r\n"));
-    QCOMPARE(m_main->txtWordMax->text(), QStringLiteral("0"));
+    QCOMPARE(child<QLineEdit>(m_main.get(), "txtWordMax")->text(), QStringLiteral("0"));
     // The run started, found the list's end and stopped itself.
     QTRY_COMPARE(stopped.count(), 1);
     QCOMPARE(stopped.at(0).at(0).toBool(), true);
 }
 
+void TestNameCreatorWindow::blankWordsAreNotAdded_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("empty") << "";
+    QTest::newRow("spaces") << "   ";
+    QTest::newRow("tab") << "\t";
+}
+
+void TestNameCreatorWindow::blankWordsAreNotAdded() {
+    QFETCH(QString, typed);
+    child<QLineEdit>(m_creator.get(), "Text2")->setText(typed);
+    child<QToolButton>(m_creator.get(), "cmdAdd")->click();
+    QCOMPARE(child<QListWidget>(m_creator.get(), "List2")->count(), 0);
+    QCOMPARE(fileBytes(path("Appends.txt")), QByteArray("\r\n")); // as created at start-up
+    // An empty word list: nothing to combine with, and the window says so.
+    child<QLineEdit>(m_creator.get(), "Text1")->setText("shop");
+    child<QPushButton>(m_creator.get(), "Command1")->click();
+    QCOMPARE(child<QLineEdit>(m_creator.get(), "txtStatus")->text(),
+             QStringLiteral("Created 0 Domains... Add prefixes or suffixes first."));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_main->checkRun()->isRunning(), 10000);
+}
+
 void TestNameCreatorWindow::wordsStayInStepWithTheFile() {
     for (const char *word : {"best", "new", "best"}) {
-        m_creator->Text2->setText(word);
-        m_creator->cmdAdd->click();
+        child<QLineEdit>(m_creator.get(), "Text2")->setText(word);
+        child<QToolButton>(m_creator.get(), "cmdAdd")->click();
     }
     QCOMPARE(fileBytes(path("Appends.txt")), QByteArray("\r\nbest\r\nnew\r\nbest\r\n"));
-    m_creator->List2->setCurrentRow(2);
-    m_creator->cmdSub->click();
+    child<QListWidget>(m_creator.get(), "List2")->setCurrentRow(2);
+    child<QToolButton>(m_creator.get(), "cmdSub")->click();
     // Both lines leave the file; one entry stays in the list.
     QCOMPARE(fileBytes(path("Appends.txt")), QByteArray("\r\nnew\r\n\r\n"));
-    QCOMPARE(itemsOf(m_creator->List2), (QStringList{"best", "new"}));
+    QCOMPARE(itemsOf(child<QListWidget>(m_creator.get(), "List2")), (QStringList{"best", "new"}));
     NameCreatorWindow reopened(m_main.get());
-    QCOMPARE(itemsOf(reopened.List2), QStringList{"new"});
+    wire(&reopened);
+    QCOMPARE(itemsOf(child<QListWidget>(&reopened, "List2")), QStringList{"new"});
 }
 
 void TestNameCreatorWindow::removeWithoutSelectionSays() {
-    m_creator->Text2->setText("best");
-    m_creator->cmdAdd->click();
-    m_creator->List2->clearSelection();
-    m_creator->cmdSub->click();
+    child<QLineEdit>(m_creator.get(), "Text2")->setText("best");
+    child<QToolButton>(m_creator.get(), "cmdAdd")->click();
+    child<QListWidget>(m_creator.get(), "List2")->clearSelection();
+    child<QToolButton>(m_creator.get(), "cmdSub")->click();
     auto *box = m_creator->findChild<QMessageBox *>();
     QVERIFY(box);
     QVERIFY(box->isVisible());
     QCOMPARE(box->text(), QStringLiteral("You must first select an item to remove from the list."));
-    QCOMPARE(m_creator->List2->count(), 1);
+    QCOMPARE(child<QListWidget>(m_creator.get(), "List2")->count(), 1);
     QCOMPARE(fileBytes(path("Appends.txt")), QByteArray("\r\nbest\r\n"));
     box->close();
 }
@@ -168,30 +204,31 @@ void TestNameCreatorWindow::removeWithoutSelectionSays() {
 void TestNameCreatorWindow::secondGenerationAddsBelow() {
     writeWholeFile(path("Appends.txt"), "a\r\n");
     NameCreatorWindow creator(m_main.get());
-    creator.chkAdd[1]->setChecked(false);
-    creator.chkAdd[2]->setChecked(false);
-    creator.chkExt[1]->setChecked(false);
-    creator.Text1->setText("one");
-    creator.Command1->click();
+    wire(&creator);
+    child<QCheckBox>(&creator, "chkAdd1")->setChecked(false);
+    child<QCheckBox>(&creator, "chkAdd2")->setChecked(false);
+    child<QCheckBox>(&creator, "chkExt1")->setChecked(false);
+    child<QLineEdit>(&creator, "Text1")->setText("one");
+    child<QPushButton>(&creator, "Command1")->click();
     m_main->stopRun();
-    creator.Text1->setText("two");
-    creator.Command1->click();
-    QCOMPARE(itemsOf(creator.List1), (QStringList{"aone.com", "atwo.com"}));
+    child<QLineEdit>(&creator, "Text1")->setText("two");
+    child<QPushButton>(&creator, "Command1")->click();
+    QCOMPARE(itemsOf(child<QListWidget>(&creator, "List1")), (QStringList{"aone.com", "atwo.com"}));
     QCOMPARE(fileBytes(path("CreatedDomains.txt")), QByteArray("atwo.com\r\n\r\n"));
 }
 
 void TestNameCreatorWindow::makeDomainsWhileRunningWritesNothing() {
     writeWholeFile(path("Appends.txt"), "a\r\n");
-    m_creator->Text1->setText("one");
-    m_creator->Command1->click();
+    child<QLineEdit>(m_creator.get(), "Text1")->setText("one");
+    child<QPushButton>(m_creator.get(), "Command1")->click();
     QVERIFY(m_main->checkRun()->isRunning());
     const QByteArray running = fileBytes(path("CreatedDomains.txt"));
-    m_creator->Text1->setText("two");
-    m_creator->Command1->click();
-    QVERIFY(m_creator->txtStatus->text().contains("running"));
+    child<QLineEdit>(m_creator.get(), "Text1")->setText("two");
+    child<QPushButton>(m_creator.get(), "Command1")->click();
+    QVERIFY(child<QLineEdit>(m_creator.get(), "txtStatus")->text().contains("running"));
     QCOMPARE(fileBytes(path("CreatedDomains.txt")), running);
-    QCOMPARE(m_creator->List1->count(), 8);
-    QCOMPARE(m_main->txtWordMax->text(), QStringLiteral("8"));
+    QCOMPARE(child<QListWidget>(m_creator.get(), "List1")->count(), 8);
+    QCOMPARE(child<QLineEdit>(m_main.get(), "txtWordMax")->text(), QStringLiteral("8"));
 }
 
 void TestNameCreatorWindow::makeDomainsAfterAnotherTypeChecksItsOwnList() {
@@ -200,11 +237,11 @@ void TestNameCreatorWindow::makeDomainsAfterAnotherTypeChecksItsOwnList() {
     writeWholeFile(custom, "x1\r\nx2\r\nx3\r\nx4\r\nx5\r\nx6\r\n\r\n");
     m_settings->write("CustWordNum", "5");
     m_main->setListFileChooser([&](const QString &) { return custom; });
-    m_main->Combo1->setCurrentText("Custom List");
-    m_main->selectSearchType();
+    m_main->chooseSearchType("Custom List");
     writeWholeFile(path("Appends.txt"), "a\r\n");
-    m_creator->Command1->click();
-    QCOMPARE(m_main->Combo1->currentText(), QStringLiteral("Generate names"));
+    child<QPushButton>(m_creator.get(), "Command1")->click();
+    QCOMPARE(child<QComboBox>(m_main.get(), "Combo1")->currentText(),
+             QStringLiteral("Generate names"));
     QCOMPARE(m_main->listPath(), path("CreatedDomains.txt"));
     QTRY_VERIFY_WITH_TIMEOUT(!m_main->checkRun()->isRunning(), 10000);
     QCOMPARE(m_server.receivedQueries().first(), QStringLiteral("a.com"));
@@ -219,14 +256,14 @@ void TestNameCreatorWindow::saveListAs() {
         proposed = p;
         return answer;
     });
-    m_creator->Text1->setText("shop");
-    m_creator->Command2->click();
+    child<QLineEdit>(m_creator.get(), "Text1")->setText("shop");
+    child<QPushButton>(m_creator.get(), "Command2")->click();
     QCOMPARE(proposed, path("CustomLists") + "/shop.txt");
     QCOMPARE(fileBytes(path("kept.txt")), QByteArray("a.com\r\n\r\n"));
 
     answer.clear(); // cancelled: nothing is copied
     const QStringList before = QDir(m_dir->path()).entryList(QDir::Files);
-    m_creator->Command2->click();
+    child<QPushButton>(m_creator.get(), "Command2")->click();
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), before);
 }
 
@@ -238,16 +275,17 @@ void TestNameCreatorWindow::benchmarkTenThousandWords() {
         words << QStringLiteral("word%1").arg(i);
     writeWholeFile(path("Appends.txt"), joinCrLf(words));
     NameCreatorWindow creator(m_main.get());
+    wire(&creator);
     creator.show();
-    creator.Text1->setText("base");
+    child<QLineEdit>(&creator, "Text1")->setText("base");
     QElapsedTimer timer;
     timer.start();
     const QStringList names = createDomainNames("base", words, CreatorOptions());
     const qint64 core = timer.nsecsElapsed();
     timer.restart();
-    creator.Command1->click();
+    child<QPushButton>(&creator, "Command1")->click();
     const qint64 window = timer.nsecsElapsed();
-    QCOMPARE(creator.List1->count(), 80000);
+    QCOMPARE(child<QListWidget>(&creator, "List1")->count(), 80000);
     QCOMPARE(names.size(), 80000);
     qInfo("names: 80000 (10000 words x 8 forms)");
     qInfo("generation alone: %.1f ms", core / 1e6);

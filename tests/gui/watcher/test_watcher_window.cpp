@@ -1,13 +1,15 @@
 #include "FakeHttpServer.h"
 #include "WhoisSimServer.h"
 #include "gui/main/MainWindow.h"
+#include "gui/watcher/WatcherWindow.h"
 #include "gui/widgets/WebBrowser.h"
 #include "support/TestMain.h"
-#include "gui/watcher/WatcherWindow.h"
+#include "support/WindowTesting.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -127,11 +129,11 @@ void TestWatcherWindow::namesOfAPageReachBothWindows() {
 
     openWatcher(m_http.url("/links.html"));
     WatcherWindow &w = *m_watcher;
-    QTRY_COMPARE_WITH_TIMEOUT(entries(w.List1), (QStringList{"abc.com", "freetwoname.com"}),
-                              kLoadTimeout);
-    QTRY_COMPARE(entries(w.List2), QStringList{"takenone.net"});
-    QCOMPARE(w.Label1->text(), QString("Unregistered: (2)"));
-    QCOMPARE(w.Label2->text(), QString("Registered: (1)"));
+    QTRY_COMPARE_WITH_TIMEOUT(entries(child<QListWidget>(&w, "List1")),
+                              (QStringList{"abc.com", "freetwoname.com"}), kLoadTimeout);
+    QTRY_COMPARE(entries(child<QListWidget>(&w, "List2")), QStringList{"takenone.net"});
+    QCOMPARE(child<QLabel>(&w, "Label1")->text(), QString("Unregistered: (2)"));
+    QCOMPARE(child<QLabel>(&w, "Label2")->text(), QString("Registered: (1)"));
     QCOMPARE(w.statusPanelText(1), QString("Unregistered: freetwoname.com"));
     QCOMPARE(w.statusPanelText(2), QString("Registered: takenone.net"));
     QStringList queried = m_whois.receivedQueries();
@@ -139,16 +141,16 @@ void TestWatcherWindow::namesOfAPageReachBothWindows() {
     QCOMPARE(queried, (QStringList{"abc.com", "takenone.net", "freetwoname.com"}));
 
     // The main window's columns and profile files fill from the same verdicts.
-    QCOMPARE(entries(m_main->lists[HighList]), QStringList{"abc.com"});
-    QCOMPARE(entries(m_main->lists[LowList]), QStringList{"freetwoname.com"});
-    QCOMPARE(entries(m_main->lists[RegisteredList]), QStringList{"takenone.net"});
-    QCOMPARE(m_main->labels[LowList]->text(), QString("Low Profile (1)"));
+    QCOMPARE(entries(m_main->listWidget(ResultList::High)), QStringList{"abc.com"});
+    QCOMPARE(entries(m_main->listWidget(ResultList::Low)), QStringList{"freetwoname.com"});
+    QCOMPARE(entries(m_main->listWidget(ResultList::Registered)), QStringList{"takenone.net"});
+    QCOMPARE(captionOf(m_main.get(), ResultList::Low)->text(), QString("Low Profile (1)"));
     QFile low(home() + "/LowProfile.txt");
     QVERIFY(low.open(QIODevice::ReadOnly));
     QCOMPARE(low.readAll(), QByteArray("freetwoname.com\r\n"));
 
     // The address box and the caption follow the page.
-    QCOMPARE(w.text1->currentText(), m_http.url("/links.html"));
+    QCOMPARE(child<QComboBox>(&w, "text1")->currentText(), m_http.url("/links.html"));
     QCOMPARE(w.windowTitle(), modBranding().productName + " - Links");
     QFile queue(queueFile());
     QVERIFY(queue.open(QIODevice::ReadOnly));
@@ -164,10 +166,11 @@ void TestWatcherWindow::framesetIsFollowedInTheSecondBrowser() {
     openWatcher(m_http.url("/frames.html"));
     WatcherWindow &w = *m_watcher;
     QSignalSpy frames(w.extractor(), &PageExtractor::frameFound);
-    QTRY_COMPARE_WITH_TIMEOUT(entries(w.List1), QStringList{"framedname.com"}, kLoadTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(entries(child<QListWidget>(&w, "List1")),
+                              QStringList{"framedname.com"}, kLoadTimeout);
     QVERIFY(!frames.isEmpty());
     QCOMPARE(frames.first().first().toString(), m_http.url("/framed.html"));
-    QCOMPARE(w.WebBrowser2->url(), QUrl(m_http.url("/framed.html")));
+    QCOMPARE(child<WebBrowser>(&w, "WebBrowser2")->url(), QUrl(m_http.url("/framed.html")));
     // Panel 2 showed "Following Frame: ..." and was emptied when the frame page loaded.
     QCOMPARE(w.statusPanelText(2), QString());
 }
@@ -180,7 +183,8 @@ void TestWatcherWindow::framesetHoldingItselfIsFollowedOnce() {
     WatcherWindow &w = *m_watcher;
     QSignalSpy frames(w.extractor(), &PageExtractor::frameFound);
     QTRY_VERIFY_WITH_TIMEOUT(frames.count() >= 2, kLoadTimeout); // the page, then the frame
-    QTRY_COMPARE_WITH_TIMEOUT(w.WebBrowser2->url(), QUrl(m_http.url("/loop.html")), kLoadTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(child<WebBrowser>(&w, "WebBrowser2")->url(),
+                              QUrl(m_http.url("/loop.html")), kLoadTimeout);
     QTest::qWait(1000);
     const int requests = m_http.requests().count("/loop.html");
     QTest::qWait(1000);
@@ -190,8 +194,10 @@ void TestWatcherWindow::framesetHoldingItselfIsFollowedOnce() {
 void TestWatcherWindow::relativeFrameIsResolvedAgainstThePage() {
     openWatcher(m_http.url("/relative-frames.html"));
     WatcherWindow &w = *m_watcher;
-    QTRY_COMPARE_WITH_TIMEOUT(w.WebBrowser2->url(), QUrl(m_http.url("/framed.html")), kLoadTimeout);
-    QTRY_COMPARE_WITH_TIMEOUT(entries(w.List1), QStringList{"framedname.com"}, kLoadTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(child<WebBrowser>(&w, "WebBrowser2")->url(),
+                              QUrl(m_http.url("/framed.html")), kLoadTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(entries(child<QListWidget>(&w, "List1")),
+                              QStringList{"framedname.com"}, kLoadTimeout);
 }
 
 void TestWatcherWindow::pageThatFailedToLoadIsNotScanned() {
@@ -204,8 +210,9 @@ void TestWatcherWindow::pageThatFailedToLoadIsNotScanned() {
     WatcherWindow &w = *m_watcher;
     QSignalSpy ended(w.extractor(), &PageExtractor::extractionEnded);
     QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, kLoadTimeout); // the home page
-    QSignalSpy completed(w.WebBrowser1, &WebBrowser::documentComplete);
-    w.WebBrowser1->navigate(refused);
+    auto *browser = child<WebBrowser>(&w, "WebBrowser1");
+    QSignalSpy completed(browser, &WebBrowser::documentComplete);
+    browser->navigate(refused);
     QTRY_VERIFY_WITH_TIMEOUT(!completed.isEmpty(), kLoadTimeout);
     QCOMPARE(completed.first().first().toBool(), false);
     QTest::qWait(500);
@@ -217,7 +224,8 @@ void TestWatcherWindow::closingWithAPageReadPendingIsSafe() {
     // The page's text is asked for when the load ends; the window goes at
     // once, so the answer comes (if at all) while the browser is torn down.
     openWatcher(m_http.url("/links.html"));
-    QSignalSpy loaded(m_watcher->WebBrowser1, &WebBrowser::documentComplete);
+    QSignalSpy loaded(child<WebBrowser>(m_watcher.get(), "WebBrowser1"),
+                      &WebBrowser::documentComplete);
     QVERIFY(loaded.wait(kLoadTimeout));
     m_watcher->close();
     m_watcher.reset();
@@ -229,111 +237,126 @@ void TestWatcherWindow::closingWithAPageReadPendingIsSafe() {
 void TestWatcherWindow::clearingAListRequeuesOrRecounts() {
     openWatcher(m_http.url("/links.html"));
     WatcherWindow &w = *m_watcher;
-    QTRY_COMPARE_WITH_TIMEOUT(w.List1->count() + w.List2->count(), 3, kLoadTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(child<QListWidget>(&w, "List1")->count() +
+                                  child<QListWidget>(&w, "List2")->count(),
+                              3, kLoadTimeout);
 
-    w.cmdClear[1]->click();
-    QCOMPARE(w.List1->count(), 0);
-    QCOMPARE(w.Label1->text(), QString("Unregistered"));
+    child<QToolButton>(&w, "cmdClear1")->click();
+    QCOMPARE(child<QListWidget>(&w, "List1")->count(), 0);
+    QCOMPARE(child<QLabel>(&w, "Label1")->text(), QString("Unregistered"));
     // The main window keeps those names, and the counters that count them.
-    QCOMPARE(m_main->results()->counter(HighList) + m_main->results()->counter(LowList), 2);
-    QCOMPARE(entries(m_main->lists[HighList]), QStringList{"abc.com"});
+    QCOMPARE(m_main->results()->counter(ResultList::High) +
+                 m_main->results()->counter(ResultList::Low),
+             2);
+    QCOMPARE(entries(m_main->listWidget(ResultList::High)), QStringList{"abc.com"});
 
-    w.cmdClear[2]->click();
-    QCOMPARE(w.List2->count(), 0);
-    QCOMPARE(w.Label2->text(), QString("Registered"));
-    QCOMPARE(m_main->results()->counter(RegisteredList), 0);
+    child<QToolButton>(&w, "cmdClear2")->click();
+    QCOMPARE(child<QListWidget>(&w, "List2")->count(), 0);
+    QCOMPARE(child<QLabel>(&w, "Label2")->text(), QString("Registered"));
+    QCOMPARE(m_main->results()->counter(ResultList::Registered), 0);
 
     // The same page again: its names were forgotten, so they are queued again.
-    w.cmdRefresh->click();
-    QTRY_COMPARE_WITH_TIMEOUT(entries(w.List1), (QStringList{"abc.com", "freetwoname.com"}),
-                              kLoadTimeout);
-    QTRY_COMPARE(entries(w.List2), QStringList{"takenone.net"});
-    QCOMPARE(w.Label1->text(), QString("Unregistered: (4)"));
-    QCOMPARE(w.Label2->text(), QString("Registered: (1)"));
+    child<QToolButton>(&w, "cmdRefresh")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(entries(child<QListWidget>(&w, "List1")),
+                              (QStringList{"abc.com", "freetwoname.com"}), kLoadTimeout);
+    QTRY_COMPARE(entries(child<QListWidget>(&w, "List2")), QStringList{"takenone.net"});
+    QCOMPARE(child<QLabel>(&w, "Label1")->text(), QString("Unregistered: (4)"));
+    QCOMPARE(child<QLabel>(&w, "Label2")->text(), QString("Registered: (1)"));
 }
 
 void TestWatcherWindow::listsCopyAndOpenWhoisRecords() {
     openWatcher(m_http.url("/links.html"));
     WatcherWindow &w = *m_watcher;
-    QTRY_COMPARE_WITH_TIMEOUT(w.List1->count() + w.List2->count(), 3, kLoadTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(child<QListWidget>(&w, "List1")->count() +
+                                  child<QListWidget>(&w, "List2")->count(),
+                              3, kLoadTimeout);
 
     // A click on an Unregistered name, a double-click on a Registered one.
     QSignalSpy whois(&w, &WatcherWindow::whoisRequested);
-    clickItem(w.List1, 1, false);
+    clickItem(child<QListWidget>(&w, "List1"), 1, false);
     QCOMPARE(whois.count(), 1);
     QCOMPARE(whois.last().first().toString(), QString("freetwoname.com"));
-    clickItem(w.List2, 0, false);
+    clickItem(child<QListWidget>(&w, "List2"), 0, false);
     QCOMPARE(whois.count(), 1);
-    clickItem(w.List2, 0, true);
+    clickItem(child<QListWidget>(&w, "List2"), 0, true);
     QCOMPARE(whois.count(), 2);
     QCOMPARE(whois.last().first().toString(), QString("takenone.net"));
 
     // Every entry followed by CR LF; an empty list leaves empty text.
-    w.cmdCopy[1]->click();
+    child<QToolButton>(&w, "cmdCopy1")->click();
     QCOMPARE(QApplication::clipboard()->text(), QString("abc.com\r\nfreetwoname.com\r\n"));
-    w.cmdCopy[2]->click();
+    child<QToolButton>(&w, "cmdCopy2")->click();
     QCOMPARE(QApplication::clipboard()->text(), QString("takenone.net\r\n"));
-    w.cmdClear[2]->click();
-    w.cmdCopy[2]->click();
+    child<QToolButton>(&w, "cmdClear2")->click();
+    child<QToolButton>(&w, "cmdCopy2")->click();
     QCOMPARE(QApplication::clipboard()->text(), QString());
 }
 
 void TestWatcherWindow::addressRowAndSearchButtons() {
     openWatcher(m_http.url("/empty.html"));
     WatcherWindow &w = *m_watcher;
-    QSignalSpy loaded(w.WebBrowser1, &WebBrowser::documentComplete);
+    QSignalSpy loaded(child<WebBrowser>(&w, "WebBrowser1"), &WebBrowser::documentComplete);
     QVERIFY(loaded.wait(kLoadTimeout));
 
     // The same address entered twice is listed twice.
     const QString links = m_http.url("/links.html");
-    w.text1->setEditText(links);
-    w.Command1->click();
-    QTRY_COMPARE_WITH_TIMEOUT(entries(w.List1), (QStringList{"abc.com", "freetwoname.com"}),
-                              kLoadTimeout);
-    w.text1->setEditText(links);
-    QTest::keyClick(w.text1->lineEdit(), Qt::Key_Return);
-    QCOMPARE(w.text1->count(), 2);
-    QCOMPARE(w.text1->itemText(0), links);
-    QCOMPARE(w.text1->itemText(1), links);
+    child<QComboBox>(&w, "text1")->setEditText(links);
+    child<QToolButton>(&w, "Command1")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(entries(child<QListWidget>(&w, "List1")),
+                              (QStringList{"abc.com", "freetwoname.com"}), kLoadTimeout);
+    child<QComboBox>(&w, "text1")->setEditText(links);
+    QTest::keyClick(child<QComboBox>(&w, "text1")->lineEdit(), Qt::Key_Return);
+    QCOMPARE(child<QComboBox>(&w, "text1")->count(), 2);
+    QCOMPARE(child<QComboBox>(&w, "text1")->itemText(0), links);
+    QCOMPARE(child<QComboBox>(&w, "text1")->itemText(1), links);
     QTRY_COMPARE_WITH_TIMEOUT(m_http.requests().count("/links.html"), 2, kLoadTimeout);
 
     // Picking an entry from the drop-down list goes there.
-    w.text1->addItem(m_http.url("/frames.html"));
-    w.text1->setCurrentIndex(2);
-    emit w.text1->activated(2);
-    QTRY_COMPARE_WITH_TIMEOUT(w.WebBrowser1->url(), QUrl(m_http.url("/frames.html")), kLoadTimeout);
+    child<QComboBox>(&w, "text1")->addItem(m_http.url("/frames.html"));
+    child<QComboBox>(&w, "text1")->setCurrentIndex(2);
+    emit child<QComboBox>(&w, "text1")->activated(2);
+    QTRY_COMPARE_WITH_TIMEOUT(child<WebBrowser>(&w, "WebBrowser1")->url(),
+                              QUrl(m_http.url("/frames.html")), kLoadTimeout);
 
     // The navigation buttons act on the visible browser's history and home page.
     // Each step waits until the one before is in the history: the browser
     // ignores a history step taken while it still commits the one before.
     const QUrl frames(m_http.url("/frames.html"));
-    QWebEngineHistory *history = w.WebBrowser1->history();
+    QWebEngineHistory *history = child<WebBrowser>(&w, "WebBrowser1")->history();
     QTRY_COMPARE_WITH_TIMEOUT(history->currentItem().url(), frames, kLoadTimeout);
-    w.cmdBack->click();
+    child<QToolButton>(&w, "cmdBack")->click();
     QTRY_COMPARE_WITH_TIMEOUT(history->currentItem().url(), QUrl(links), kLoadTimeout);
-    QTRY_COMPARE_WITH_TIMEOUT(w.WebBrowser1->url(), QUrl(links), kLoadTimeout);
-    w.cmdFwd->click();
+    QTRY_COMPARE_WITH_TIMEOUT(child<WebBrowser>(&w, "WebBrowser1")->url(), QUrl(links),
+                              kLoadTimeout);
+    child<QToolButton>(&w, "cmdFwd")->click();
     QTRY_COMPARE_WITH_TIMEOUT(history->currentItem().url(), frames, kLoadTimeout);
-    QTRY_COMPARE_WITH_TIMEOUT(w.WebBrowser1->url(), frames, kLoadTimeout);
-    w.cmdFwd->click();  // nothing to go forward to
-    w.cmdStop->click(); // nothing loading
-    w.cmdHome->click();
-    QTRY_COMPARE_WITH_TIMEOUT(w.WebBrowser1->url(), QUrl(m_http.url("/empty.html")), kLoadTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(child<WebBrowser>(&w, "WebBrowser1")->url(), frames, kLoadTimeout);
+    child<QToolButton>(&w, "cmdFwd")->click();  // nothing to go forward to
+    child<QToolButton>(&w, "cmdStop")->click(); // nothing loading
+    child<QToolButton>(&w, "cmdHome")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(child<WebBrowser>(&w, "WebBrowser1")->url(),
+                              QUrl(m_http.url("/empty.html")), kLoadTimeout);
 
     // The search buttons go to "http://www." + caption + ".com".
     const QStringList captions = {"Yahoo",  "Google", "DMOZ",    "AfterNIC", "Altavista",
                                   "Hotbot", "MSN",    "Froogle", "Dogpile"};
     for (int i = 0; i < 9; ++i)
-        QCOMPARE(w.Command2[i]->text(), captions[i]);
-    QVERIFY(w.Command2[1]->x() < w.Command2[7]->x() && w.Command2[7]->x() < w.Command2[2]->x());
+        QCOMPARE(child<QPushButton>(&w, QStringLiteral("Command2_%1").arg(i))->text(), captions[i]);
+    QVERIFY(child<QPushButton>(&w, QStringLiteral("Command2_%1").arg(1))->x() <
+                child<QPushButton>(&w, QStringLiteral("Command2_%1").arg(7))->x() &&
+            child<QPushButton>(&w, QStringLiteral("Command2_%1").arg(7))->x() <
+                child<QPushButton>(&w, QStringLiteral("Command2_%1").arg(2))->x());
     // (Loading is stopped once the address is seen: the test needs no network.)
-    w.Command2[1]->click();
-    QTRY_COMPARE_WITH_TIMEOUT(w.WebBrowser1->url(), QUrl("http://www.google.com/"), kLoadTimeout);
-    w.cmdStop->click();
-    w.Command2[5]->setText("Example"); // the address comes from the caption
-    w.Command2[5]->click();
-    QTRY_COMPARE_WITH_TIMEOUT(w.WebBrowser1->url(), QUrl("http://www.example.com/"), kLoadTimeout);
-    w.cmdStop->click();
+    child<QPushButton>(&w, QStringLiteral("Command2_%1").arg(1))->click();
+    QTRY_COMPARE_WITH_TIMEOUT(child<WebBrowser>(&w, "WebBrowser1")->url(),
+                              QUrl("http://www.google.com/"), kLoadTimeout);
+    child<QToolButton>(&w, "cmdStop")->click();
+    child<QPushButton>(&w, QStringLiteral("Command2_%1").arg(5))
+        ->setText("Example"); // the address comes from the caption
+    child<QPushButton>(&w, QStringLiteral("Command2_%1").arg(5))->click();
+    QTRY_COMPARE_WITH_TIMEOUT(child<WebBrowser>(&w, "WebBrowser1")->url(),
+                              QUrl("http://www.example.com/"), kLoadTimeout);
+    child<QToolButton>(&w, "cmdStop")->click();
 }
 
 void TestWatcherWindow::layout_data() {
@@ -356,13 +379,13 @@ void TestWatcherWindow::layout() {
     const double width = laidOut.width() * 15.0, height = laidOut.height() * 15.0;
     const double status = w.statusBar()->height() * 15.0;
     const auto px = [](double units) { return qRound(units / 15.0); };
-    QCOMPARE(w.Frame1->width(), px(width));
-    QCOMPARE(w.Frame2->width(), px(width));
-    QCOMPARE(w.WebBrowser1->width(), px(width - 3250));
-    QCOMPARE(w.WebBrowser1->height(), px(height - 1260 - status - 400));
-    QCOMPARE(w.List1->height(), px(height - 5160 - status - 800));
-    QCOMPARE(w.text1->width(), px(width - 540 - 735 - 250));
-    QCOMPARE(w.Command1->x(), px(width - 540 - 735 - 250 + 540 + 100));
+    QCOMPARE(child<QFrame>(&w, "Frame1")->width(), px(width));
+    QCOMPARE(child<QFrame>(&w, "Frame2")->width(), px(width));
+    QCOMPARE(child<WebBrowser>(&w, "WebBrowser1")->width(), px(width - 3250));
+    QCOMPARE(child<WebBrowser>(&w, "WebBrowser1")->height(), px(height - 1260 - status - 400));
+    QCOMPARE(child<QListWidget>(&w, "List1")->height(), px(height - 5160 - status - 800));
+    QCOMPARE(child<QComboBox>(&w, "text1")->width(), px(width - 540 - 735 - 250));
+    QCOMPARE(child<QToolButton>(&w, "Command1")->x(), px(width - 540 - 735 - 250 + 540 + 100));
     for (int panel = 1; panel <= 3; ++panel) {
         const QLabel *label =
             w.statusBar()->findChild<QLabel *>(QStringLiteral("StatusBar1Panel%1").arg(panel));
@@ -371,8 +394,8 @@ void TestWatcherWindow::layout() {
         QTRY_VERIFY(label->width() > px(width / 3 - 50) - 5);
     }
     // Nothing else moves.
-    QCOMPARE(w.List2->geometry(), QRect(4, 100, 193, 225));
-    QCOMPARE(w.WebBrowser2->geometry(), QRect(392, 232, 141, 141));
+    QCOMPARE(child<QListWidget>(&w, "List2")->geometry(), QRect(4, 100, 193, 225));
+    QCOMPARE(child<WebBrowser>(&w, "WebBrowser2")->geometry(), QRect(392, 232, 141, 141));
 }
 
 TARVELLO_TEST_MAIN_WITH(QApplication, TestWatcherWindow)

@@ -1,0 +1,34 @@
+// The RDAP answer verdict: 404 is free whatever the body; any status but 200
+// and 404 is no verdict; a 200 is never free, and taken only when the body is
+// a domain object naming exactly the asked name. Retry-After never reads as a
+// negative wait other than "none" (-1).
+#include "FuzzSupport.h"
+#include "core/check/RdapAnswer.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    if (size < 2)
+        return 0;
+    static const int statuses[] = {200, 404, 429, 301, 500, 0};
+    const int status = statuses[data[0] % 6];
+    const QString name =
+        (data[1] % 2) ? QStringLiteral("example.com") : QStringLiteral("Example.NET");
+    const QByteArray body = fuzzBytes(data + 2, size - 2);
+    const Verdict verdict = rdapVerdict(status, body, name);
+    if (status == 404)
+        FUZZ_CHECK(verdict == Verdict::Free);
+    else if (status != 200)
+        FUZZ_CHECK(verdict == Verdict::None);
+    else
+        FUZZ_CHECK(verdict != Verdict::Free);
+    if (verdict == Verdict::Taken) {
+        const QJsonObject object = QJsonDocument::fromJson(body).object();
+        FUZZ_CHECK(
+            object.value(QLatin1String("ldhName")).toString().compare(name, Qt::CaseInsensitive) ==
+            0);
+    }
+    FUZZ_CHECK(retryAfterSeconds(body) >= -1);
+    return 0;
+}
