@@ -158,7 +158,7 @@ void TestCheckRunDns::dnsAnswersRouteNames() {
     } else {
         QCOMPARE(run.totals().dns, 0);
     }
-    QCOMPARE(m_results->counter(RegisteredList), 180);
+    QCOMPARE(m_results->counter(ResultList::Registered), 180);
     QCOMPARE(m_settings->read(QStringLiteral("wordNumber")), QStringLiteral("201"));
 }
 
