@@ -6,7 +6,10 @@ BIN="${TARVELLO_BIN:-$TOP/build/bin}"
     { echo "build first (scripts/test.sh or cmake --build build)"; exit 1; }
 WORK="$(mktemp -d)"
 export XDG_CONFIG_HOME="$WORK/config" TARVELLO_HOME="$WORK/home"
-mkdir -p "$XDG_CONFIG_HOME" "$TARVELLO_HOME"
+mkdir -p "$XDG_CONFIG_HOME/Tarvello" "$TARVELLO_HOME"
+# Loopback servers only: no DNS pre-filter through the system's resolver
+# (bench/dns.sh turns it on with the simulator as resolver).
+printf '[Settings]\nDnsPrefilter=0\n' >"$XDG_CONFIG_HOME/Tarvello/Tarvello.ini"
 SIM_PID=""
 cleanup() { [ -z "$SIM_PID" ] || kill "$SIM_PID" 2>/dev/null || true; rm -rf "$WORK"; }
 trap cleanup EXIT

@@ -59,12 +59,20 @@ trap 'exit 143' TERM
 trap 'exit 130' INT
 
 # The simulator: WHOIS and RDAP on loopback, answers taking 20-300 ms (most
-# quick, a few slow) as over a real network. DEMO_SIM_ARGS adds options, e.g.
-# a DNS side ("--dns 127.0.0.1:5353") once the simulator has one; the settings
-# it needs then go into demo_settings below.
+# quick, a few slow) as over a real network. DEMO_SIM_ARGS adds options.
+# As root it also answers the DNS pre-filter's NS lookups on a loopback address
+# (DEMO_DNS; port 53 takes root); otherwise the demo turns the pre-filter off
+# rather than ask the system's resolver.
+DNS_ARGS=()
+DNS_SETTINGS='DnsPrefilter=0\n'
+if [ "$(id -u)" = 0 ]; then
+    DEMO_DNS="${DEMO_DNS:-127.0.0.58}"
+    DNS_ARGS=(--dns "$DEMO_DNS")
+    DNS_SETTINGS="DnsPrefilter=1\nDnsServer=$DEMO_DNS\n"
+fi
 # shellcheck disable=SC2086
 "$BUILD/bin/whois-sim" --port 0 --rdap-port 0 --latency-spread "${DEMO_LATENCY:-20-300}" --quiet \
-    ${DEMO_SIM_ARGS:-} >"$DEMO/sim.out" 2>"$DEMO/sim.err" &
+    "${DNS_ARGS[@]}" ${DEMO_SIM_ARGS:-} >"$DEMO/sim.out" 2>"$DEMO/sim.err" &
 SIM_PID=$!
 SIM_PORT=""
 RDAP_PORT=""
@@ -85,6 +93,7 @@ fi
 demo_settings() {
     printf '[Settings]\nWhoisHost=127.0.0.1:%s\nRdapServer=http://127.0.0.1:%s/{tld}/v1/\n' \
         "$SIM_PORT" "$RDAP_PORT"
+    printf '%b' "$DNS_SETTINGS"
 }
 demo_settings >"$XDG_CONFIG_HOME/Tarvello/Tarvello.ini"
 echo "Demo: simulator (process $SIM_PID) answering WHOIS on 127.0.0.1:$SIM_PORT and RDAP on" \

@@ -157,8 +157,10 @@ void CheckCommand::printProgress() {
     const int percent = m_count > 0 ? int(position * 100 / m_count) : 100;
     const QString left =
         rate > 0 ? clockText(qint64((m_count - position) / rate + 0.5)) : QStringLiteral("-:--:--");
+    const QString dns =
+        m_options.engine.dnsPrefilter ? QStringLiteral(" (%1 by DNS)").arg(t.dns) : QString();
     const QString line = QStringLiteral("\r%1 of %2 entries (%3%), %4 names/s, %5 left: "
-                                        "%6 free, %7 taken, %8 without verdict\033[K")
+                                        "%6 free, %7 taken%9, %8 without verdict\033[K")
                              .arg(position)
                              .arg(m_count)
                              .arg(percent)
@@ -167,6 +169,7 @@ void CheckCommand::printProgress() {
                              .arg(t.free)
                              .arg(t.taken)
                              .arg(t.unchecked)
+                             .arg(dns)
                              .replace(QLatin1String("\033[K"),
                                       m_pacingText.isEmpty() ? QStringLiteral("\033[K")
                                                              : QLatin1String("; ") + m_pacingText +
@@ -196,6 +199,9 @@ void CheckCommand::printSummary(bool endOfList) {
                  static_cast<long long>(t.read), static_cast<long long>(t.free),
                  static_cast<long long>(t.taken), static_cast<long long>(t.unchecked),
                  m_clock.elapsed() / 1000.0);
+    if (m_options.engine.dnsPrefilter)
+        std::fprintf(m_err, "taken by DNS (no registry query): %lld\n",
+                     static_cast<long long>(t.dns));
     for (auto it = t.reasons.cbegin(); it != t.reasons.cend(); ++it)
         std::fprintf(m_err, "  without verdict, %s: %lld\n", qPrintable(it.key()),
                      static_cast<long long>(it.value()));

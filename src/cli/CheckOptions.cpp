@@ -181,6 +181,26 @@ QVector<CheckOption> checkOptionTable() {
              o.engine.rdapServer = *server;
              return QString();
          }},
+        {QCommandLineOption(QStringLiteral("no-dns"),
+                            QStringLiteral("Ask the registry about every name (the setting "
+                                           "DnsPrefilter=0). By default a name with NS records "
+                                           "in DNS is taken without a registry query.")),
+         [](const QString &, CheckOptions &o) {
+             o.engine.dnsPrefilter = false;
+             return QString();
+         }},
+        {valued(QStringLiteral("dns-server"),
+                QStringLiteral("DNS resolver for the NS lookups, an IP address asked on port "
+                               "53 (default: the setting DnsServer, or the system's "
+                               "resolver)."),
+                QStringLiteral("address")),
+         [](const QString &value, CheckOptions &o) {
+             const auto server = RunOptions::dnsServerFromText(value);
+             if (!server || server->isNull())
+                 return QStringLiteral("--dns-server needs an IP address, not '%1'").arg(value);
+             o.engine.dnsServer = *server;
+             return QString();
+         }},
         {QCommandLineOption(QStringLiteral("extract"),
                             QStringLiteral("Print the domain names found in the saved pages "
                                            "FILE... instead of checking a list.")),

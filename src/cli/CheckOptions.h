@@ -24,8 +24,9 @@ struct CheckOptions {
     bool extract = false;
     QStringList pageFiles; // --extract FILE...
     // How the run asks: the settings Scheduling, Attempts, Connections,
-    // CheckVia and RdapServer, overridden by --waves, --attempts,
-    // --connections, --via and --rdap-server.
+    // CheckVia, RdapServer, DnsPrefilter and DnsServer, overridden by --waves,
+    // --attempts, --connections, --via, --rdap-server, --no-dns and
+    // --dns-server.
     RunOptions engine;
 
     bool fromStandardInput() const { return listFile == QLatin1String("-"); }

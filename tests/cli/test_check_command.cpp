@@ -1,3 +1,4 @@
+#include "WhoisSimDns.h"
 #include "WhoisSimServer.h"
 #include "support/TestFiles.h"
 #include "support/TestMain.h"
@@ -20,8 +21,10 @@ struct Result {
 // Runs tarvello-check without blocking the event loop, so the in-process
 // server keeps answering. `input` goes to its standard input.
 Result runCheck(const QStringList &args, const QByteArray &input = QByteArray(),
-                int timeoutMs = 30000) {
+                int timeoutMs = 30000,
+                const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment()) {
     QProcess p;
+    p.setProcessEnvironment(env);
     p.start(QStringLiteral(TARVELLO_BIN_DIR "/tarvello-check"), args);
     p.write(input);
     p.closeWriteChannel();
@@ -60,6 +63,8 @@ private slots:
     void checksWhatExtractFinds();
     void progressLineOnATerminal_data();
     void progressLineOnATerminal();
+    void dnsPrefilter_data();
+    void dnsPrefilter();
 
 private:
     QString writeList(const QByteArray &bytes);
@@ -315,6 +320,9 @@ void TestCheckCommand::badUsage_data() {
     QTest::newRow("bad tick") << QStringList{"--tick-ms", "0", list} << "--tick-ms";
     QTest::newRow("unknown option") << QStringList{"--bogus", list} << "bogus";
     QTest::newRow("unknown format") << QStringList{"--format", "xml", list} << "--format";
+    QTest::newRow("bad DNS server")
+        << QStringList{"--dns-server", "resolver.example", list} << "--dns-server";
+    QTest::newRow("empty DNS server") << QStringList{"--dns-server", "", list} << "--dns-server";
     QTest::newRow("workdir is a file") << QStringList{"--workdir", list, list} << "not a folder";
 }
 
@@ -330,9 +338,10 @@ void TestCheckCommand::badUsage() {
 void TestCheckCommand::helpDocumentsTheOptions() {
     const Result r = runCheck({"--help"});
     QCOMPARE(r.exitCode, 0);
-    for (const char *option : {"--whois-host", "--from", "--workdir", "--tick-ms", "--format",
-                               "--free-only", "--quiet", "--show-unchecked", "cannot be reached",
-                               "--version", "--extract", "LISTFILE", "130", "143"})
+    for (const char *option :
+         {"--whois-host", "--from", "--workdir", "--tick-ms", "--format", "--free-only", "--quiet",
+          "--show-unchecked", "cannot be reached", "--version", "--extract", "--no-dns",
+          "--dns-server", "LISTFILE", "130", "143"})
         QVERIFY2(r.out.contains(option), option);
 }
 
@@ -444,6 +453,87 @@ void TestCheckCommand::progressLineOnATerminal() {
         "\\d+ free, \\d+ taken, \\d+ without verdict");
     QCOMPARE(progress.match(QString::fromLatin1(screen)).hasMatch(), !quiet);
     QVERIFY2(screen.contains("names read: 60, "), screen);
+}
+
+void TestCheckCommand::dnsPrefilter_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<bool>("dnsDecides");
+    // (The tests' own settings have DnsPrefilter=0.)
+    QTest::newRow("--dns-server") << QStringList{"--dns-server", "127.0.0.57"}
+                                  << QByteArray("DnsPrefilter=1\n") << true;
+    QTest::newRow("--no-dns over the setting")
+        << QStringList{"--no-dns", "--dns-server", "127.0.0.57"} << QByteArray("DnsPrefilter=1\n")
+        << false;
+    QTest::newRow("--dns-server over the setting")
+        << QStringList{"--dns-server", "127.0.0.57"}
+        << QByteArray("DnsPrefilter=1\nDnsServer=127.0.0.99\n") << true;
+    QTest::newRow("settings DnsPrefilter and DnsServer")
+        << QStringList{} << QByteArray("DnsPrefilter=1\nDnsServer=127.0.0.57\n") << true;
+    QTest::newRow("setting DnsPrefilter=0")
+        << QStringList{} << QByteArray("DnsPrefilter=0\nDnsServer=127.0.0.57\n") << false;
+}
+
+// Delegated names are printed and counted as taken without a WHOIS query; the
+// summary says how many DNS decided.
+void TestCheckCommand::dnsPrefilter() {
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, settings);
+    QFETCH(bool, dnsDecides);
+    // A loopback address no other test binds port 53 on.
+    WhoisSimDns dns(
+        [](const QString &name) { return !name.startsWith("TAKEN", Qt::CaseInsensitive); });
+    if (!dns.listen(QHostAddress(QStringLiteral("127.0.0.57")))) {
+        if (geteuid() != 0)
+            QSKIP("a DNS responder needs port 53: run the tests as root");
+        QFAIL(qPrintable(dns.errorString()));
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QTemporaryDir config;
+    if (!settings.isEmpty()) {
+        QDir(config.path()).mkpath("Tarvello");
+        QFile ini(config.filePath("Tarvello/Tarvello.ini"));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[Settings]\n" + settings);
+        ini.close();
+        env.insert("XDG_CONFIG_HOME", config.path());
+    }
+    QByteArray list;
+    QStringList expected;
+    for (int i = 1; i <= 60; ++i) {
+        const QString name = (i % 6 ? QStringLiteral("taken%1") : QStringLiteral("free%1")).arg(i);
+        list += name.toLatin1() + "\r\n";
+        expected << name + (i % 6 ? QStringLiteral(".com\ttaken") : QStringLiteral(".com\tfree"));
+    }
+    const QString work = m_dir.filePath(QStringLiteral("dns-%1").arg(QTest::currentDataTag()));
+    QDir().mkpath(work);
+    const int asked = m_server.queriesReceived();
+    m_server.setLatency(20); // WHOIS is slower than DNS, as in life
+    const Result r =
+        runCheck(hostArgs() + args + QStringList{"--workdir", work, writeList(list + "\r\n")},
+                 QByteArray(), 30000, env);
+    m_server.setLatency(0);
+    QCOMPARE(r.exitCode, 0);
+    QStringList lines;
+    for (const QString &line : QString::fromLatin1(r.out).split('\n', Qt::SkipEmptyParts))
+        lines << line.section('\t', 0, 1); // name and verdict
+    lines.sort();
+    expected.sort();
+    QCOMPARE(lines, expected);
+    QVERIFY2(r.err.contains("names read: 60, free: 10, taken: 50, without verdict: 0"), r.err);
+    const int whoisQueries = m_server.queriesReceived() - asked;
+    if (dnsDecides) {
+        const QRegularExpressionMatch m =
+            QRegularExpression("taken by DNS \\(no registry query\\): (\\d+)\n")
+                .match(QString::fromLatin1(r.err));
+        QVERIFY2(m.hasMatch(), r.err);
+        QCOMPARE(m.captured(1).toInt() + whoisQueries, 60);
+        QVERIFY2(m.captured(1).toInt() > 0, r.err);
+    } else {
+        QVERIFY2(!r.err.contains("by DNS"), r.err);
+        QCOMPARE(dns.queries(), 0);
+        QCOMPARE(whoisQueries, 60);
+    }
 }
 
 TARVELLO_TEST_MAIN(TestCheckCommand)

@@ -1,5 +1,6 @@
 // whois-sim: a local WHOIS server for trying Tarvello without querying a real registry.
 
+#include "WhoisSimDns.h"
 #include "WhoisSimServer.h"
 
 #include <QCommandLineParser>
@@ -154,11 +155,23 @@ int main(int argc, char *argv[]) {
                        "GET .../domain/NAME gives 404 for a free name, 200 and a domain object "
                        "for a taken one."),
         QStringLiteral("N"));
+    const QCommandLineOption dnsOption(
+        QStringLiteral("dns"),
+        QStringLiteral("Also answer DNS NS queries over UDP port 53 of this loopback address "
+                       "(such as 127.0.0.53): NS records for a taken name, NXDOMAIN for a free "
+                       "one."),
+        QStringLiteral("ADDRESS"));
+    const QCommandLineOption dnsFaultOption(
+        QStringLiteral("dns-fault"),
+        QStringLiteral("DNS misbehaviour: none, silent, servfail, other-name, nodata or cname "
+                       "(none)."),
+        QStringLiteral("MODE"), QStringLiteral("none"));
     const QCommandLineOption quietOption(QStringLiteral("quiet"),
                                          QStringLiteral("Do not print a line per query."));
     parser.addOptions({portOption, latencyOption, freeOption, takenFileOption, freeFileOption,
                        faultOption, rateOption, refuseOption, dripOption, seedOption, spreadOption,
-                       maxPerSecOption, penaltyOption, rdapPortOption, quietOption});
+                       maxPerSecOption, penaltyOption, rdapPortOption, dnsOption, dnsFaultOption,
+                       quietOption});
     parser.process(app);
 
     bool ok = true;
@@ -251,7 +264,27 @@ int main(int argc, char *argv[]) {
         out() << "whois-sim RDAP on http://127.0.0.1:" << server.rdapPort() << "/" << Qt::endl;
     }
 
+    WhoisSimDns dns([&server](const QString &name) { return server.isFree(name); });
+    if (parser.isSet(dnsOption)) {
+        const QHostAddress address(parser.value(dnsOption));
+        WhoisSimDns::Fault dnsFault = WhoisSimDns::Fault::None;
+        if (!address.isLoopback())
+            return fail(QStringLiteral("--dns needs a loopback address, not %1")
+                            .arg(parser.value(dnsOption)));
+        if (!WhoisSimDns::faultFromText(parser.value(dnsFaultOption), &dnsFault))
+            return fail(QStringLiteral("bad --dns-fault: %1").arg(parser.value(dnsFaultOption)));
+        dns.setFault(dnsFault);
+        if (!dns.listen(address)) {
+            err() << "whois-sim: cannot listen for DNS on " << address.toString()
+                  << " port 53: " << dns.errorString() << Qt::endl;
+            return 1;
+        }
+        out() << "whois-sim DNS on " << address.toString() << " port 53" << Qt::endl;
+    }
+
     const int status = app.exec();
+    if (dns.queries() > 0)
+        err() << "whois-sim: " << dns.queries() << " DNS queries" << Qt::endl;
     err() << "whois-sim: " << statistics(server) << Qt::endl;
     return status;
 }

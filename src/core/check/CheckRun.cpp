@@ -1,5 +1,6 @@
 #include "core/check/CheckRun.h"
 
+#include "core/check/DnsPrefilter.h"
 #include "core/check/RdapSlot.h"
 #include "core/check/WhoisSlot.h"
 #include "core/names/NameCleaning.h"
@@ -14,6 +15,9 @@ namespace {
 
 constexpr int kReadAhead = 25;       // entries read from the list at a time
 constexpr qint64 kSyncEveryMs = 250; // the position goes to disk at most this often
+// Names DNS has sent on that may wait for a registry slot, per connection:
+// reading ahead for DNS stops there.
+constexpr int kPassedPerConnection = 2;
 
 } // namespace
 
@@ -143,6 +147,23 @@ bool CheckRun::start(qint64 firstEntry, qint64 entryCount) {
     if (!m_optionsSet)
         m_options = RunOptions::fromSettings(*m_settings);
     buildChannels();
+    if (m_dns) {
+        m_dns->clear();
+        m_dns->disconnect(this);
+        m_dns->deleteLater();
+        m_dns = nullptr;
+    }
+    m_dnsPending.clear();
+    m_dnsPassed.clear();
+    if (m_options.dnsPrefilter) {
+        m_dns = new DnsPrefilter(this);
+        m_dns->setNameserver(m_options.dnsServer);
+        m_dns->setTimeout(m_options.dnsTimeoutMs);
+        connect(m_dns, &DnsPrefilter::delegated, this,
+                [this](qint64 number, const QString &) { onDelegated(number); });
+        connect(m_dns, &DnsPrefilter::toRegistry, this,
+                [this](qint64 number, const QString &) { onSentOn(number); });
+    }
     m_running = true;
     m_totals = Totals();
     m_stoppedUnreachable = false;
@@ -177,6 +198,7 @@ void CheckRun::pump() {
         finish(false);
         return;
     }
+    feedDns(); // DNS looks ahead even while every slot is busy
     if (m_options.scheduling == RunOptions::Scheduling::Waves)
         openWave();
     else
@@ -260,21 +282,89 @@ void CheckRun::pumpContinuous() {
         if (w < 0)
             return;
         Job job;
-        if (!nextJob(&job))
+        if (!takeForRegistry(&job))
             return;
-        if (!isSendableName(job.name)) {
-            reportUnchecked({job.entry}, {NoVerdictReason::unsendable(job.entry, job.name)});
-            writePosition();
-            continue;
-        }
         launch(w, job);
     }
+}
+
+// Reads the next entry that can go out as a query; the others go to the
+// unchecked file on the way. False at the end of the list.
+bool CheckRun::nextSendableJob(Job *job) {
+    while (m_running && nextJob(job)) {
+        if (isSendableName(job->name))
+            return true;
+        reportUnchecked({job->entry}, {NoVerdictReason::unsendable(job->entry, job->name)});
+        writePosition();
+    }
+    return false;
+}
+
+// Reads entries ahead into the DNS pre-filter while few names wait for the
+// registry and the lookups have room.
+void CheckRun::feedDns() {
+    if (!m_dns)
+        return;
+    const size_t passedLimit = size_t(kPassedPerConnection * m_options.connections);
+    const size_t pendingLimit = size_t(qMax(m_options.connections, 2 * m_dns->window()));
+    while (m_running && m_dnsPassed.size() < passedLimit && m_dnsPending.size() < pendingLimit) {
+        Job job;
+        if (!nextSendableJob(&job))
+            return;
+        m_dnsPending.emplace(job.number, job);
+        m_dns->submit(job.number, job.name);
+    }
+}
+
+// The next name for a registry slot that may query now: without DNS the next
+// entry; with it, a name DNS has sent on, else the oldest one still being
+// looked up.
+bool CheckRun::takeForRegistry(Job *job) {
+    if (!m_dns)
+        return nextSendableJob(job);
+    feedDns();
+    if (!m_dnsPassed.empty()) {
+        *job = m_dnsPassed.front();
+        m_dnsPassed.pop_front();
+        return true;
+    }
+    if (m_dnsPending.empty())
+        return false;
+    const auto oldest = m_dnsPending.begin();
+    *job = oldest->second;
+    m_dnsPending.erase(oldest);
+    m_dns->withdraw(job->number);
+    return true;
+}
+
+void CheckRun::onDelegated(qint64 number) {
+    const auto found = m_dnsPending.find(number);
+    if (!m_running || found == m_dnsPending.end())
+        return;
+    const QString name = found->second.name;
+    m_dnsPending.erase(found);
+    ++m_totals.dns;
+    fileVerdict(name, false);
+    if (!m_running)
+        return; // a handler of `verdict` stopped the run
+    writePosition();
+    showOpenConnections();
+    schedulePump();
+}
+
+void CheckRun::onSentOn(qint64 number) {
+    const auto found = m_dnsPending.find(number);
+    if (!m_running || found == m_dnsPending.end())
+        return;
+    m_dnsPassed.push_back(found->second);
+    m_dnsPending.erase(found);
+    schedulePump();
 }
 
 void CheckRun::openWave() {
     if (m_waveOpen)
         return;
-    if (m_endOfList && m_retries.empty())
+    if (m_endOfList && m_retries.empty() && m_dnsPending.empty() && m_dnsPassed.empty())
         return;
     if (freeWorker(-1, -1) < 0)
         return; // every channel paused: the wave opens when one resumes
@@ -300,16 +390,12 @@ void CheckRun::openWave() {
         if (w < 0)
             break;
         Job job;
-        if (!nextJob(&job))
+        if (!takeForRegistry(&job))
             break;
-        if (!isSendableName(job.name)) {
-            reportUnchecked({job.entry}, {NoVerdictReason::unsendable(job.entry, job.name)});
-            writePosition();
-            continue;
-        }
         ++m_waveOpened;
         launch(w, job);
     }
+    feedDns();
     if (m_running && m_waveDone >= m_waveOpened)
         endWave();
 }
@@ -334,7 +420,17 @@ void CheckRun::onAnswered(int n, bool free) {
     m_channels[w.channel].pacing->endWithVerdict(w.token);
     m_channels[w.channel].reached = true;
     w.busy = false;
-    const QString name = w.job.name;
+    fileVerdict(w.job.name, free);
+    if (!m_running)
+        return; // a handler of `verdict` stopped the run
+    writePosition();
+    showOpenConnections();
+    if (m_waveOpen && ++m_waveDone >= m_waveOpened)
+        endWave();
+    schedulePump();
+}
+
+void CheckRun::fileVerdict(const QString &name, bool free) {
     if (free) {
         m_results->addFreeName(name);
         ++m_totals.free;
@@ -347,13 +443,6 @@ void CheckRun::onAnswered(int n, bool free) {
     m_results->applyOverflowRule();
     // The verdict is told before the position moves past its entry.
     emit verdict(name, free);
-    if (!m_running)
-        return; // a handler of `verdict` stopped the run
-    writePosition();
-    showOpenConnections();
-    if (m_waveOpen && ++m_waveDone >= m_waveOpened)
-        endWave();
-    schedulePump();
 }
 
 void CheckRun::onNoVerdict(int n, const QString &cause, int retryAfter) {
@@ -471,7 +560,8 @@ void CheckRun::endWave() {
 }
 
 void CheckRun::maybeFinish() {
-    if (m_running && m_endOfList && m_retries.empty() && !m_waveOpen && busyCount() == 0)
+    if (m_running && m_endOfList && m_retries.empty() && m_dnsPending.empty() &&
+        m_dnsPassed.empty() && !m_waveOpen && busyCount() == 0)
         finish(true);
 }
 
@@ -497,6 +587,13 @@ void CheckRun::finish(bool endOfList) {
     }
     left.append(QVector<Job>(m_retries.begin(), m_retries.end()));
     m_retries.clear();
+    for (const auto &pending : m_dnsPending)
+        left << pending.second;
+    left.append(QVector<Job>(m_dnsPassed.begin(), m_dnsPassed.end()));
+    m_dnsPending.clear();
+    m_dnsPassed.clear();
+    if (m_dns)
+        m_dns->clear();
     std::sort(left.begin(), left.end(),
               [](const Job &a, const Job &b) { return a.number < b.number; });
     QStringList entries;
@@ -523,6 +620,10 @@ qint64 CheckRun::safePosition() const {
             position = qMin(position, w.job.number);
     }
     for (const Job &job : m_retries)
+        position = qMin(position, job.number);
+    if (!m_dnsPending.empty())
+        position = qMin(position, m_dnsPending.begin()->first);
+    for (const Job &job : m_dnsPassed)
         position = qMin(position, job.number);
     return position;
 }
@@ -566,9 +667,12 @@ void CheckRun::reportUnchecked(QStringList entries, const QVector<NoVerdictReaso
 void CheckRun::showOpenConnections() {
     if (!m_running)
         return;
-    emit openConnectionsChanged(m_endOfList && m_wordNum > m_wordMax
-                                    ? QStringLiteral("Open: Closing connections...")
-                                    : QStringLiteral("Open: %1").arg(busyCount()));
+    QString text = m_endOfList && m_wordNum > m_wordMax
+                       ? QStringLiteral("Open: Closing connections...")
+                       : QStringLiteral("Open: %1").arg(busyCount());
+    if (m_dns)
+        text += QStringLiteral(", taken by DNS: %1").arg(m_totals.dns);
+    emit openConnectionsChanged(text);
 }
 
 void CheckRun::showPacing(const ChannelPacing::State &state) {

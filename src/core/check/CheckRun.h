@@ -15,8 +15,10 @@
 #include <QStringList>
 #include <QVector>
 #include <deque>
+#include <map>
 #include <memory>
 
+class DnsPrefilter;
 class QNetworkAccessManager;
 class QTimer;
 class QuerySlot;
@@ -39,6 +41,14 @@ class SettingsStore;
 // channel first when there are two), up to `attempts` queries in all; only
 // then does it go to the unchecked file. Stop sends every name in flight or
 // waiting to the unchecked file.
+//
+// With the DNS pre-filter on (the default), every entry read is first looked
+// up in DNS (NS records): a delegated name is filed as taken at once, without
+// a registry query; the others wait for a registry slot. DNS never holds the
+// registry back: a slot that may query now takes a name DNS has sent on, and
+// when there is none, the oldest name whose lookup is still under way (its
+// lookup is withdrawn). Entries are read ahead for DNS only while few names
+// wait for the registry, so a slow registry does not make the run read far.
 //
 // The position written to the settings store (the list's position key if it
 // has one, and "wordNumber") is the first entry not yet finished: it never
@@ -92,6 +102,7 @@ public:
         qint64 unchecked = 0;          // handed out, ended without a verdict
         QMap<QString, qint64> reasons; // names without a verdict per reason text
         qint64 retries = 0;            // queries that asked a name again
+        qint64 dns = 0;                // of the "taken", filed by DNS without a registry query
 
         // "3 without verdict: 2 host not found, 1 stopped" (most frequent
         // reason first); "" when every name got a verdict.
@@ -161,6 +172,12 @@ private:
     void pumpContinuous();
     void openWave();
     bool nextJob(Job *job);
+    bool nextSendableJob(Job *job);
+    bool takeForRegistry(Job *job);
+    void feedDns();
+    void onDelegated(qint64 number);
+    void onSentOn(qint64 number);
+    void fileVerdict(const QString &name, bool free);
     int freeWorker(int preferredChannel, int avoidChannel) const;
     void launch(int worker, Job job);
     void onAnswered(int worker, bool free);
@@ -192,7 +209,10 @@ private:
     QVector<Channel> m_channels;
     QVector<Worker> m_workers;
     std::deque<Job> m_retries;
-    QStringList m_readAhead; // entries read from m_wordNum on, not yet handed out
+    DnsPrefilter *m_dns = nullptr;      // while a run uses it
+    std::map<qint64, Job> m_dnsPending; // looked up in DNS, by entry number
+    std::deque<Job> m_dnsPassed;        // sent on by DNS, waiting for a registry slot
+    QStringList m_readAhead;            // entries read from m_wordNum on, not yet handed out
     QTimer *m_tickTimer;
     QTimer *m_pumpTimer;
 

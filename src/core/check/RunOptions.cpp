@@ -17,6 +17,10 @@ RunOptions RunOptions::fromSettings(const SettingsStore &settings) {
     o.via = viaFromText(settings.read(QStringLiteral("CheckVia"))).value_or(o.via);
     o.rdapServer =
         rdapServerFromText(settings.read(QStringLiteral("RdapServer"))).value_or(o.rdapServer);
+    o.dnsPrefilter =
+        switchFromText(settings.read(QStringLiteral("DnsPrefilter"))).value_or(o.dnsPrefilter);
+    o.dnsServer =
+        dnsServerFromText(settings.read(QStringLiteral("DnsServer"))).value_or(o.dnsServer);
     return o;
 }
 
@@ -57,4 +61,25 @@ std::optional<QString> RunOptions::rdapServerFromText(const QString &text) {
     if (!t.endsWith(QLatin1Char('/')))
         t += QLatin1Char('/');
     return t;
+}
+
+std::optional<bool> RunOptions::switchFromText(const QString &text) {
+    const QString t = text.trimmed().toLower();
+    if (t == QLatin1String("1") || t == QLatin1String("on") || t == QLatin1String("yes") ||
+        t == QLatin1String("true"))
+        return true;
+    if (t == QLatin1String("0") || t == QLatin1String("off") || t == QLatin1String("no") ||
+        t == QLatin1String("false"))
+        return false;
+    return std::nullopt;
+}
+
+std::optional<QHostAddress> RunOptions::dnsServerFromText(const QString &text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return QHostAddress();
+    QHostAddress address;
+    if (!address.setAddress(t))
+        return std::nullopt;
+    return address;
 }

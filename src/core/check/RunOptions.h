@@ -1,12 +1,14 @@
 #pragma once
 
+#include <QHostAddress>
 #include <QString>
 #include <optional>
 
 class SettingsStore;
 
 // How a check run asks: the engine's settings (keys Scheduling, Attempts,
-// Connections, CheckVia, RdapServer), which tarvello-check can override.
+// Connections, CheckVia, RdapServer, DnsPrefilter, DnsServer), which
+// tarvello-check can override.
 struct RunOptions {
     enum class Scheduling {
         Continuous, // each slot takes the next entry as soon as it has reported
@@ -23,6 +25,11 @@ struct RunOptions {
     int connections = kDefaultConnections; // open connections per server at most
     Via via = Via::Whois;
     QString rdapServer = kDefaultRdapServer; // "{tld}" becomes com or net
+    // Delegated names (NS records in DNS) are filed as taken without asking
+    // the registry; the others go on to it.
+    bool dnsPrefilter = true;
+    QHostAddress dnsServer;  // null: the system's resolver
+    int dnsTimeoutMs = 2000; // a lookup not answered in this time goes to the registry
 
     // The settings' values; a missing or unreadable value keeps its default.
     static RunOptions fromSettings(const SettingsStore &settings);
@@ -33,4 +40,8 @@ struct RunOptions {
     static std::optional<int> countFromText(const QString &text, int highest);
     // An http or https address; a missing final slash is added.
     static std::optional<QString> rdapServerFromText(const QString &text);
+    // 1 or 0 (also on/off, yes/no, true/false).
+    static std::optional<bool> switchFromText(const QString &text);
+    // An IPv4 or IPv6 address; empty text is the system's resolver (a null address).
+    static std::optional<QHostAddress> dnsServerFromText(const QString &text);
 };

@@ -1,6 +1,7 @@
 #include "core/watcher/WatcherQueue.h"
 
 #include "core/check/ChannelPacing.h"
+#include "core/check/DnsPrefilter.h"
 #include "core/check/WhoisSlot.h"
 #include "core/names/NameCleaning.h"
 #include "core/results/ResultLists.h"
@@ -47,14 +48,62 @@ void WatcherQueue::setEndpoint(const WhoisEndpoint &endpoint) {
     setEndpointSource([endpoint] { return endpoint; });
 }
 
+void WatcherQueue::setDnsPrefilter(bool on, const QHostAddress &server, int timeoutMs) {
+    delete m_dns;
+    m_dns = nullptr;
+    m_dnsPending.clear();
+    m_dnsDelegated.clear();
+    m_dnsNext = m_takenCount;
+    if (!on)
+        return;
+    m_dns = new DnsPrefilter(this);
+    m_dns->setNameserver(server);
+    m_dns->setTimeout(timeoutMs);
+    connect(m_dns, &DnsPrefilter::delegated, this, [this](qint64 index, const QString &) {
+        if (m_dnsPending.remove(index))
+            m_dnsDelegated.insert(index);
+    });
+    connect(m_dns, &DnsPrefilter::toRegistry, this,
+            [this](qint64 index, const QString &) { m_dnsPending.remove(index); });
+}
+
+// Looks up the names queued just ahead of the queue's position.
+void WatcherQueue::feedDns() {
+    if (!m_dns)
+        return;
+    m_dnsNext = qMax(m_dnsNext, qint64(m_takenCount));
+    const qint64 end = qMin(qint64(m_extractor->queuedCount()), qint64(m_takenCount) + kDnsAhead);
+    for (; m_dnsNext < end; ++m_dnsNext) {
+        const QString entry = m_queue.readListLine(m_dnsNext + 1);
+        if (isOverlongEntry(entry))
+            continue;
+        const QString name = cleanCandidate(entry);
+        if (!hasComOrNet(name) || !isSendableName(name) || isNoName(name))
+            continue;
+        m_dnsPending.insert(m_dnsNext);
+        m_dns->submit(m_dnsNext, name);
+    }
+}
+
+// True when DNS found the entry at `index` delegated; a lookup still under
+// way is withdrawn (the entry goes to WHOIS).
+bool WatcherQueue::takeDnsVerdict(qint64 index) {
+    if (!m_dns)
+        return false;
+    if (m_dnsPending.remove(index))
+        m_dns->withdraw(index);
+    return m_dnsDelegated.remove(index);
+}
+
 bool WatcherQueue::isQuerying() const {
     return m_querying;
 }
 
 void WatcherQueue::checkNext() {
-    // Skipped entries move straight on to the next one.
+    // Skipped and filed entries move straight on to the next one.
     while (m_takenCount < m_extractor->queuedCount()) {
         m_idleTimer->stop();
+        feedDns();
         if (checkName(m_queue.readListLine(qint64(m_takenCount) + 1)) == Step::Querying)
             return;
     }
@@ -73,6 +122,13 @@ WatcherQueue::Step WatcherQueue::checkName(const QString &entry) {
         skip(entry);
         return Step::Skipped;
     }
+    if (isSendableName(m_currentName) && takeDnsVerdict(m_takenCount)) {
+        endQuery();
+        ++m_dnsDecided;
+        fileVerdict(false);
+        ++m_takenCount;
+        return Step::Filed;
+    }
     if (!isSendableName(m_currentName) || !startQuery()) {
         m_uncheckedFile.append({entry});
         skip(entry);
@@ -84,6 +140,10 @@ WatcherQueue::Step WatcherQueue::checkName(const QString &entry) {
 void WatcherQueue::finish() {
     m_idleTimer->stop();
     endQuery();
+    if (m_dns)
+        m_dns->clear();
+    m_dnsPending.clear();
+    m_dnsDelegated.clear();
     QStringList left;
     for (qint64 i = m_takenCount; i < m_extractor->queuedCount(); ++i) {
         const QString entry = m_queue.readListLine(i + 1);

@@ -4,12 +4,15 @@
 #include "core/lists/CandidateList.h"
 #include "core/lists/UncheckedFile.h"
 
+#include <QHostAddress>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <memory>
 
 class ChannelPacing;
+class DnsPrefilter;
 class PageExtractor;
 class QTimer;
 class ResultLists;
@@ -35,6 +38,12 @@ class WhoisSlot;
 // longer than a domain name can be). An answer that says nothing about the name
 // (empty, a query-limit notice, garbage) is no verdict: the name is queried
 // again once the server's pacing allows.
+//
+// With the DNS pre-filter on, the next kDnsAhead queued names are looked up in
+// DNS (NS records) ahead of the queue: a name found delegated is filed as
+// taken without a WHOIS query when its turn comes. A name whose lookup has
+// not answered by its turn (or went wrong) is queried over WHOIS as before:
+// DNS never makes the queue wait.
 class WatcherQueue : public QObject {
     Q_OBJECT
 public:
@@ -42,6 +51,8 @@ public:
     // How often reading WhoisHost is tried again when it names no endpoint,
     // before the name is skipped.
     static constexpr int kArgumentRetries = 3;
+    // Queued names looked up in DNS ahead of the one being checked.
+    static constexpr int kDnsAhead = 25;
 
     // Reads the entries `extractor` has queued; files verdicts in `results`.
     // The idle timer starts running at once.
@@ -55,6 +66,13 @@ public:
     // Where names that end without a verdict are appended ("" for nowhere):
     // names that cannot be sent, and at finish() every name still queued.
     void setUncheckedPath(const QString &path) { m_uncheckedFile.setPath(path); }
+
+    // Turns the DNS pre-filter on (asking `server`, or the system's resolver
+    // when it is null) or off (the default).
+    void setDnsPrefilter(bool on, const QHostAddress &server = QHostAddress(),
+                         int timeoutMs = 2000);
+    // Names filed as taken by DNS, without a WHOIS query.
+    qint64 dnsDecided() const { return m_dnsDecided; }
 
     // CheckNext: takes the next queued entry, or waits for one.
     void checkNext();
@@ -79,7 +97,7 @@ signals:
     void skipped(const QString &entry);
 
 private:
-    enum class Step { Querying, Skipped };
+    enum class Step { Querying, Skipped, Filed };
     // CheckName.
     Step checkName(const QString &entry);
     bool startQuery();
@@ -88,6 +106,8 @@ private:
     void onAnswered(bool free);
     void onNoVerdict(const QString &cause);
     void fileVerdict(bool free);
+    void feedDns();
+    bool takeDnsVerdict(qint64 index);
 
     const PageExtractor *m_extractor;
     ResultLists *m_results;
@@ -102,4 +122,9 @@ private:
     bool m_asking = false; // the slot holds a query of the pacing
     std::shared_ptr<ChannelPacing> m_pacing;
     qint64 m_token = 0;
+    DnsPrefilter *m_dns = nullptr;
+    QSet<qint64> m_dnsPending;   // entry indexes being looked up
+    QSet<qint64> m_dnsDelegated; // entry indexes found delegated, not yet taken
+    qint64 m_dnsNext = 0;        // the next entry index to look up
+    qint64 m_dnsDecided = 0;
 };

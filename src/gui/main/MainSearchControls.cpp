@@ -26,6 +26,8 @@ QString runSummary(const CheckRun::Totals &t, const QString &uncheckedFile, bool
                        .arg(t.free + t.taken + t.unchecked)
                        .arg(t.free)
                        .arg(t.taken);
+    if (t.dns > 0)
+        text += QStringLiteral(" (%1 by DNS)").arg(t.dns);
     if (t.unchecked > 0)
         text += QStringLiteral(", ") + t.withoutVerdictText() + QStringLiteral("; listed in ") +
                 uncheckedFile;

@@ -1,5 +1,6 @@
 #include "gui/watcher/WatcherWindow.h"
 
+#include "core/check/RunOptions.h"
 #include "core/layout/WatcherLayout.h"
 #include "core/results/ResultLists.h"
 #include "core/util/FileHelpers.h"
@@ -42,6 +43,8 @@ WatcherWindow::WatcherWindow(const WorkingFolder &folder, SettingsStore *setting
 
     m_queue.setEndpointSource([settings] { return WhoisEndpoint::parse(settings->whoisHost()); });
     m_queue.setUncheckedPath(folder.path(UncheckedFile::kFileName));
+    const RunOptions options = RunOptions::fromSettings(*settings);
+    m_queue.setDnsPrefilter(options.dnsPrefilter, options.dnsServer, options.dnsTimeoutMs);
     connectQueue();
 }
 

@@ -86,6 +86,7 @@ void TestCheckPacing::followsTheServer() {
     ResultLists results(dir.path());
     CheckRun run(&results, &settings);
     RunOptions options;
+    options.dnsPrefilter = false; // the registry's channels alone
     options.via = *RunOptions::viaFromText(via);
     options.attempts = 8;
     options.rdapServer = QStringLiteral("http://127.0.0.1:%1/{tld}/v1/").arg(server.rdapPort());
@@ -196,6 +197,7 @@ void TestCheckPacing::retriesComeBeforeNewEntries() {
     ResultLists results(dir.path());
     CheckRun run(&results, &settings);
     RunOptions options;
+    options.dnsPrefilter = false; // the registry's channels alone
     options.connections = 1;
     run.setOptions(options);
     run.setEndpoint(WhoisEndpoint{QStringLiteral("127.0.0.1"), server.serverPort()});

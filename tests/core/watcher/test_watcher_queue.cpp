@@ -1,3 +1,4 @@
+#include "WhoisSimDns.h"
 #include "WhoisSimServer.h"
 #include "core/results/ResultLists.h"
 #include "core/watcher/PageExtractor.h"
@@ -6,6 +7,7 @@
 
 #include <QSignalSpy>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -53,6 +55,8 @@ private slots:
     void checkNextDuringAQueryStartsItOver();
     void unusableEndpointIsReadAgainThenSkipped();
     void namesWithoutVerdictGoToUnchecked();
+    void dnsPrefilter_data();
+    void dnsPrefilter();
 
 private:
     std::unique_ptr<Watcher> makeWatcher();
@@ -260,6 +264,54 @@ void TestWatcherQueue::namesWithoutVerdictGoToUnchecked() {
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("first.com\r\nsecond.net\r\n"));
     QVERIFY(w->filed.isEmpty());
+}
+
+void TestWatcherQueue::dnsPrefilter_data() {
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<bool>("dnsDecides");
+    QTest::newRow("NS records") << int(WhoisSimDns::Fault::None) << true;
+    QTest::newRow("SERVFAIL") << int(WhoisSimDns::Fault::ServFail) << false;
+    QTest::newRow("never answers") << int(WhoisSimDns::Fault::Silent) << false;
+}
+
+// Names found delegated are filed taken without a WHOIS query; the others,
+// and names whose lookup has not answered by their turn, are asked over WHOIS.
+void TestWatcherQueue::dnsPrefilter() {
+    QFETCH(int, fault);
+    QFETCH(bool, dnsDecides);
+    // A loopback address no other test binds port 53 on.
+    const QHostAddress resolver(QStringLiteral("127.0.0.56"));
+    WhoisSimDns dns(
+        [](const QString &name) { return !name.startsWith("TAKEN", Qt::CaseInsensitive); });
+    dns.setFault(WhoisSimDns::Fault(fault));
+    if (!dns.listen(resolver)) {
+        if (geteuid() != 0)
+            QSKIP("a DNS responder needs port 53: run the tests as root");
+        QFAIL(qPrintable(dns.errorString()));
+    }
+    m_server->setLatency(50); // WHOIS is slower than DNS, as in life
+    auto w = makeWatcher();
+    w->queue.setDnsPrefilter(true, resolver, 60000);
+    QStringList page;
+    QStringList expected;
+    for (int i = 1; i <= 20; ++i) {
+        const QString name =
+            (i % 5 ? QStringLiteral("taken%1.com") : QStringLiteral("free%1.com")).arg(i);
+        page << name;
+        expected << name + (i % 5 ? QStringLiteral(" taken ") : QStringLiteral(" free ")) +
+                        QString::number(i % 5 ? i - i / 5 : i / 5);
+    }
+    w->extractor.extractPageDomains(QStringLiteral("visit ") + page.join(QStringLiteral(" and ")));
+    QTRY_COMPARE_WITH_TIMEOUT(w->queue.takenCount(), 20, 30000);
+    QCOMPARE(w->filed, expected);
+    const QStringList asked = m_server->receivedQueries();
+    QCOMPARE(w->queue.dnsDecided() + asked.size(), 20);
+    for (int i = 5; i <= 20; i += 5)
+        QVERIFY(asked.contains(QStringLiteral("free%1.com").arg(i)));
+    if (dnsDecides)
+        QVERIFY2(w->queue.dnsDecided() >= 10, qPrintable(QString::number(w->queue.dnsDecided())));
+    else
+        QCOMPARE(w->queue.dnsDecided(), 0);
 }
 
 TARVELLO_TEST_MAIN(TestWatcherQueue)
