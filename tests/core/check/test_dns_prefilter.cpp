@@ -15,7 +15,7 @@ bool isFree(const QString &name) {
     return name.startsWith(QLatin1String("free"));
 }
 
-const QHostAddress kResolver(QStringLiteral("127.0.0.54"));
+const QHostAddress kResolver(QStringLiteral("127.0.0.59"));
 
 } // namespace
 
