@@ -184,6 +184,7 @@ void MainWindow::onRunStarted(qint64 firstEntry, qint64 entryCount) {
     m_runClock.start();
     m_speedShownAt = 0;
     m_panels[2]->clear(); // the last run's summary
+    m_panels[2]->setToolTip(QString());
     m_runNotes.clear();
     m_progress->setRange(0, int(qBound(qint64(1), entryCount, qint64(INT_MAX))));
     m_progress->setValue(int(qBound(qint64(0), firstEntry - 1, qint64(INT_MAX))));
@@ -234,7 +235,9 @@ void MainWindow::onRunStopped(bool endOfList) {
         setStartNumber(QStringLiteral("1"));
     QStringList summary = {runSummary(m_run.totals(), QFileInfo(m_run.uncheckedPath()).fileName(),
                                       endOfList, m_startNumber->text())};
-    m_panels[2]->setText((summary << m_runNotes).join(QLatin1Char(' ')));
+    const QString text = (summary << m_runNotes).join(QLatin1Char(' '));
+    m_panels[2]->setText(text);
+    m_panels[2]->setToolTip(text); // the whole of it, when the panel is too narrow
 }
 
 void MainWindow::tellDuringRun(const QString &note) {

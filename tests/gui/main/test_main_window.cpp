@@ -370,6 +370,9 @@ void TestMainWindow::namesWithoutVerdictAreCountedAndKept() {
              QStringLiteral("Checked 3: 0 free, 0 taken, 3 without verdict: 3 no answer in "
                             "time; listed in Unchecked.txt. The whole list is done; Start checks "
                             "it again from entry 1."));
+    // A summary too long for the panel can still be read whole.
+    QCOMPARE(child<QLabel>(m_window.get(), "StatusBar1Panel3")->toolTip(),
+             m_window->statusPanelText(3));
     QFile unchecked(home() + "/Unchecked.txt");
     QVERIFY(unchecked.open(QIODevice::ReadOnly));
     QCOMPARE(unchecked.readAll(), QByteArray("silentname1\r\nsilentname2\r\nsilentname3\r\n"));
