@@ -1,27 +1,24 @@
 #pragma once
 
-#include <QMap>
-#include <QVector>
-
 #include "core/check/ChannelPacing.h"
+#include "core/check/CheckJob.h"
+#include "core/check/CheckTotals.h"
 #include "core/check/NoVerdictReason.h"
+#include "core/check/RunChannels.h"
 #include "core/check/RunOptions.h"
+#include "core/check/RunPosition.h"
+#include "core/check/ServerReachability.h"
 #include "core/check/WhoisEndpoint.h"
 #include "core/lists/CandidateList.h"
 #include "core/lists/UncheckedFile.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QStringList>
 #include <QVector>
 #include <deque>
-#include <map>
-#include <memory>
 
-class DnsPrefilter;
-class QNetworkAccessManager;
+class DnsFeed;
 class QTimer;
-class QuerySlot;
 class ResultLists;
 class SettingsStore;
 
@@ -59,10 +56,10 @@ class CheckRun : public QObject {
 public:
     static constexpr int kNameLimitTicks = 30;
     // A WHOIS slot connects again after this many silent ticks.
-    static constexpr int kReconnectTicks = 10;
+    static constexpr int kReconnectTicks = RunChannels::kReconnectTicks;
     // Failed connections in a row, with no answer ever, that make a server
     // unreachable.
-    static constexpr int kUnreachableGrace = 3;
+    static constexpr int kUnreachableGrace = ServerReachability::kGrace;
 
     CheckRun(ResultLists *results, SettingsStore *settings, QObject *parent = nullptr);
     ~CheckRun() override;
@@ -72,7 +69,7 @@ public:
     void setListPath(const QString &path);
     QString listPath() const { return m_list.path(); }
     // The settings key under which this list's position is kept ("" for none).
-    void setPositionKey(const QString &key) { m_positionKey = key; }
+    void setPositionKey(const QString &key) { m_position.setKey(key); }
     // Where entries that end without a verdict are appended ("" for nowhere).
     // A run never appends to the list it reads: start() then picks a fresh
     // file beside it (UncheckedFile::keepApartFrom()); uncheckedPath() tells.
@@ -95,19 +92,7 @@ public:
     // The pacing of each server asked, slowed down or not.
     QVector<ChannelPacing::State> pacing() const;
 
-    struct Totals {
-        qint64 read = 0;               // entries handed out
-        qint64 free = 0;               // verdicts "free"
-        qint64 taken = 0;              // verdicts "taken"
-        qint64 unchecked = 0;          // handed out, ended without a verdict
-        QMap<QString, qint64> reasons; // names without a verdict per reason text
-        qint64 retries = 0;            // queries that asked a name again
-        qint64 dns = 0;                // of the "taken", filed by DNS without a registry query
-
-        // "3 without verdict: 2 host not found, 1 stopped" (most frequent
-        // reason first); "" when every name got a verdict.
-        QString withoutVerdictText() const;
-    };
+    using Totals = CheckTotals;
     Totals totals() const { return m_totals; }
     // The run stopped by itself because no server could be reached; the
     // texts of serverUnreachable() say why.
@@ -139,34 +124,10 @@ signals:
     void stopped(bool endOfList);
 
 private:
-    struct Job {
-        qint64 number = 0; // list entry number
-        QString entry;     // as read
-        QString name;      // as queried
-        int attempts = 0;
-        int lastChannel = -1;
-        NoVerdictReason reason; // of its last attempt
-    };
-    struct Worker {
-        QuerySlot *slot = nullptr;
-        int channel = 0;
-        int index = 0; // within its channel, for the status text
-        bool busy = false;
-        int ticks = 0;
-        qint64 token = 0;
-        Job job;
-    };
-    struct Channel {
-        std::shared_ptr<ChannelPacing> pacing;
-        QVector<int> workers;
-        bool rdap = false;
-        bool reached = false; // a connection to it ever got through
-        int failedInARow = 0; // connections that failed since
-        bool unreachable = false;
-    };
+    using Job = CheckJob;
+    using Worker = RunChannels::Worker;
+    using Channel = RunChannels::Channel;
 
-    void buildChannels();
-    void clearChannels();
     void schedulePump();
     void pump();
     void pumpContinuous();
@@ -175,44 +136,36 @@ private:
     bool nextSendableJob(Job *job);
     bool takeForRegistry(Job *job);
     void feedDns();
-    void onDelegated(qint64 number);
-    void onSentOn(qint64 number);
+    void onDelegated(const QString &name);
     void fileVerdict(const QString &name, bool free);
-    int freeWorker(int preferredChannel, int avoidChannel) const;
     void launch(int worker, Job job);
     void onAnswered(int worker, bool free);
     void onNoVerdict(int worker, const QString &cause, int retryAfter);
+    void onQueryStarted(int worker, const QString &query);
     void onTick();
     void endAttempt(int worker);
     void attemptFailed(const Job &job);
     void endWave();
     void maybeFinish();
     void noteConnection(int channel, const NoVerdictReason &reason);
-    QString unreachableText(int channel, const NoVerdictReason &reason) const;
     void finish(bool endOfList);
     void writePosition();
     void syncPosition(bool force);
     void reportUnchecked(QStringList entries, const QVector<NoVerdictReason> &reasons);
     void showOpenConnections();
     void showPacing(const ChannelPacing::State &state);
-    int busyCount() const;
 
     ResultLists *m_results;
     SettingsStore *m_settings;
     CandidateList m_list;
     WhoisEndpoint m_endpoint;
-    QString m_positionKey;
     RunOptions m_options;
     bool m_optionsSet = false;
     int m_tickMs = 1000;
-    QNetworkAccessManager *m_network = nullptr;
-    QVector<Channel> m_channels;
-    QVector<Worker> m_workers;
+    RunChannels m_servers;
     std::deque<Job> m_retries;
-    DnsPrefilter *m_dns = nullptr;      // while a run uses it
-    std::map<qint64, Job> m_dnsPending; // looked up in DNS, by entry number
-    std::deque<Job> m_dnsPassed;        // sent on by DNS, waiting for a registry slot
-    QStringList m_readAhead;            // entries read from m_wordNum on, not yet handed out
+    DnsFeed *m_dns = nullptr; // while a run uses the DNS pre-filter
+    QStringList m_readAhead;  // entries read from m_wordNum on, not yet handed out
     QTimer *m_tickTimer;
     QTimer *m_pumpTimer;
 
@@ -224,9 +177,7 @@ private:
     int m_waveOpened = 0;
     int m_waveDone = 0;
     int m_waveTicks = 0;
-    qint64 m_writtenPosition = -1;
-    bool m_positionDirty = false;
-    QElapsedTimer m_sinceSync;
+    RunPosition m_position;
     UncheckedFile m_uncheckedFile;
     Totals m_totals;
     bool m_stoppedUnreachable = false;

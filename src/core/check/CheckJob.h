@@ -1,0 +1,16 @@
+#pragma once
+
+#include "core/check/NoVerdictReason.h"
+
+#include <QString>
+
+// One list entry on its way through a check run: what was read, the name it
+// is queried as, and how its attempts have gone so far.
+struct CheckJob {
+    qint64 number = 0; // list entry number
+    QString entry;     // as read
+    QString name;      // as queried
+    int attempts = 0;
+    int lastChannel = -1;
+    NoVerdictReason reason; // of its last attempt
+};

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "core/check/ChannelPacing.h"
+#include "core/check/CheckJob.h"
+#include "core/check/ServerReachability.h"
+
+#include <QObject>
+#include <QVector>
+#include <memory>
+
+class QNetworkAccessManager;
+class QuerySlot;
+struct RunOptions;
+struct WhoisEndpoint;
+
+// The query slots of a check run: one channel per server asked (WHOIS, RDAP
+// or both), each with its pacing and `connections` slots. It tells what the
+// slots report, under the slot's number; which name a slot asks and what
+// becomes of the answer is the run's business.
+class RunChannels : public QObject {
+    Q_OBJECT
+public:
+    // A WHOIS slot connects again after this many silent ticks.
+    static constexpr int kReconnectTicks = 10;
+
+    struct Worker {
+        QuerySlot *slot = nullptr;
+        int channel = 0;
+        int index = 0; // within its channel, for the status text
+        bool busy = false;
+        int ticks = 0;
+        qint64 token = 0;
+        CheckJob job;
+    };
+    struct Channel {
+        std::shared_ptr<ChannelPacing> pacing;
+        QVector<int> workers;
+        bool rdap = false;
+        ServerReachability reachability;
+    };
+
+    explicit RunChannels(QObject *parent = nullptr);
+    ~RunChannels() override;
+
+    // Closes the old channels and opens those `options` asks for.
+    void build(const RunOptions &options, const WhoisEndpoint &endpoint, int tickMs);
+    // Closes every slot; the queries in flight are abandoned.
+    void clear();
+    void setTickInterval(int ms);
+
+    // A free slot on a channel that may take a query now: on
+    // `preferredChannel` if it has room, else on the channel with the most
+    // room that is not `avoidChannel` (unless that is the only one with
+    // room); -1 for none.
+    int freeWorker(int preferredChannel, int avoidChannel) const;
+    int busyCount() const;
+    QVector<ChannelPacing::State> pacing() const;
+
+    QVector<Worker> &workers() { return m_workers; }
+    const QVector<Worker> &workers() const { return m_workers; }
+    QVector<Channel> &channels() { return m_channels; }
+    const QVector<Channel> &channels() const { return m_channels; }
+
+signals:
+    void answered(int worker, bool free);
+    void noVerdict(int worker, const QString &cause, int retryAfter);
+    void queryStarted(int worker, const QString &query);
+    // A channel's pause is over.
+    void resumed();
+    void pacingChanged(const ChannelPacing::State &state);
+
+private:
+    QNetworkAccessManager *m_network = nullptr;
+    QVector<Channel> m_channels;
+    QVector<Worker> m_workers;
+};
