@@ -11,7 +11,9 @@
 
 namespace {
 
-constexpr int kTick = 25; // ms per "second" tick
+// Long enough that a loaded machine (or a sanitizer build) never makes a
+// healthy server look silent: a slot reconnects after 10 silent ticks.
+constexpr int kTick = 50; // ms per "second" tick
 
 struct Outcome {
     QStringList verdicts; // names with "free" or "taken"
