@@ -35,7 +35,20 @@ private slots:
 
 private:
     QString writeList(const QTemporaryDir &dir, int names);
+    // Points `run` at the registry on `port` (its channels alone, no DNS), with
+    // a list of `names` entries in `dir`.
+    void prepare(CheckRun &run, RunOptions options, quint16 port, const QTemporaryDir &dir,
+                 int names);
 };
+
+void TestCheckPacing::prepare(CheckRun &run, RunOptions options, quint16 port,
+                              const QTemporaryDir &dir, int names) {
+    options.dnsPrefilter = false;
+    run.setOptions(options);
+    run.setEndpoint(WhoisEndpoint{QStringLiteral("127.0.0.1"), port});
+    run.setTickInterval(kTick);
+    run.setListPath(writeList(dir, names));
+}
 
 QString TestCheckPacing::writeList(const QTemporaryDir &dir, int names) {
     const QString path = dir.filePath(QStringLiteral("list.txt"));
@@ -88,14 +101,10 @@ void TestCheckPacing::followsTheServer() {
     ResultLists results(dir.path());
     CheckRun run(&results, &settings);
     RunOptions options;
-    options.dnsPrefilter = false; // the registry's channels alone
     options.via = *RunOptions::viaFromText(via);
     options.attempts = 8;
     options.rdapServer = QStringLiteral("http://127.0.0.1:%1/{tld}/v1/").arg(server.rdapPort());
-    run.setOptions(options);
-    run.setEndpoint(WhoisEndpoint{QStringLiteral("127.0.0.1"), whoisPort});
-    run.setTickInterval(kTick);
-    run.setListPath(writeList(dir, names));
+    prepare(run, options, whoisPort, dir, names);
     run.setUncheckedPath(dir.filePath(QStringLiteral("Unchecked.txt")));
 
     Outcome out;
@@ -199,12 +208,8 @@ void TestCheckPacing::retriesComeBeforeNewEntries() {
     ResultLists results(dir.path());
     CheckRun run(&results, &settings);
     RunOptions options;
-    options.dnsPrefilter = false; // the registry's channels alone
     options.connections = 1;
-    run.setOptions(options);
-    run.setEndpoint(WhoisEndpoint{QStringLiteral("127.0.0.1"), server.serverPort()});
-    run.setTickInterval(kTick);
-    run.setListPath(writeList(dir, 4));
+    prepare(run, options, server.serverPort(), dir, 4);
     QStringList verdicts;
     connect(&run, &CheckRun::verdict, this, [&](const QString &name, bool) { verdicts << name; });
     bool stopped = false;

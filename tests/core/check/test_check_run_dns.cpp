@@ -49,6 +49,8 @@ private slots:
 
 private:
     QString writeList(const QStringList &entries);
+    // Points `run` at the simulated registry and resolver, with `entries` as its list.
+    void prepare(CheckRun &run, const QStringList &entries, RunOptions options, int tick = kTick);
     QStringList names(int count, int freeEvery) const;
 
     QTemporaryDir *m_dir = nullptr;
@@ -71,6 +73,15 @@ void TestCheckRunDns::cleanup() {
     delete m_results;
     delete m_settings;
     delete m_dir;
+}
+
+void TestCheckRunDns::prepare(CheckRun &run, const QStringList &entries, RunOptions options,
+                              int tick) {
+    run.setEndpoint(WhoisEndpoint{QStringLiteral("127.0.0.1"), m_whois->port()});
+    run.setTickInterval(tick);
+    run.setListPath(writeList(entries));
+    options.dnsServer = kResolver;
+    run.setOptions(options);
 }
 
 QString TestCheckRunDns::writeList(const QStringList &entries) {
@@ -121,15 +132,11 @@ void TestCheckRunDns::dnsAnswersRouteNames() {
     m_whois->setLatency(dnsDecides ? 100 : 0);
     const QStringList entries = names(200, 10);
     CheckRun run(m_results, m_settings);
-    run.setEndpoint(WhoisEndpoint{QStringLiteral("127.0.0.1"), m_whois->port()});
-    run.setTickInterval(kTick);
-    run.setListPath(writeList(entries));
     RunOptions options;
     options.scheduling = waves ? RunOptions::Scheduling::Waves : RunOptions::Scheduling::Continuous;
     options.connections = 5;
-    options.dnsServer = kResolver;
     options.dnsTimeoutMs = 5000;
-    run.setOptions(options);
+    prepare(run, entries, options);
     QHash<QString, bool> verdicts;
     int stops = 0;
     connect(&run, &CheckRun::verdict, this, [&](const QString &name, bool free) {
@@ -178,13 +185,9 @@ void TestCheckRunDns::deadResolverDoesNotHoldTheRunBack() {
         START_DNS(dns);
     const QStringList entries = names(300, 3);
     CheckRun run(m_results, m_settings);
-    run.setEndpoint(WhoisEndpoint{QStringLiteral("127.0.0.1"), m_whois->port()});
-    run.setTickInterval(kTick);
-    run.setListPath(writeList(entries));
     RunOptions options;
-    options.dnsServer = kResolver;
     options.dnsTimeoutMs = 600000;
-    run.setOptions(options);
+    prepare(run, entries, options);
     int verdicts = 0;
     int stops = 0;
     connect(&run, &CheckRun::verdict, this, [&] { ++verdicts; });
@@ -206,15 +209,11 @@ void TestCheckRunDns::stopSendsNamesAtDnsToUnchecked() {
     m_whois->setFault(WhoisSimServer::Fault::Silent);
     const QStringList entries = names(100, 2);
     CheckRun run(m_results, m_settings);
-    run.setEndpoint(WhoisEndpoint{QStringLiteral("127.0.0.1"), m_whois->port()});
-    run.setTickInterval(1000);
-    run.setListPath(writeList(entries));
     run.setUncheckedPath(m_dir->filePath(QStringLiteral("Unchecked.txt")));
     RunOptions options;
     options.connections = 2;
-    options.dnsServer = kResolver;
     options.dnsTimeoutMs = 600000;
-    run.setOptions(options);
+    prepare(run, entries, options, 1000);
     QStringList unchecked;
     connect(&run, &CheckRun::unchecked, this, [&](const QString &entry) { unchecked << entry; });
     QVERIFY(run.start(1, entries.size()));
@@ -235,13 +234,9 @@ void TestCheckRunDns::offAsksTheRegistryOnly() {
     START_DNS(dns);
     const QStringList entries = names(50, 5);
     CheckRun run(m_results, m_settings);
-    run.setEndpoint(WhoisEndpoint{QStringLiteral("127.0.0.1"), m_whois->port()});
-    run.setTickInterval(kTick);
-    run.setListPath(writeList(entries));
     RunOptions options;
     options.dnsPrefilter = false;
-    options.dnsServer = kResolver;
-    run.setOptions(options);
+    prepare(run, entries, options);
     int stops = 0;
     connect(&run, &CheckRun::stopped, this, [&] { ++stops; });
     QVERIFY(run.start(1, entries.size()));
