@@ -80,6 +80,7 @@ private slots:
     void rdapAnswers_data();
     void rdapAnswers();
     void rdapPastAllowanceAsksToRetry();
+    void rdapClosesWithRequestsHalfSent();
 };
 
 void TestWhoisSim::answers_data() {
@@ -447,6 +448,19 @@ void TestWhoisSim::rdapPastAllowanceAsksToRetry() {
     // One request a second: even spread over three seconds, three are turned away.
     QVERIFY2(throttled >= 3, QByteArray::number(throttled));
     QCOMPARE(server.rdapThrottled(), throttled);
+}
+
+void TestWhoisSim::rdapClosesWithRequestsHalfSent() {
+    // A simulator shut down while clients are still sending must free what it holds for them
+    // (the sanitizer build reports anything left behind).
+    auto server = std::make_unique<WhoisSimServer>();
+    QVERIFY(server->listenRdap());
+    Exchange exchange(server->rdapPort(), "GET /com/v1/domain/exam");
+    QTRY_VERIFY(exchange.socket.state() == QAbstractSocket::ConnectedState);
+    QTest::qWait(50);
+    server.reset();
+    QTRY_VERIFY(exchange.ended());
+    QVERIFY(exchange.received.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestWhoisSim)

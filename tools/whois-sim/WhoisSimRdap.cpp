@@ -7,6 +7,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <memory>
+
 namespace {
 
 constexpr int maxRequest = 16384;
@@ -50,9 +52,9 @@ quint16 WhoisSimRdap::port() const {
 void WhoisSimRdap::serve(QTcpSocket *socket) {
     socket->setParent(this);
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-    auto *request = new QByteArray;
-    connect(socket, &QObject::destroyed, this, [request] { delete request; });
-    connect(socket, &QTcpSocket::readyRead, this, [this, socket, request] {
+    // The request buffer lives in the connection, which dies with the socket.
+    auto request = std::make_shared<QByteArray>();
+    connect(socket, &QTcpSocket::readyRead, socket, [this, socket, request] {
         if (request->endsWith("\r\n\r\n") && request->size() > 4)
             return; // answered or being answered
         *request += socket->readAll();
