@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <fcntl.h>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -409,12 +410,33 @@ void TestCheckCommand::checksWhatExtractFinds() {
 // is, how fast it goes and how long it still takes; --quiet leaves it out.
 void TestCheckCommand::progressLineOnATerminal_data() {
     QTest::addColumn<bool>("quiet");
-    QTest::newRow("progress") << false;
-    QTest::newRow("quiet") << true;
+    QTest::addColumn<bool>("dns");
+    QTest::newRow("progress") << false << false;
+    QTest::newRow("quiet") << true << false;
+    QTest::newRow("progress with the DNS pre-filter") << false << true;
 }
 
 void TestCheckCommand::progressLineOnATerminal() {
     QFETCH(bool, quiet);
+    QFETCH(bool, dns);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QTemporaryDir config;
+    std::unique_ptr<WhoisSimDns> responder;
+    if (dns) {
+        // Every name is delegated, so the line counts the names DNS decided.
+        responder = std::make_unique<WhoisSimDns>([](const QString &) { return false; });
+        if (!responder->listen(QHostAddress(QStringLiteral("127.0.0.57")))) {
+            if (geteuid() != 0)
+                QSKIP("a DNS responder needs port 53: run the tests as root");
+            QFAIL(qPrintable(responder->errorString()));
+        }
+        QDir(config.path()).mkpath("Tarvello");
+        QFile ini(config.filePath("Tarvello/Tarvello.ini"));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[Settings]\nDnsPrefilter=1\nDnsServer=127.0.0.57\n");
+        ini.close();
+        env.insert("XDG_CONFIG_HOME", config.path());
+    }
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
     QVERIFY(master >= 0);
     QVERIFY(::grantpt(master) == 0 && ::unlockpt(master) == 0);
@@ -430,6 +452,7 @@ void TestCheckCommand::progressLineOnATerminal() {
     if (quiet)
         args.prepend("--quiet");
     QProcess p;
+    p.setProcessEnvironment(env);
     p.setChildProcessModifier([terminal] { ::dup2(terminal, STDERR_FILENO); });
     QByteArray screen;
     QTimer reader;
@@ -440,9 +463,13 @@ void TestCheckCommand::progressLineOnATerminal() {
             screen.append(buffer, n);
     });
     reader.start(5);
+    if (dns)
+        m_server.setLatency(20); // WHOIS is slower than DNS, as in life
     p.start(QStringLiteral(TARVELLO_BIN_DIR "/tarvello-check"), args);
     QSignalSpy finished(&p, &QProcess::finished);
-    QVERIFY(finished.wait(30000));
+    const bool ended = finished.wait(30000);
+    m_server.setLatency(0);
+    QVERIFY(ended);
     QTRY_VERIFY(screen.contains("seconds:"));
     ::close(terminal);
     ::close(master);
@@ -450,8 +477,17 @@ void TestCheckCommand::progressLineOnATerminal() {
 
     const QRegularExpression progress(
         "\\r\\d+ of 60 entries \\(\\d+%\\), \\d+\\.\\d names/s, (\\d+:\\d\\d:\\d\\d|-:--:--) left: "
-        "\\d+ free, \\d+ taken, \\d+ without verdict");
-    QCOMPARE(progress.match(QString::fromLatin1(screen)).hasMatch(), !quiet);
+        "\\d+ free, \\d+ taken( \\((\\d+) by DNS\\))?, \\d+ without verdict");
+    QRegularExpressionMatchIterator lines = progress.globalMatch(QString::fromLatin1(screen));
+    QCOMPARE(lines.hasNext(), !quiet);
+    int mostByDns = -1;
+    while (lines.hasNext()) {
+        const QRegularExpressionMatch line = lines.next();
+        QCOMPARE(line.hasCaptured(2), dns);
+        mostByDns = qMax(mostByDns, line.captured(3).toInt());
+    }
+    if (dns)
+        QVERIFY2(mostByDns > 0, screen);
     QVERIFY2(screen.contains("names read: 60, "), screen);
 }
 
