@@ -38,6 +38,21 @@ Result runCheck(const QStringList &args, const QByteArray &input = QByteArray(),
             p.readAllStandardError()};
 }
 
+// The loopback address the DNS tests bind port 53 on (no other test uses it).
+const QHostAddress kDnsResponder(QStringLiteral("127.0.0.57"));
+
+// The environment of a run whose settings file, kept in `config`, holds these
+// lines of the settings group; an empty environment if it cannot be written.
+QProcessEnvironment withSettings(const QTemporaryDir &config, const QByteArray &settings) {
+    QDir(config.path()).mkpath(QStringLiteral("Tarvello"));
+    QFile ini(config.filePath(QStringLiteral("Tarvello/Tarvello.ini")));
+    if (!ini.open(QIODevice::WriteOnly) || ini.write("[Settings]\n" + settings) < 0)
+        return {};
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    return env;
+}
+
 } // namespace
 
 class TestCheckCommand : public QObject {
@@ -425,17 +440,14 @@ void TestCheckCommand::progressLineOnATerminal() {
     if (dns) {
         // Every name is delegated, so the line counts the names DNS decided.
         responder = std::make_unique<WhoisSimDns>([](const QString &) { return false; });
-        if (!responder->listen(QHostAddress(QStringLiteral("127.0.0.57")))) {
+        if (!responder->listen(kDnsResponder)) {
             if (geteuid() != 0)
                 QSKIP("a DNS responder needs port 53: run the tests as root");
             QFAIL(qPrintable(responder->errorString()));
         }
-        QDir(config.path()).mkpath("Tarvello");
-        QFile ini(config.filePath("Tarvello/Tarvello.ini"));
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write("[Settings]\nDnsPrefilter=1\nDnsServer=127.0.0.57\n");
-        ini.close();
-        env.insert("XDG_CONFIG_HOME", config.path());
+        env = withSettings(
+            config, "DnsPrefilter=1\nDnsServer=" + kDnsResponder.toString().toLatin1() + '\n');
+        QVERIFY(!env.isEmpty());
     }
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
     QVERIFY(master >= 0);
@@ -516,10 +528,9 @@ void TestCheckCommand::dnsPrefilter() {
     QFETCH(QStringList, args);
     QFETCH(QByteArray, settings);
     QFETCH(bool, dnsDecides);
-    // A loopback address no other test binds port 53 on.
     WhoisSimDns dns(
         [](const QString &name) { return !name.startsWith("TAKEN", Qt::CaseInsensitive); });
-    if (!dns.listen(QHostAddress(QStringLiteral("127.0.0.57")))) {
+    if (!dns.listen(kDnsResponder)) {
         if (geteuid() != 0)
             QSKIP("a DNS responder needs port 53: run the tests as root");
         QFAIL(qPrintable(dns.errorString()));
@@ -527,12 +538,8 @@ void TestCheckCommand::dnsPrefilter() {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     QTemporaryDir config;
     if (!settings.isEmpty()) {
-        QDir(config.path()).mkpath("Tarvello");
-        QFile ini(config.filePath("Tarvello/Tarvello.ini"));
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write("[Settings]\n" + settings);
-        ini.close();
-        env.insert("XDG_CONFIG_HOME", config.path());
+        env = withSettings(config, settings);
+        QVERIFY(!env.isEmpty());
     }
     QByteArray list;
     QStringList expected;
