@@ -79,13 +79,23 @@ RDAP_PORT=""
 for _ in $(seq 200); do
     SIM_PORT="$(sed -n 's/.*listening on 127.0.0.1:\([0-9]*\).*/\1/p' "$DEMO/sim.out")"
     RDAP_PORT="$(sed -n 's/.*RDAP on http:\/\/127.0.0.1:\([0-9]*\).*/\1/p' "$DEMO/sim.out")"
-    [ -n "$SIM_PORT" ] && [ -n "$RDAP_PORT" ] && break
+    # Ready once every side listens: a DNS address in use stops it after
+    # its WHOIS and RDAP lines.
+    SIM_READY=""
+    if [ -n "$SIM_PORT" ] && [ -n "$RDAP_PORT" ]; then
+        if [ ${#DNS_ARGS[@]} -eq 0 ] || grep -q ' DNS on ' "$DEMO/sim.out"; then
+            SIM_READY=1
+            break
+        fi
+    fi
     kill -0 "$SIM_PID" 2>/dev/null || break
     sleep 0.05
 done
-if [ -z "$SIM_PORT" ] || [ -z "$RDAP_PORT" ]; then
-    echo "The simulator did not start:" >&2
+if [ -z "$SIM_READY" ] || ! kill -0 "$SIM_PID" 2>/dev/null; then
+    echo "The demo's simulator did not start, so the demo cannot run:" >&2
     cat "$DEMO/sim.err" >&2
+    [ ${#DNS_ARGS[@]} -eq 0 ] ||
+        echo "(Another demo may be using $DEMO_DNS: set DEMO_DNS to another loopback address.)" >&2
     exit 1
 fi
 

@@ -6,6 +6,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 
 ProgramWindows::ProgramWindows(const WorkingFolder &folder, SettingsStore *settings,
                                QObject *parent)
@@ -21,6 +22,14 @@ ProgramWindows::~ProgramWindows() {
     delete m_help; // a top-level window of its own
     delete m_main;
 }
+
+namespace {
+void bringToFront(QWidget *window) {
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+} // namespace
 
 void ProgramWindows::openMainWindow() {
     m_main = new MainWindow(m_folder, m_settings);
@@ -41,6 +50,12 @@ void ProgramWindows::openMainWindow() {
     if (QScreen *screen = QGuiApplication::primaryScreen())
         m_main->setGeometry(screen->availableGeometry());
     m_main->showMaximized();
+    // The help window asked for at start-up opened first: it goes in front of
+    // the main window, now and once the window system has shown that one.
+    if (m_help) {
+        bringToFront(m_help);
+        QTimer::singleShot(0, m_help, [help = m_help] { bringToFront(help); });
+    }
 }
 
 void ProgramWindows::closeOtherWindows() {
@@ -58,14 +73,6 @@ void ProgramWindows::closeOtherWindows() {
     closeWindow(m_website);
     closeWindow(m_whois);
 }
-
-namespace {
-void bringToFront(QWidget *window) {
-    window->show();
-    window->raise();
-    window->activateWindow();
-}
-} // namespace
 
 void ProgramWindows::showHelpWindow() {
     if (m_help) {

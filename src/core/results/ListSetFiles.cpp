@@ -148,19 +148,30 @@ QStringList ListSetFiles::keepProfileFiles(const QString &stamp, const QString &
                                            QString *failed) const {
     QStringList kept;
     failed->clear();
-    for (const QString &stem : freeListFileStems()) {
-        const QString path = fileName(m_root, stem, stamp);
-        if (!holdsNames(path))
-            continue;
-        const QString folder = backupFolder();
-        const QString target = fileName(folder, stem, newStamp);
-        if (!QDir().mkpath(folder) || !QFile::rename(path, target)) {
-            *failed = path;
+    for (const FreeListFiles &files : freeListFiles()) {
+        const QString target = keepProfileFile(files.list, stamp, newStamp, failed);
+        if (!failed->isEmpty())
             break;
-        }
-        kept << target;
+        if (!target.isEmpty())
+            kept << target;
     }
     return kept;
+}
+
+QString ListSetFiles::keepProfileFile(ResultList list, const QString &stamp,
+                                      const QString &newStamp, QString *failed) const {
+    failed->clear();
+    const QString stem = profileFileStem(list);
+    const QString path = fileName(m_root, stem, stamp);
+    if (!holdsNames(path))
+        return QString();
+    const QString folder = backupFolder();
+    const QString target = fileName(folder, stem, newStamp);
+    if (!QDir().mkpath(folder) || !QFile::rename(path, target)) {
+        *failed = path;
+        return QString();
+    }
+    return target;
 }
 
 bool ListSetFiles::createBackupSetFiles(const QString &stamp) const {

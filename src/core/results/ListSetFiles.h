@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/results/Classification.h"
+
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
@@ -54,6 +56,12 @@ public:
     // `failed` (left empty when all went well).
     QStringList keepProfileFiles(const QString &stamp, const QString &newStamp,
                                  QString *failed) const;
+    // The same for the profile list file of one free-name list: moved into
+    // the backups folder when it holds a name. Returns the new path, "" when
+    // the file held no name; sets `failed` to the file's path when it could
+    // not be moved (it stays in place).
+    QString keepProfileFile(ResultList list, const QString &stamp, const QString &newStamp,
+                            QString *failed) const;
 
     QString overflowFolder() const;
     QString backupFolder() const;

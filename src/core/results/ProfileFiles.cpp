@@ -24,6 +24,13 @@ void ProfileFiles::invalidateAll() {
     invalidate(ResultList::High);
 }
 
+void ProfileFiles::markInSync(ResultList list, const QStringList &entries, const QString &stamp) {
+    FileState &s = state(list);
+    s.path = pathFor(list, stamp);
+    s.written = entries.size();
+    s.lastEntry = entries.isEmpty() ? QString() : entries.constLast();
+}
+
 QStringList ProfileFiles::write(const QStringList &low, const QStringList &mid,
                                 const QStringList &high, const QString &stamp) {
     const std::pair<ResultList, const QStringList *> lists[] = {

@@ -22,6 +22,9 @@ public:
     // The next write rewrites the file of this list whole.
     void invalidate(ResultList list);
     void invalidateAll();
+    // The file of this list holds `entries` already (read from it at start-up):
+    // later names are appended.
+    void markInSync(ResultList list, const QStringList &entries, const QString &stamp);
 
     QString pathFor(ResultList list, const QString &stamp) const;
 

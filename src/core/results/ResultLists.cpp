@@ -1,5 +1,10 @@
 #include "core/results/ResultLists.h"
 
+#include "core/lists/LineScanner.h"
+#include "core/util/FileHelpers.h"
+
+#include <QFile>
+
 ResultLists::ResultLists(const QString &folder, QObject *parent)
     : QObject(parent), m_folder(folder), m_profileFiles(folder), m_setFiles(folder) {
     for (ResultList list : kResultLists)
@@ -56,6 +61,57 @@ void ResultLists::emptyList(ResultList list) {
     emit listEmptied(list);
 }
 
+bool ResultLists::clearList(ResultList list, bool restartCounter) {
+    if (list == ResultList::Low || list == ResultList::Mid || list == ResultList::High) {
+        QString failed;
+        const QString kept = m_setFiles.keepProfileFile(
+            list, m_backupStamp, m_setFiles.newStamp(m_now(), m_stampLocale), &failed);
+        if (!failed.isEmpty()) {
+            emit writeFailed(failed);
+            return false;
+        }
+        if (!kept.isEmpty())
+            emit profileFilesKept({kept});
+    }
+    emptyList(list);
+    if (restartCounter && list != ResultList::Saved) {
+        setCounter(list, 0);
+        setCaption(list, baseCaption(list));
+    }
+    return true;
+}
+
+void ResultLists::loadProfileFiles() {
+    for (const FreeListFiles &files : freeListFiles()) {
+        const QString path = m_profileFiles.pathFor(files.list, m_backupStamp);
+        QFile file(resolvePathCase(path));
+        QStringList names;
+        bool wholeLines = true;
+        // A file that cannot be read is kept in the backups folder before
+        // its list is written.
+        if (file.open(QIODevice::ReadOnly)) {
+            LineScanner lines(&file);
+            QByteArray line;
+            while (lines.next(line)) {
+                if (!line.trimmed().isEmpty())
+                    names << QString::fromLatin1(line);
+            }
+            if (lines.failed())
+                continue;
+            // A file cut in its last line is rewritten whole, not appended to.
+            wholeLines = file.size() == 0 || (file.seek(file.size() - 1) && file.read(1) == "\n");
+        }
+        if (names.isEmpty())
+            continue;
+        m_lists[listIndex(files.list)] = names;
+        if (wholeLines)
+            m_profileFiles.markInSync(files.list, names, m_backupStamp);
+        // Its file holds what the list shows: later names are added to it.
+        m_loadedInSync[listIndex(files.list)] = true;
+        emit entriesAppended(files.list, names);
+    }
+}
+
 void ResultLists::setCounter(ResultList list, int value) {
     m_counters[listIndex(list)] = value;
 }
@@ -68,9 +124,20 @@ void ResultLists::setCaption(ResultList list, const QString &caption) {
 bool ResultLists::keepEarlierProfileFiles() {
     if (m_keptStamps.contains(m_backupStamp))
         return true;
+    const QString newStamp = m_setFiles.newStamp(m_now(), m_stampLocale);
+    QStringList kept;
     QString failed;
-    const QStringList kept = m_setFiles.keepProfileFiles(
-        m_backupStamp, m_setFiles.newStamp(m_now(), m_stampLocale), &failed);
+    for (const FreeListFiles &files : freeListFiles()) {
+        // A file read into its list at start-up holds what the list shows.
+        if (m_loadedInSync[listIndex(files.list)])
+            continue;
+        const QString target =
+            m_setFiles.keepProfileFile(files.list, m_backupStamp, newStamp, &failed);
+        if (!failed.isEmpty())
+            break;
+        if (!target.isEmpty())
+            kept << target;
+    }
     if (!kept.isEmpty())
         emit profileFilesKept(kept);
     if (!failed.isEmpty()) {
@@ -127,6 +194,7 @@ void ResultLists::resetLists() {
 }
 
 void ResultLists::startBackupSet() {
+    m_loadedInSync.fill(false);
     m_backupStamp = m_setFiles.newStamp(m_now(), m_stampLocale);
     m_profileFiles.invalidateAll();
     if (!m_setFiles.createBackupSetFiles(m_backupStamp))

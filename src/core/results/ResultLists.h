@@ -45,6 +45,17 @@ public:
     void appendEntries(ResultList list, const QStringList &names);
     // Empties one list; counters and captions stay.
     void emptyList(ResultList list);
+    // The user clears a list: a free-name list's profile file that holds names
+    // is first moved to the backups folder (profileFilesKept()), so clearing
+    // never loses a name; then the list is emptied and its counter and caption
+    // start again (unless `restartCounter` is false: the Edit menu's clear).
+    // When the file cannot be moved nothing is cleared (writeFailed()) and
+    // false is returned.
+    bool clearList(ResultList list, bool restartCounter = true);
+    // Fills the High, Mid and Low lists from their profile list files, as the
+    // last program run left them (start-up). Nothing is counted; later free
+    // names are appended to the same files.
+    void loadProfileFiles();
     void setCounter(ResultList list, int value);
     void setCaption(ResultList list, const QString &caption);
 
@@ -113,4 +124,6 @@ private:
     std::array<QStringList, kResultListCount> m_lists;
     std::array<int, kResultListCount> m_counters{};
     std::array<QString, kResultListCount> m_captions;
+    // The lists filled from their profile files at start-up (loadProfileFiles()).
+    std::array<bool, kResultListCount> m_loadedInSync{};
 };

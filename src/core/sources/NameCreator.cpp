@@ -34,6 +34,11 @@ bool readLines(const QString &path, QStringList &lines) {
 
 } // namespace
 
+const QStringList kStarterAppendWords = {
+    QStringLiteral("my"),  QStringLiteral("get"), QStringLiteral("go"),   QStringLiteral("the"),
+    QStringLiteral("try"), QStringLiteral("app"), QStringLiteral("hub"),  QStringLiteral("hq"),
+    QStringLiteral("now"), QStringLiteral("pro"), QStringLiteral("labs"), QStringLiteral("online")};
+
 bool isAppendWord(const QString &line) {
     return !line.isEmpty() && line != QLatin1String(" ");
 }
@@ -55,7 +60,10 @@ void appendCreatedNames(QStringList &out, const QString &base, const QString &wo
 QStringList createDomainNames(const QString &base, const QStringList &words,
                               const CreatorOptions &options) {
     QStringList out;
-    out.reserve(words.size() * 8);
+    out.reserve(words.size() * 8 + 2);
+    // The word on its own is the first name a user wants to know about.
+    if (options.bare && !QString(base).remove(QLatin1Char(' ')).isEmpty())
+        emitBoth(out, base, options);
     for (const QString &word : words) {
         if (isAppendWord(word))
             appendCreatedNames(out, base, word, options);

@@ -14,7 +14,11 @@ struct CreatorOptions {
     bool prefixes = true; // word before the base word
     bool suffixes = true; // word after the base word
     bool hyphens = true;  // also the forms with a hyphen between word and base word
+    bool bare = true;     // the base word itself, first
 };
+
+// The prefix and suffix words a new user starts with (a new Appends.txt).
+extern const QStringList kStarterAppendWords;
 
 // A line of the word file that is a word: neither empty nor a single space.
 bool isAppendWord(const QString &line);

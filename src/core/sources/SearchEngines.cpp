@@ -3,6 +3,8 @@
 #include "core/names/NameCleaning.h"
 #include "core/util/SettingsStore.h"
 
+#include <QUrl>
+
 namespace {
 
 // Reads the text as a whole number: decimal digits only, within the range of
@@ -124,4 +126,30 @@ QString searchCopyFileName(SearchEngine engine, const QString &searchText) {
     while (safe.contains(QLatin1String("..")))
         safe.replace(QLatin1String(".."), QLatin1String("__"));
     return engineName(engine) + QLatin1Char(' ') + safe + QStringLiteral(".txt");
+}
+
+const std::vector<WatcherSearchEngine> &watcherSearchEngines() {
+    static const std::vector<WatcherSearchEngine> engines = {
+        {QStringLiteral("Google"), QStringLiteral("WatcherSearchGoogle"),
+         QStringLiteral("https://www.google.com/search?q={query}")},
+        {QStringLiteral("Bing"), QStringLiteral("WatcherSearchBing"),
+         QStringLiteral("https://www.bing.com/search?q={query}")},
+        {QStringLiteral("DuckDuckGo"), QStringLiteral("WatcherSearchDuckDuckGo"),
+         QStringLiteral("https://duckduckgo.com/?q={query}")},
+        {QStringLiteral("Yahoo"), QStringLiteral("WatcherSearchYahoo"),
+         QStringLiteral("https://search.yahoo.com/search?p={query}")},
+        {QStringLiteral("Brave"), QStringLiteral("WatcherSearchBrave"),
+         QStringLiteral("https://search.brave.com/search?q={query}")},
+    };
+    return engines;
+}
+
+QString watcherSearchAddress(const QString &pattern, const QString &text) {
+    const QString query = text.trimmed();
+    if (query.isEmpty()) {
+        const QUrl url(QString(pattern).replace(QStringLiteral("{query}"), QString()));
+        return url.scheme() + QStringLiteral("://") + url.authority() + QLatin1Char('/');
+    }
+    return QString(pattern).replace(QStringLiteral("{query}"),
+                                    QString::fromLatin1(QUrl::toPercentEncoding(query)));
 }

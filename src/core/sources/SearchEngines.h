@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 class SettingsStore;
 
 // The two search engines the list builder reads result pages from: their
@@ -62,3 +64,19 @@ ResultCount readResultCount(SearchEngine engine, const QString &page, qint64 pag
 // (path separators, "..", control characters, : * ? " < > |) become "_", so
 // the copy always stays inside that folder.
 QString searchCopyFileName(SearchEngine engine, const QString &searchText);
+
+// The search services of the page watcher's toolbar, one row each: the
+// button's caption, the settings key that holds its address pattern and the
+// pattern used when the key is not set. "{query}" in a pattern stands for
+// the search text.
+struct WatcherSearchEngine {
+    QString caption;
+    QString settingsKey;
+    QString defaultPattern;
+};
+const std::vector<WatcherSearchEngine> &watcherSearchEngines();
+
+// The address a toolbar button opens: the pattern with "{query}" replaced by
+// the percent-encoded text, or, for an empty text, the pattern's front page
+// (its scheme and host).
+QString watcherSearchAddress(const QString &pattern, const QString &text);

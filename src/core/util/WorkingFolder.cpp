@@ -84,14 +84,16 @@ QString WorkingFolder::wordList(const QString &fileName) const {
     return shipped.isEmpty() ? own : shipped;
 }
 
-QStringList WorkingFolder::createMissingFiles() const {
+QStringList WorkingFolder::createMissingFiles(const QHash<QString, QByteArray> &initial) const {
     QStringList failed;
     for (const QString &name : kStartupFiles) {
         const QString p = path(name);
         if (xfileExists(p))
             continue;
+        const QByteArray content = initial.value(name, QByteArrayLiteral("\r\n"));
         QFile file(p);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write("\r\n") != 2)
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Append) ||
+            file.write(content) != content.size())
             failed << p;
     }
     return failed;

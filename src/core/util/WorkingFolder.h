@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -46,7 +47,9 @@ public:
     static const QStringList kStartupFolders;
     // Creates what is missing; existing files keep their contents. Returns the
     // paths that could not be created.
-    QStringList createMissingFiles() const;
+    // A file named in `initial` is created with that content instead of an
+    // empty line.
+    QStringList createMissingFiles(const QHash<QString, QByteArray> &initial = {}) const;
     QStringList createMissingFolders() const;
 
 private:

@@ -85,23 +85,22 @@ void MainWindow::buildMenus() {
 void MainWindow::editItem(int index) {
     switch (index) {
     case 0:
-        for (ResultList list : {ResultList::High, ResultList::Mid, ResultList::Low})
-            m_results.emptyList(list);
+        clearLists({ResultList::High, ResultList::Mid, ResultList::Low}, false);
         break;
     case 1:
-        m_results.emptyList(ResultList::High);
+        clearList(ResultList::High, false);
         break;
     case 2:
-        m_results.emptyList(ResultList::Mid);
+        clearList(ResultList::Mid, false);
         break;
     case 3:
-        m_results.emptyList(ResultList::Low);
+        clearList(ResultList::Low, false);
         break;
     case 4:
-        m_results.emptyList(ResultList::Registered);
+        clearList(ResultList::Registered, false);
         break;
     case 5:
-        m_results.emptyList(ResultList::Saved);
+        clearList(ResultList::Saved, false);
         break;
     case 6:
         copyList(ResultList::High);

@@ -96,9 +96,16 @@ void MainWindow::selectSearchType() {
         m_searchText->setEnabled(false);
         m_wantedCount->setEnabled(false);
         m_searchButton->setEnabled(false);
-        setStartNumber(type->source == S::WordList
-                           ? m_settings->read(type->positionKey, QStringLiteral("1"))
-                           : QStringLiteral("1"));
+        // A list checked to its end starts again at its first entry.
+        QString position = type->source == S::WordList
+                               ? m_settings->read(type->positionKey, QStringLiteral("1"))
+                               : QStringLiteral("1");
+        qint64 next = 0;
+        qint64 count = 0;
+        if (parseStartNumber(position, &next) && parseStartNumber(m_entryCount->text(), &count) &&
+            next > count)
+            position = QStringLiteral("1");
+        setStartNumber(position);
         break;
     }
     case S::SearchEngine:
@@ -189,10 +196,11 @@ void MainWindow::onRunStarted(qint64 firstEntry, qint64 entryCount) {
     m_progress->setRange(0, int(qBound(qint64(1), entryCount, qint64(INT_MAX))));
     m_progress->setValue(int(qBound(qint64(0), firstEntry - 1, qint64(INT_MAX))));
     m_progress->setFormat(QStringLiteral("%v of %m"));
+    m_runEntryCount = entryCount;
+    m_panels[0]->setText(QStringLiteral("%1 of %2").arg(m_progress->value()).arg(entryCount));
     m_speed->setText(QString());
     m_progress->show();
     m_speed->show();
-    layoutMainWindow();
 }
 
 void MainWindow::showRunProgress() {
@@ -200,6 +208,7 @@ void MainWindow::showRunProgress() {
     const qint64 done = t.free + t.taken + t.unchecked;
     m_progress->setValue(
         int(qBound(qint64(0), m_runFirstEntry - 1 + done, qint64(m_progress->maximum()))));
+    m_panels[0]->setText(QStringLiteral("%1 of %2").arg(m_progress->value()).arg(m_runEntryCount));
     // The speed changes a few times a second at most, however fast names end.
     const qint64 ms = m_runClock.elapsed();
     if (ms <= 0 || ms - m_speedShownAt < kSpeedRefreshMs)
@@ -213,9 +222,11 @@ void MainWindow::stopRun() {
 }
 
 void MainWindow::onRunStopped(bool endOfList) {
+    // Idle panels are empty; panel 3 gets the run's summary.
+    m_panels[0]->clear();
+    m_panels[1]->clear();
     m_progress->hide();
     m_speed->hide();
-    layoutMainWindow();
     m_searchType->setEnabled(true);
     const SearchType *type = searchTypeByCaption(m_searchType->currentText());
     using S = SearchType::Source;
@@ -254,6 +265,23 @@ void MainWindow::chooseSearchType(const QString &caption) {
 SearchRequest MainWindow::searchRequest() const {
     return {m_searchType->currentText(), m_searchText->text(),
             targetCountFor(m_wantedCount->currentIndex())};
+}
+
+void MainWindow::checkListFile(const QString &path, qint64 entryCount) {
+    if (m_run.isRunning())
+        return;
+    const SearchType *custom = searchTypeByCaption(QStringLiteral("Custom List"));
+    if (custom)
+        m_searchType->setCurrentIndex(custom->index);
+    showSearchRow(false);
+    showStartRow(true);
+    m_listPath = path;
+    m_entryCount->setText(QString::number(entryCount));
+    m_entryCount->setToolTip(QStringLiteral("The number of entries on your list (%1).")
+                                 .arg(QDir::toNativeSeparators(m_listPath)));
+    m_panels[0]->setText(QStringLiteral("List: ") + QFileInfo(m_listPath).fileName());
+    setStartNumber(QStringLiteral("1"));
+    startRun();
 }
 
 void MainWindow::runSourceList(const SourceList &list) {

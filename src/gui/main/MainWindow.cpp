@@ -1,8 +1,9 @@
 #include "gui/main/MainWindow.h"
 
-#include "core/layout/MainLayout.h"
 #include "core/lists/StartNumber.h"
+#include "core/sources/NameCreator.h"
 #include "core/sources/SearchTypes.h"
+#include "core/util/FileHelpers.h"
 #include "gui/main/ResultListWidget.h"
 #include "gui/widgets/StatusPanels.h"
 #include "gui/widgets/Twips.h"
@@ -14,6 +15,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +25,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <cmath>
 
 namespace {
@@ -46,16 +50,19 @@ MainWindow::MainWindow(const WorkingFolder &folder, SettingsStore *settings, QWi
     buildStatusBar();
     buildMenus();
     resize(twips::toPixels(this, 12960), twips::toPixels(this, 12345, true));
-    // Never so narrow that the top strip (up to Stop) is cut off.
-    setMinimumWidth(twips::toPixels(this, MainLayout::kWebsiteLeft));
 
     m_chooseListFile = [this](const QString &startFolder) {
         return QFileDialog::getOpenFileName(this, QStringLiteral("Choose a list of names"),
                                             startFolder,
                                             QStringLiteral("Text files (*.txt);;All files (*)"));
     };
+    m_chooseSaveFile = [this](const QString &startFolder) {
+        return QFileDialog::getSaveFileName(this, QStringLiteral("Save the selected names"),
+                                            startFolder,
+                                            QStringLiteral("Text files (*.txt);;All files (*)"));
+    };
 
-    connect(&m_run, &CheckRun::entryStatusChanged, m_panels[0], &QLabel::setText);
+    // Panel 1 counts what the progress bar counts (showRunProgress()).
     connect(&m_run, &CheckRun::openConnectionsChanged, m_panels[1], &QLabel::setText);
     connect(&m_run, &CheckRun::connectionStatusChanged, m_panels[2], &QLabel::setText);
     connect(&m_run, &CheckRun::stopped, this, &MainWindow::onRunStopped);
@@ -85,12 +92,16 @@ MainWindow::MainWindow(const WorkingFolder &folder, SettingsStore *settings, QWi
     connect(&m_results, &ResultLists::entriesAppended, this,
             [this](ResultList list, const QStringList &names) {
                 m_lists[listIndex(list)]->addItems(names);
+                showCaptionTip(list);
             });
-    connect(&m_results, &ResultLists::listEmptied, this,
-            [this](ResultList list) { m_lists[listIndex(list)]->clear(); });
+    connect(&m_results, &ResultLists::listEmptied, this, [this](ResultList list) {
+        m_lists[listIndex(list)]->clear();
+        showCaptionTip(list);
+    });
     connect(&m_results, &ResultLists::captionChanged, this,
             [this](ResultList list, const QString &caption) {
                 m_captions[listIndex(list)]->setText(caption);
+                showCaptionTip(list);
             });
 }
 
@@ -103,12 +114,11 @@ void MainWindow::buildTopStrip() {
     m_topStrip = new QFrame(area);
     m_topStrip->setObjectName(QStringLiteral("Frame1"));
     m_topStrip->setFrameShape(QFrame::NoFrame);
-    twips::place(m_topStrip, this, -180, 60, 10995, 975);
+    m_topStrip->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
     const QString typeTip = QString::fromLatin1(kSearchTypeTip);
     m_searchTypeLabel =
         makeLabel(m_topStrip, QStringLiteral("Label6"), QStringLiteral("Search Type:"), typeTip);
-    twips::place(m_searchTypeLabel, this, 300, 240, 1755, 255);
     m_searchType = new QComboBox(m_topStrip);
     m_searchType->setObjectName(QStringLiteral("Combo1"));
     m_searchType->setEditable(true);
@@ -118,16 +128,13 @@ void MainWindow::buildTopStrip() {
         m_searchType->addItem(t.caption);
     m_searchType->setCurrentIndex(-1);
     m_searchType->setEditText(QString::fromLatin1(kStartHere));
-    twips::place(m_searchType, this, 1620, 180, 2055, 315);
     connect(m_searchType, QOverload<int>::of(&QComboBox::activated), this,
             [this] { selectSearchType(); });
 
     m_startLabel =
         makeLabel(m_topStrip, QStringLiteral("wLabel1"), QStringLiteral("Start Number:"));
-    twips::place(m_startLabel, this, 300, 600, 1515, 255);
     m_startNumber = new QLineEdit(QStringLiteral("1"), m_topStrip);
     m_startNumber->setObjectName(QStringLiteral("txtWordNum"));
-    twips::place(m_startNumber, this, 1620, 540, 2055, 315);
     connect(m_startNumber, &QLineEdit::textChanged, this, &MainWindow::clampStartNumber);
     // Enter in a box presses the button it goes with.
     connect(m_startNumber, &QLineEdit::returnPressed, this, [this] {
@@ -135,22 +142,18 @@ void MainWindow::buildTopStrip() {
             startRun();
     });
     m_ofLabel = makeLabel(m_topStrip, QStringLiteral("wLabel2"), QStringLiteral("Of "));
-    twips::place(m_ofLabel, this, 3720, 600, 315, 255);
     m_entryCount = new QLineEdit(QStringLiteral("1"), m_topStrip);
     m_entryCount->setObjectName(QStringLiteral("txtWordMax"));
     m_entryCount->setToolTip(QStringLiteral("The number of entries on your list."));
-    m_entryCount->setStyleSheet(QStringLiteral("background-color: rgb(224, 224, 224);"));
-    twips::place(m_entryCount, this, 4020, 540, 1935, 315);
+    // Always disabled: the palette's disabled colours grey it, light or dark.
 
     m_searchTextLabel =
         makeLabel(m_topStrip, QStringLiteral("sLabel1"), QStringLiteral("Search String:"),
                   QStringLiteral("Enter a search string"));
     m_searchTextLabel->setFont(QApplication::font());
-    twips::place(m_searchTextLabel, this, 360, 600, 1755, 255);
     m_searchText = new QLineEdit(m_topStrip);
     m_searchText->setObjectName(QStringLiteral("txtSearch"));
     m_searchText->setToolTip(QStringLiteral("Enter a search string"));
-    twips::place(m_searchText, this, 1620, 540, 2055, 315);
     connect(m_searchText, &QLineEdit::returnPressed, this, [this] {
         if (m_searchButton->isEnabled())
             emit listBuilderRequested();
@@ -158,7 +161,6 @@ void MainWindow::buildTopStrip() {
     connect(m_searchText, &QLineEdit::textChanged, this,
             [this](const QString &text) { m_searchButton->setEnabled(!text.isEmpty()); });
     m_getLabel = makeLabel(m_topStrip, QStringLiteral("SLabel2"), QStringLiteral("Get"));
-    twips::place(m_getLabel, this, 3660, 600, 495, 255);
     m_wantedCount = new QComboBox(m_topStrip);
     m_wantedCount->setObjectName(QStringLiteral("Combo2"));
     m_wantedCount->setEditable(true);
@@ -170,27 +172,61 @@ void MainWindow::buildTopStrip() {
                              QStringLiteral("~5000 Domains"), QStringLiteral("~10000 Domains")});
     m_wantedCount->setCurrentIndex(-1);
     m_wantedCount->setEditText(QStringLiteral("~100 Domains"));
-    twips::place(m_wantedCount, this, 4020, 540, 1935, 315);
 
     m_searchButton =
         makeToolButton(m_topStrip, QStringLiteral("cmdCreate"), QStringLiteral("Search"),
                        QStringLiteral("Click here to start your internet search!"));
-    twips::place(m_searchButton, this, 6000, 180, 795, 675);
     connect(m_searchButton, &QToolButton::clicked, this, &MainWindow::listBuilderRequested);
     m_startButton =
         makeToolButton(m_topStrip, QStringLiteral("cmdDoSearch"), QStringLiteral("Start"),
                        QStringLiteral("Click here to start searching your list."));
-    twips::place(m_startButton, this, 6840, 180, 735, 675);
     connect(m_startButton, &QToolButton::clicked, this, &MainWindow::startRun);
     m_stopButton = makeToolButton(m_topStrip, QStringLiteral("Command3"), QStringLiteral("Stop"),
                                   QStringLiteral("Click here to stop searching names"));
-    twips::place(m_stopButton, this, 7620, 180, 735, 675);
     connect(m_stopButton, &QToolButton::clicked, this, &MainWindow::stopRun);
     m_websiteButton = new QPushButton(QStringLiteral("Visit ") + m_brand.webAddress, m_topStrip);
     m_websiteButton->setObjectName(QStringLiteral("cmdWebsite"));
     m_websiteButton->setFont(QApplication::font());
-    twips::place(m_websiteButton, this, 8400, 180, 2295, 675);
     connect(m_websiteButton, &QPushButton::clicked, this, &MainWindow::websiteRequested);
+
+    // Two rows: the search type above, the start number or the search string
+    // below (one pair shows at a time); the buttons span both. The boxes keep
+    // their designed widths as a minimum, and everything grows with the font.
+    auto *grid = new QGridLayout(m_topStrip);
+    grid->setContentsMargins(twips::toPixels(this, 120), twips::toPixels(this, 120, true),
+                             twips::toPixels(this, 120), twips::toPixels(this, 60, true));
+    grid->setHorizontalSpacing(twips::toPixels(this, 60));
+    grid->setVerticalSpacing(twips::toPixels(this, 60, true));
+    grid->addWidget(m_searchTypeLabel, 0, 0);
+    grid->addWidget(m_searchType, 0, 1);
+    grid->addWidget(m_startLabel, 1, 0);
+    grid->addWidget(m_searchTextLabel, 1, 0);
+    grid->addWidget(m_startNumber, 1, 1);
+    grid->addWidget(m_searchText, 1, 1);
+    grid->addWidget(m_ofLabel, 1, 2);
+    grid->addWidget(m_getLabel, 1, 2);
+    grid->addWidget(m_entryCount, 1, 3);
+    grid->addWidget(m_wantedCount, 1, 3);
+    grid->addWidget(m_searchButton, 0, 4, 2, 1);
+    grid->addWidget(m_startButton, 0, 5, 2, 1);
+    grid->addWidget(m_stopButton, 0, 6, 2, 1);
+    grid->addWidget(m_websiteButton, 0, 7, 2, 1);
+    grid->setColumnStretch(7, 1);
+    // Hidden rows keep their room, so the buttons never move.
+    grid->setColumnMinimumWidth(0, twips::toPixels(this, 1300));
+    grid->setColumnMinimumWidth(2, twips::toPixels(this, 300));
+    grid->setColumnMinimumWidth(3, twips::toPixels(this, 1935));
+    for (QWidget *box :
+         {static_cast<QWidget *>(m_searchType), static_cast<QWidget *>(m_startNumber),
+          static_cast<QWidget *>(m_searchText)})
+        box->setMinimumWidth(twips::toPixels(this, 2055));
+    for (QToolButton *button : {m_searchButton, m_startButton, m_stopButton}) {
+        button->setMinimumSize(twips::toPixels(this, 735), twips::toPixels(this, 675, true));
+        button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Expanding);
+    }
+    m_websiteButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    // Its whole caption shows, at any font size.
+    m_websiteButton->setMinimumWidth(m_websiteButton->sizeHint().width());
 
     showStartRow(false);
     showSearchRow(false);
@@ -203,43 +239,41 @@ void MainWindow::buildTopStrip() {
 
 void MainWindow::buildColumns() {
     QWidget *area = centralWidget();
-    struct Column {
-        double labelLeft, labelWidth, labelHeight, listWidth;
-        const char *tip;
-    };
     // In display order: High, Mid, Low, Registered, Saved.
-    const Column columns[kResultListCount] = {
-        {120, 1335, 255, 1935, "These domains have less than 5 letters."},
-        {2100, 1275, 255, 1935, ""},
-        {4080, 1335, 255, 1935, "These domains have 8+ characters."},
-        {6060, 1335, 195, 1995, "These domain names are already registered."},
-        {8340, 1935, 255, 1935, "Drag a domain name here to save it."},
-    };
+    const char *const tips[kResultListCount] = {
+        "These domains have less than 5 letters.", "", "These domains have 8+ characters.",
+        "These domain names are already registered.", "Drag a domain name here to save it."};
+    // The five columns share the width equally; the three free-name columns
+    // stand closer together than the last two.
+    auto *columns = new QHBoxLayout;
+    columns->setSpacing(0);
+    columns->setContentsMargins(twips::toPixels(this, 125), 0, twips::toPixels(this, 125),
+                                twips::toPixels(this, 120, true));
+    const double gapBefore[kResultListCount] = {0, 75, 75, 300, 300};
     for (ResultList list : kResultLists) {
         const std::size_t i = listIndex(list);
-        const Column &c = columns[i];
         const int number = objectNumber(list);
-        const QString tip = QString::fromUtf8(c.tip);
+        const QString tip = QString::fromUtf8(tips[i]);
         QLabel *label =
             makeLabel(area, QStringLiteral("Label%1").arg(number), baseCaption(list), tip);
         QFont bold = font();
         bold.setBold(true);
         label->setFont(bold);
-        twips::place(label, this, c.labelLeft, 1200, c.labelWidth, c.labelHeight);
+        // A long caption never widens its column; its tooltip says it whole.
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         m_captions[i] = label;
 
         auto *widget = new ResultListWidget(list, area);
         widget->setObjectName(QStringLiteral("List%1").arg(number));
         widget->setToolTip(tip);
         widget->setUniformItemSizes(true);
-        const bool freeList =
-            list == ResultList::High || list == ResultList::Mid || list == ResultList::Low;
-        widget->setSelectionMode(freeList ? QAbstractItemView::ExtendedSelection
-                                          : QAbstractItemView::SingleSelection);
-        twips::place(widget, this, c.labelLeft, 1740, c.listWidth, 3960);
+        widget->setSelectionMode(QAbstractItemView::ExtendedSelection);
         m_lists[i] = widget;
-        if (freeList)
+        if (list != ResultList::Saved)
             widget->setDragSource(true);
+        widget->setSaveHandler([this](const QStringList &names) { saveNamesAs(names); });
+        widget->setCheckAgainHandler([this](const QStringList &names) { checkNamesAgain(names); });
+        widget->setLookUpHandler([this](const QString &name) { emit whoisRequested(name); });
         if (list == ResultList::Saved) {
             widget->setDropHandler([this](const QMimeData *mime) { dropOnSavedDomains(mime); });
             widget->setRemoveHandler([this] { removeSelectedSavedNames(); });
@@ -249,13 +283,57 @@ void MainWindow::buildColumns() {
 
         m_copyButtons[i] = makeToolButton(area, QStringLiteral("cmdCopy%1").arg(number),
                                           QStringLiteral("C"), QStringLiteral("Copy List"));
-        twips::place(m_copyButtons[i], this, c.labelLeft, 1440, 250, 250);
         connect(m_copyButtons[i], &QToolButton::clicked, this, [this, list] { copyList(list); });
         m_clearButtons[i] = makeToolButton(area, QStringLiteral("cmdClear%1").arg(number),
                                            QStringLiteral("X"), QStringLiteral("Clear List"));
-        twips::place(m_clearButtons[i], this, c.labelLeft + 300, 1440, 250, 250);
         connect(m_clearButtons[i], &QToolButton::clicked, this, [this, list] { clearList(list); });
+
+        for (QToolButton *button : {m_copyButtons[i], m_clearButtons[i]})
+            button->setMinimumSize(twips::toPixels(this, 250), twips::toPixels(this, 250, true));
+        widget->setMinimumHeight(twips::toPixels(this, 1500, true));
+        auto *buttons = new QHBoxLayout;
+        buttons->setSpacing(twips::toPixels(this, 50));
+        buttons->addWidget(m_copyButtons[i]);
+        buttons->addWidget(m_clearButtons[i]);
+        buttons->addStretch(1);
+        auto *column = new QVBoxLayout;
+        column->setSpacing(twips::toPixels(this, 40, true));
+        column->addWidget(label);
+        column->addLayout(buttons);
+        column->addWidget(widget, 1);
+        if (gapBefore[i] > 0)
+            columns->addSpacing(twips::toPixels(this, gapBefore[i]));
+        columns->addLayout(column, 1);
     }
+    auto *areaLayout = new QVBoxLayout(area);
+    areaLayout->setContentsMargins(0, 0, 0, 0);
+    areaLayout->setSpacing(twips::toPixels(this, 120, true));
+    areaLayout->addWidget(m_topStrip);
+    areaLayout->addLayout(columns, 1);
+}
+
+void MainWindow::showCaptionTip(ResultList list) {
+    // The counters count this run's names; the lists show what they hold.
+    const int shown = int(m_results.entries(list).size());
+    const int counted = m_results.counter(list);
+    QString tip;
+    switch (list) {
+    case ResultList::Registered:
+        tip = QStringLiteral("%1 taken this run; the list keeps the last %2 (%3 shown).")
+                  .arg(counted)
+                  .arg(ResultLists::kRegisteredLimit + 1)
+                  .arg(shown);
+        break;
+    case ResultList::Saved:
+        tip = QStringLiteral("%1 saved names, kept in Remembered.txt.").arg(shown);
+        break;
+    default:
+        tip = QStringLiteral("%1 free this run; the list shows %2, earlier runs' names included.")
+                  .arg(counted)
+                  .arg(shown);
+        break;
+    }
+    m_captions[listIndex(list)]->setToolTip(tip);
 }
 
 QListWidget *MainWindow::listWidget(ResultList list) const {
@@ -264,15 +342,24 @@ QListWidget *MainWindow::listWidget(ResultList list) const {
 
 void MainWindow::buildStatusBar() {
     m_panels = buildStatusPanels(statusBar(), {1, 1, 2});
+    // The panels share the bar by their stretch, whatever their texts; a
+    // long end-of-run summary wraps instead of being cut off.
+    // Two lines of text at most, so the bar keeps its height.
+    const int twoLines = 2 * fontMetrics().lineSpacing() + 6;
+    for (QLabel *panel : m_panels) {
+        panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        panel->setFixedHeight(twoLines);
+    }
+    m_panels[2]->setWordWrap(true);
     // Shown while a check runs: how far into the list it is, and how fast.
     m_progress = new QProgressBar(statusBar());
     m_progress->setObjectName(QStringLiteral("runProgress"));
-    m_progress->setFixedWidth(twips::toPixels(this, 2000));
+    m_progress->setMinimumWidth(twips::toPixels(this, 2000));
     m_progress->setTextVisible(true);
     m_progress->hide();
     statusBar()->addPermanentWidget(m_progress);
     m_speed = makeLabel(statusBar(), QStringLiteral("runSpeed"), QString());
-    m_speed->setFixedWidth(twips::toPixels(this, 1300));
+    m_speed->setMinimumWidth(twips::toPixels(this, 1300));
     m_speed->hide();
     statusBar()->addPermanentWidget(m_speed);
 }
@@ -287,47 +374,13 @@ void MainWindow::load() {
     if (m_settings->readFor(versionProductName(), QStringLiteral("showHelp"),
                             QStringLiteral("1")) == QLatin1String("1"))
         emit helpRequested();
-    m_folder.createMissingFiles();
-    // The status bar's three panels are built empty in the constructor.
+    // A new user's name creator starts with a few prefix and suffix words.
+    m_folder.createMissingFiles({{QStringLiteral("Appends.txt"), joinCrLf(kStarterAppendWords)}});
+    // The status bar's three panels are built empty in the constructor. The
+    // columns show what their files hold, as the last program run left them.
+    m_results.loadProfileFiles();
     loadSavedNames();
     m_folder.createMissingFolders();
-}
-
-void MainWindow::resizeEvent(QResizeEvent *event) {
-    QMainWindow::resizeEvent(event);
-    layoutMainWindow();
-}
-
-void MainWindow::layoutMainWindow() {
-    if (isMinimized())
-        return;
-    const QRect frame = frameGeometry();
-    const double w = twips::fromPixels(this, frame.width());
-    const double h = twips::fromPixels(this, frame.height(), true);
-    if (w < MainLayout::kMinimum || h < MainLayout::kMinimum) {
-        if (isVisible())
-            twips::snapToMinimum(this, MainLayout::kMinimum, MainLayout::kSnap);
-        return;
-    }
-    const double statusHeight = twips::fromPixels(this, statusBar()->height(), true);
-    const MainLayout l = MainLayout::compute(w, h, statusHeight);
-    m_topStrip->resize(twips::toPixels(this, l.frameWidth), m_topStrip->height());
-    m_websiteButton->resize(twips::toPixels(this, l.websiteWidth), m_websiteButton->height());
-    // While a check runs the progress bar and the speed take their room from
-    // panel 3.
-    const int runWidgets =
-        m_progress->isVisible() ? m_progress->width() + m_speed->width() + 12 : 0;
-    for (int i = 0; i < 3; ++i)
-        m_panels[i]->setFixedWidth(
-            qMax(0, twips::toPixels(this, l.panelWidths[i]) - 6 - (i == 2 ? runWidgets : 0)));
-    for (std::size_t k = 0; k < kResultListCount; ++k) {
-        twips::place(m_lists[k], this, l.listLeft[k], MainLayout::kListTop, l.listWidth,
-                     qMax(0.0, l.listHeight));
-        m_copyButtons[k]->move(twips::toPixels(this, l.copyLeft[k]), m_copyButtons[k]->y());
-        m_clearButtons[k]->move(twips::toPixels(this, l.clearLeft[k]), m_clearButtons[k]->y());
-        m_captions[k]->setGeometry(twips::toPixels(this, l.listLeft[k]), m_captions[k]->y(),
-                                   twips::toPixels(this, l.labelWidth), m_captions[k]->height());
-    }
 }
 
 void MainWindow::showMessage(const QString &title, const QString &text) {

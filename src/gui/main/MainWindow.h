@@ -9,6 +9,7 @@
 
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <QVector>
 #include <array>
 #include <functional>
 
@@ -66,16 +67,42 @@ public:
         m_chooseListFile = std::move(chooser);
     }
 
+    // Chooses the file "Save selected as…" writes; replaceable like the list
+    // chooser. Returns "" when cancelled.
+    void setSaveFileChooser(std::function<QString(const QString &startFolder)> chooser) {
+        m_chooseSaveFile = std::move(chooser);
+    }
+    // Answers the question asked before a list that holds names is cleared
+    // (true: go on); replaceable so tests never wait on a question. Without
+    // one, a message box asks, with "Don't ask again".
+    void setConfirmer(std::function<bool(const QString &question)> confirmer) {
+        m_confirm = std::move(confirmer);
+    }
+
     void copyList(ResultList list);
-    void clearList(ResultList list);
+    // Clears a list after asking (when it holds names). A free-name list's
+    // profile file goes to the backups folder first; Saved Domains empties
+    // Remembered.txt too. The Clear buttons start the counters again; the
+    // Edit menu's items leave them (`restartCounter` false).
+    void clearList(ResultList list, bool restartCounter = true);
+    void clearLists(const QVector<ResultList> &lists, bool restartCounter);
 
     // Saved Domains: filled from Remembered.txt at start-up; the file is
-    // rewritten after every drop and removal.
+    // rewritten at once after every drop, removal and clearing.
     void loadSavedNames();
-    void saveSavedNames();
-    // A drop on Saved Domains: appends the entries that the drag text names
-    // from the free-name list the drag came from, then rewrites Remembered.txt.
+    bool saveSavedNames();
+    // Adds the names not saved yet (letter case ignored); returns how many.
+    int addSavedNames(const QStringList &names);
+    // A drop on Saved Domains: adds the entries that the drag names from the
+    // free-name list it came from, then rewrites Remembered.txt.
     void dropOnSavedDomains(const QMimeData *data);
+    // Writes names to a file the user chooses (context menu).
+    void saveNamesAs(const QStringList &names);
+    // Checks the names again as a list of their own (CheckAgain.txt in the
+    // working folder), unless a check runs.
+    void checkNamesAgain(const QStringList &names);
+    // Readies the list file as a custom list and starts its check.
+    void checkListFile(const QString &path, qint64 entryCount);
     // Removes the selected entries of Saved Domains (Delete key, context menu)
     // and rewrites Remembered.txt.
     void removeSelectedSavedNames();
@@ -103,7 +130,6 @@ signals:
     void closing();
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -115,7 +141,9 @@ private:
     void toolsItem(int index);
     void showAbout();
     void openWhoisForCurrent(QListWidget *list);
-    void layoutMainWindow();
+    void clearListsNow(const QVector<ResultList> &lists, bool restartCounter);
+    void showCaptionTip(ResultList list);
+    void confirm(const QString &question, std::function<void()> onYes);
     void showStartRow(bool visible);
     void showSearchRow(bool visible);
     void clampStartNumber();
@@ -134,6 +162,8 @@ private:
     CheckRun m_run;
     QString m_listPath;
     std::function<QString(const QString &)> m_chooseListFile;
+    std::function<QString(const QString &)> m_chooseSaveFile;
+    std::function<bool(const QString &)> m_confirm;
 
     // The top strip.
     QFrame *m_topStrip = nullptr;           // Frame1
@@ -162,6 +192,7 @@ private:
     QLabel *m_speed = nullptr;
     QElapsedTimer m_runClock;
     qint64 m_runFirstEntry = 1;
+    qint64 m_runEntryCount = 0;
     qint64 m_speedShownAt = 0; // m_runClock ms when names/s was last shown
     QStringList m_runNotes;    // what the summary repeats after its totals
 };

@@ -1,15 +1,20 @@
 #include "gui/main/ResultListWidget.h"
 
 #include "core/results/SavedNames.h"
+#include "gui/widgets/WidgetHelpers.h"
 
 #include <QAction>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMimeData>
+#include <algorithm>
 
 namespace {
-// The drag's own record of the list it came from.
+// The drag's own record of the list it came from, and of the positions of
+// its entries there.
 const QString kSourceListFormat = QStringLiteral("application/x-tarvello-result-list");
+const QString kPositionsFormat = QStringLiteral("application/x-tarvello-positions");
 } // namespace
 
 int objectNumber(ResultList list) {
@@ -39,11 +44,62 @@ bool dragSourceList(const QMimeData *data, ResultList *list) {
     return true;
 }
 
+QString dragPositions(const QMimeData *data) {
+    if (!data || !data->hasFormat(kPositionsFormat))
+        return QString();
+    return QString::fromLatin1(data->data(kPositionsFormat));
+}
+
 ResultListWidget::ResultListWidget(ResultList list, QWidget *parent)
     : QListWidget(parent), m_list(list) {
     setDragDropMode(QAbstractItemView::NoDragDrop);
     // A drag copies: the source list keeps its entries.
     setDefaultDropAction(Qt::CopyAction);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    addMenuAction(QStringLiteral("copySelected"), QStringLiteral("&Copy"), [this] {
+        copySelection();
+    })->setShortcut(QKeySequence::Copy);
+    addMenuAction(QStringLiteral("saveSelected"), QStringLiteral("&Save selected as…"), [this] {
+        if (m_onSave)
+            m_onSave(selectedNames());
+    });
+    addMenuAction(QStringLiteral("checkSelectedAgain"), QStringLiteral("C&heck again"), [this] {
+        if (m_onCheckAgain)
+            m_onCheckAgain(selectedNames());
+    });
+    addMenuAction(QStringLiteral("lookUpSelected"), QStringLiteral("&Look up WHOIS record"),
+                  [this] {
+                      if (m_onLookUp && currentItem())
+                          m_onLookUp(currentItem()->text());
+                  });
+}
+
+QAction *ResultListWidget::addMenuAction(const QString &name, const QString &text,
+                                         std::function<void()> action) {
+    auto *a = new QAction(text, this);
+    a->setObjectName(name);
+    // Shortcuts act while the list has the focus only.
+    a->setShortcutContext(Qt::WidgetShortcut);
+    connect(a, &QAction::triggered, this, std::move(action));
+    addAction(a);
+    return a;
+}
+
+QStringList ResultListWidget::selectedNames() const {
+    QList<int> rows;
+    for (const QListWidgetItem *item : selectedItems())
+        rows << row(item);
+    std::sort(rows.begin(), rows.end());
+    QStringList names;
+    for (int r : rows)
+        names << item(r)->text();
+    return names;
+}
+
+void ResultListWidget::copySelection() const {
+    const QStringList names = selectedNames();
+    if (!names.isEmpty())
+        copyLinesToClipboard(names);
 }
 
 void ResultListWidget::setDragSource(bool on) {
@@ -57,17 +113,34 @@ void ResultListWidget::setDropHandler(std::function<void(const QMimeData *)> han
     setDragDropMode(m_onDrop ? QAbstractItemView::DropOnly : QAbstractItemView::NoDragDrop);
 }
 
+void ResultListWidget::setSaveHandler(std::function<void(const QStringList &)> handler) {
+    m_onSave = std::move(handler);
+}
+
+void ResultListWidget::setCheckAgainHandler(std::function<void(const QStringList &)> handler) {
+    m_onCheckAgain = std::move(handler);
+}
+
+void ResultListWidget::setLookUpHandler(std::function<void(const QString &)> handler) {
+    m_onLookUp = std::move(handler);
+}
+
 QStringList ResultListWidget::mimeTypes() const {
-    return {QStringLiteral("text/plain"), kSourceListFormat};
+    return {QStringLiteral("text/plain"), kSourceListFormat, kPositionsFormat};
 }
 
 QMimeData *ResultListWidget::mimeData(const QList<QListWidgetItem *> &items) const {
     QList<int> rows;
     for (QListWidgetItem *item : items)
         rows << row(item);
+    std::sort(rows.begin(), rows.end());
+    QStringList names;
+    for (int r : rows)
+        names << item(r)->text();
     auto *mime = new QMimeData;
-    mime->setText(dragText(rows));
+    mime->setText(names.join(QLatin1Char('\n')) + QLatin1Char('\n'));
     mime->setData(kSourceListFormat, QByteArray::number(int(listIndex(m_list))));
+    mime->setData(kPositionsFormat, dragText(rows).toLatin1());
     return mime;
 }
 
@@ -95,19 +168,25 @@ void ResultListWidget::dropEvent(QDropEvent *event) {
 
 void ResultListWidget::setRemoveHandler(std::function<void()> handler) {
     m_onRemove = std::move(handler);
-    auto *remove = new QAction(QStringLiteral("&Remove"), this);
-    remove->setObjectName(QStringLiteral("removeSelected"));
-    connect(remove, &QAction::triggered, this, [this] {
-        if (m_onRemove)
-            m_onRemove();
-    });
-    addAction(remove);
-    setContextMenuPolicy(Qt::ActionsContextMenu);
+    if (!m_removeSeparator) {
+        m_removeSeparator = new QAction(this);
+        m_removeSeparator->setSeparator(true);
+        addAction(m_removeSeparator);
+        addMenuAction(QStringLiteral("removeSelected"), QStringLiteral("&Remove"), [this] {
+            if (m_onRemove)
+                m_onRemove();
+        });
+    }
 }
 
 void ResultListWidget::keyPressEvent(QKeyEvent *event) {
     if (m_onRemove && event->key() == Qt::Key_Delete) {
         m_onRemove();
+        event->accept();
+        return;
+    }
+    if (event->matches(QKeySequence::Copy)) {
+        copySelection();
         event->accept();
         return;
     }

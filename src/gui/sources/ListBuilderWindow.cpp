@@ -33,7 +33,6 @@ ListBuilderWindow::ListBuilderWindow(const WorkingFolder &folder, const SearchEn
     m_progress->setToolTip(
         QStringLiteral("This shows the number of unique .com, .org and .net domain names found."));
     m_progress->setEnabled(false);
-    m_progress->setStyleSheet(QStringLiteral("background-color: rgb(224, 224, 224);"));
     twips::place(m_progress, this, 0, 8280, 11115, 315);
 }
 

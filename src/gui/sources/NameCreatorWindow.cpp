@@ -182,14 +182,30 @@ void NameCreatorWindow::makeDomains() {
         m_status->setText(QStringLiteral("A check is running: stop it before making a new list."));
         return;
     }
-    setCreatorControlsEnabled(false);
+    if (m_baseWord->text().trimmed().isEmpty()) {
+        m_status->setText(QStringLiteral("Enter a base word first."));
+        showMessage(QStringLiteral("Enter a base word first: every name made holds it."));
+        return;
+    }
     const QStringList words = m_appends.loadWords();
     const QStringList names = createDomainNames(m_baseWord->text(), words, options());
+    if (names.isEmpty()) {
+        m_status->setText(QStringLiteral("No names: tick .COM or .NET."));
+        return;
+    }
+    setCreatorControlsEnabled(false);
+    // The list shows what the check will read: this make's names only.
+    m_generated->clear();
     m_generated->addItems(names);
-    writeWholeFile(createdListPath(), wholeListBytes(names));
+    if (!writeWholeFile(createdListPath(), wholeListBytes(names))) {
+        m_status->setText(QStringLiteral("%1 could not be written.")
+                              .arg(QDir::toNativeSeparators(createdListPath())));
+        setCreatorControlsEnabled(true);
+        return;
+    }
     QString status = QStringLiteral("Created %1 Domains...").arg(names.size());
     if (words.isEmpty())
-        status += QStringLiteral(" Add prefixes or suffixes first.");
+        status += QStringLiteral(" Add prefixes or suffixes for more.");
     m_status->setText(status);
     setCreatorControlsEnabled(true);
     emit listWritten({kGenerateNames, createdListPath(), names.size()});

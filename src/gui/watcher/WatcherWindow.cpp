@@ -54,13 +54,17 @@ void WatcherWindow::connectQueue() {
         m_panels[0]->setText(QStringLiteral("Checking status of: ") + name);
     });
     connect(&m_queue, &WatcherQueue::filedFree, this, [this](const QString &name, int total) {
-        m_unregisteredLabel->setText(QStringLiteral("Unregistered: (%1)").arg(total));
+        Q_UNUSED(total)
         m_unregistered->addItem(name);
+        // The caption counts the rows below it, not the program's totals.
+        m_unregisteredLabel->setText(
+            QStringLiteral("Unregistered: (%1)").arg(m_unregistered->count()));
         m_panels[0]->setText(QStringLiteral("Unregistered: ") + name);
     });
     connect(&m_queue, &WatcherQueue::filedTaken, this, [this](const QString &name, int count) {
-        m_registeredLabel->setText(QStringLiteral("Registered: (%1)").arg(count));
+        Q_UNUSED(count)
         m_registered->addItem(name);
+        m_registeredLabel->setText(QStringLiteral("Registered: (%1)").arg(m_registered->count()));
         m_panels[1]->setText(QStringLiteral("Registered: ") + name);
     });
 }
@@ -81,7 +85,10 @@ void WatcherWindow::navigate(const QString &address) {
 }
 
 bool WatcherWindow::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == m_address->lineEdit() && event->type() == QEvent::KeyPress) {
+    // Keys reach the combo box (its line edit's focus proxy) or, from tests
+    // and input methods, the line edit itself.
+    if ((watched == m_address || watched == m_address->lineEdit()) &&
+        event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             enterAddress();

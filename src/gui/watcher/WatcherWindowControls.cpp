@@ -1,7 +1,9 @@
 #include "gui/watcher/WatcherWindow.h"
 
 #include "core/layout/WatcherLayout.h"
+#include "core/sources/SearchEngines.h"
 #include "core/util/Branding.h"
+#include "core/util/SettingsStore.h"
 #include "gui/widgets/StatusPanels.h"
 #include "gui/widgets/Twips.h"
 #include "gui/widgets/WebBrowser.h"
@@ -58,22 +60,26 @@ void WatcherWindow::buildButtonRow() {
         left += 480;
     }
 
-    // Left to right: Yahoo, Google, Froogle, DMOZ, AfterNIC, Altavista, Hotbot,
-    // MSN, Dogpile. Each leads to "http://www." + its caption + ".com".
-    const struct {
-        const char *caption;
-        double left;
-    } engines[] = {{"Yahoo", 2700},    {"Google", 3660},    {"DMOZ", 5580},
-                   {"AfterNIC", 6540}, {"Altavista", 7500}, {"Hotbot", 8460},
-                   {"MSN", 9420},      {"Froogle", 4620},   {"Dogpile", 10380}};
+    // Today's search services, from the table of engines; each address
+    // pattern can be changed in the settings.
     const QFont verdana = dialogFont();
-    for (int i = 0; i < 9; ++i) {
-        auto *b = new QPushButton(QString::fromLatin1(engines[i].caption), m_buttonRow);
-        b->setObjectName(QStringLiteral("Command2_%1").arg(i));
+    double engineLeft = 2700;
+    int i = 0;
+    for (const WatcherSearchEngine &engine : watcherSearchEngines()) {
+        auto *b = new QPushButton(engine.caption, m_buttonRow);
+        b->setObjectName(QStringLiteral("Command2_%1").arg(i++));
         b->setFont(verdana);
-        twips::place(b, this, engines[i].left, 180, 900, 435);
-        connect(b, &QPushButton::clicked, this, [this, b] {
-            navigate(QStringLiteral("http://www.") + b->text() + QStringLiteral(".com"));
+        b->setToolTip(
+            QStringLiteral("Search %1 for the text in the address box").arg(engine.caption));
+        twips::place(b, this, engineLeft, 180, 1260, 435);
+        engineLeft += 1320;
+        const QString key = engine.settingsKey;
+        const QString fallback = engine.defaultPattern;
+        connect(b, &QPushButton::clicked, this, [this, key, fallback] {
+            const QString typed = m_address->currentText().trimmed();
+            // An address in the box is the page shown, not a search text.
+            const QString text = typed.contains(QStringLiteral("://")) ? QString() : typed;
+            navigate(watcherSearchAddress(m_settings->read(key, fallback), text));
         });
     }
 }
@@ -95,7 +101,9 @@ void WatcherWindow::buildAddressRow() {
     m_goButton->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
     twips::place(m_goButton, this, 6000, 180, 735, 315);
     connect(m_goButton, &QToolButton::clicked, this, &WatcherWindow::enterAddress);
-    m_address->lineEdit()->installEventFilter(this); // the Enter key
+    // The Enter keys (main and keypad).
+    m_address->installEventFilter(this);
+    m_address->lineEdit()->installEventFilter(this);
     // An entry picked from the drop-down list.
     connect(m_address, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
         if (index >= 0)
@@ -124,7 +132,7 @@ void WatcherWindow::buildLists() {
     m_unregistered->setObjectName(QStringLiteral("List1"));
     m_unregistered->setToolTip(tip);
     twips::place(m_unregistered, this, 60, 5160, 2895, 3765);
-    connect(m_unregistered, &QListWidget::itemClicked, this, [this] {
+    connect(m_unregistered, &QListWidget::itemDoubleClicked, this, [this] {
         if (m_unregistered->currentItem())
             emit whoisRequested(m_unregistered->currentItem()->text());
     });

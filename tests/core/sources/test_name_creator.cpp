@@ -24,7 +24,8 @@ private slots:
 void TestNameCreator::nameOrder_data() {
     QTest::addColumn<QString>("base");
     QTest::addColumn<QStringList>("words");
-    QTest::addColumn<QString>("boxes"); // c .COM, n .NET, p Prefixes, s Suffixes, h Hyphens
+    // c .COM, n .NET, p Prefixes, s Suffixes, h Hyphens, b the base word alone
+    QTest::addColumn<QString>("boxes");
     QTest::addColumn<QStringList>("names");
 
     QTest::newRow("all ticked, two words")
@@ -48,6 +49,12 @@ void TestNameCreator::nameOrder_data() {
     QTest::newRow("empty base word") << "" << QStringList{"go"} << "cpsh"
                                      << QStringList{"go.com", "go-.com", "go.com", "-go.com"};
     QTest::newRow("no words") << "shop" << QStringList{} << "cnpsh" << QStringList{};
+    QTest::newRow("the base word first") << "B" << QStringList{"W1"} << "cnpb"
+                                         << QStringList{"B.com", "B.net", "W1B.com", "W1B.net"};
+    QTest::newRow("the base word alone, without words")
+        << "my shop" << QStringList{} << "cnpshb" << QStringList{"myshop.com", "myshop.net"};
+    QTest::newRow("no base word, nothing on its own")
+        << " " << QStringList{"go"} << "cpb" << QStringList{"go.com"};
 }
 
 void TestNameCreator::nameOrder() {
@@ -61,6 +68,7 @@ void TestNameCreator::nameOrder() {
     options.prefixes = boxes.contains('p');
     options.suffixes = boxes.contains('s');
     options.hyphens = boxes.contains('h');
+    options.bare = boxes.contains('b');
     QCOMPARE(createDomainNames(base, words, options), names);
 }
 

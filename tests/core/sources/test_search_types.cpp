@@ -1,5 +1,6 @@
 #include "core/lists/CandidateList.h"
 #include "core/lists/StartNumber.h"
+#include "core/sources/SearchEngines.h"
 #include "core/sources/SearchTypes.h"
 #include "support/TestMain.h"
 
@@ -13,6 +14,9 @@ private slots:
     void startNumbers();
     void shippedWordLists_data();
     void shippedWordLists();
+    void watcherSearchAddresses_data();
+    void watcherSearchAddresses();
+    void watcherEnginesHaveDistinctKeys();
 };
 
 void TestSearchTypes::nineTypesInOrder() {
@@ -144,6 +148,40 @@ void TestSearchTypes::shippedWordLists() {
     QCOMPARE(list.readListLine(1), first);
     QCOMPARE(list.readListLine(entries), last);
     QVERIFY(list.readListLine(entries + 1).isNull());
+}
+
+void TestSearchTypes::watcherSearchAddresses_data() {
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("address");
+    const QString google = QStringLiteral("https://www.google.com/search?q={query}");
+    QTest::newRow("words") << google << "solar panels"
+                           << "https://www.google.com/search?q=solar%20panels";
+    QTest::newRow("characters an address must escape")
+        << google << "a&b=c #1 + \u00e9"
+        << "https://www.google.com/search?q=a%26b%3Dc%20%231%20%2B%20%C3%A9";
+    QTest::newRow("empty text: the front page") << google << "  "
+                                                << "https://www.google.com/";
+    QTest::newRow("a pattern with a port") << "http://127.0.0.1:8080/s?x=1&q={query}"
+                                           << "abc"
+                                           << "http://127.0.0.1:8080/s?x=1&q=abc";
+}
+
+void TestSearchTypes::watcherSearchAddresses() {
+    QFETCH(QString, pattern);
+    QFETCH(QString, text);
+    QFETCH(QString, address);
+    QCOMPARE(watcherSearchAddress(pattern, text), address);
+}
+
+void TestSearchTypes::watcherEnginesHaveDistinctKeys() {
+    QSet<QString> keys;
+    for (const WatcherSearchEngine &engine : watcherSearchEngines()) {
+        QVERIFY(engine.defaultPattern.startsWith(QLatin1String("https://")));
+        QVERIFY(engine.defaultPattern.contains(QLatin1String("{query}")));
+        keys.insert(engine.settingsKey);
+    }
+    QCOMPARE(keys.size(), qsizetype(watcherSearchEngines().size()));
 }
 
 TARVELLO_TEST_MAIN(TestSearchTypes)

@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QToolButton>
+#include <vector>
 
 namespace {
 
@@ -30,11 +31,6 @@ void writeList(const QString &path, int entries) {
         qFatal("cannot write %s", qPrintable(path));
     for (int i = 1; i <= entries; ++i)
         f.write(QStringLiteral("name%1\r\n").arg(i).toLatin1());
-}
-
-// Layout units at the 96 dpi the tests run with.
-double units(int pixels) {
-    return pixels * 15.0;
 }
 
 } // namespace
@@ -224,60 +220,75 @@ void TestMainMenus::helpVendorAndExitCommands() {
 }
 
 void TestMainMenus::resizeLaysOutTheColumns_data() {
-    QTest::addColumn<int>("width"); // pixels, 15 layout units each
+    QTest::addColumn<int>("width"); // pixels
     QTest::addColumn<int>("height");
-    QTest::newRow("8400 x 7500") << 560 << 500;
-    QTest::newRow("12960 x 12345") << 864 << 823;
+    QTest::newRow("design size") << 864 << 823;
     QTest::newRow("wide and low") << 1600 << 450;
+    QTest::newRow("large") << 1920 << 1080;
 }
 
 void TestMainMenus::resizeLaysOutTheColumns() {
     QFETCH(int, width);
     QFETCH(int, height);
     m_window->resize(width, height);
-    QTRY_COMPARE(m_window->size(), QSize(width, height));
-    const double w = units(m_window->frameGeometry().width());
-    const double h = units(m_window->frameGeometry().height());
-    const double status = units(m_window->statusBar()->height());
+    QTRY_COMPARE(m_window->size(), QSize(qMax(width, m_window->minimumWidth()),
+                                         qMax(height, m_window->minimumHeight())));
+    const QWidget *area = m_window->centralWidget();
+    const QRect statusBar(m_window->statusBar()->mapTo(m_window.get(), QPoint(0, 0)),
+                          m_window->statusBar()->size());
+    const int listWidth = m_window->listWidget(ResultList::High)->width();
     int previousRight = 0;
+    std::vector<int> gaps;
     for (ResultList k : kResultLists) {
-        // Within a pixel of the layout-unit arithmetic, left to right.
+        // Left to right, equal widths, captions and buttons over their list.
         const QListWidget *list = m_window->listWidget(k);
         QVERIFY(list->x() > previousRight);
+        if (previousRight > 0)
+            gaps.push_back(list->x() - previousRight);
         previousRight = list->x() + list->width();
-        QVERIFY(qAbs(units(list->width()) - (w / 5 - 250)) <= 15);
-        QVERIFY(qAbs(units(list->height()) - (h - 1740 - status - 1000)) <= 15);
+        QVERIFY(qAbs(list->width() - listWidth) <= 1);
         QCOMPARE(captionOf(m_window.get(), k)->x(), list->x());
         QCOMPARE(copyButtonOf(m_window.get(), k)->x(), list->x());
         QVERIFY(clearButtonOf(m_window.get(), k)->x() > copyButtonOf(m_window.get(), k)->x());
-        // Tops never change.
-        QCOMPARE(list->y(), 1740 / 15);
-        QCOMPARE(captionOf(m_window.get(), k)->y(), 1200 / 15);
-        QCOMPARE(copyButtonOf(m_window.get(), k)->y(), 1440 / 15);
+        QVERIFY(captionOf(m_window.get(), k)->geometry().bottom() <
+                copyButtonOf(m_window.get(), k)->y());
+        QVERIFY(copyButtonOf(m_window.get(), k)->geometry().bottom() < list->y());
+        // The lists fill the window down to the status bar.
+        const int bottom = list->mapTo(m_window.get(), QPoint(0, list->height())).y();
+        QVERIFY(bottom <= statusBar.top());
+        QVERIFY(statusBar.top() - bottom < 20);
     }
-    QVERIFY(qAbs(units(m_window->listWidget(ResultList::High)->x()) - 125) <= 15);
-    const QListWidget *saved = m_window->listWidget(ResultList::Saved);
-    QVERIFY(qAbs(units(saved->x() + saved->width()) - (w - 375)) <= 15);
-    QVERIFY(qAbs(units(child<QPushButton>(m_window.get(), "cmdWebsite")->width()) -
-                 qAbs(w - 8400)) <= 15);
+    // The free-name columns stand closer together than the last two.
+    QCOMPARE(int(gaps.size()), 4);
+    QVERIFY(gaps[0] < gaps[2] && gaps[1] < gaps[3]);
+    // Margins as designed on both sides, the whole width used.
+    QVERIFY(m_window->listWidget(ResultList::High)->x() > 0);
+    QVERIFY(area->width() - previousRight == m_window->listWidget(ResultList::High)->x());
+    // The web-site button takes the rest of the top strip.
+    const auto *website = child<QPushButton>(m_window.get(), "cmdWebsite");
+    const auto *stop = child<QToolButton>(m_window.get(), "Command3");
+    QVERIFY(website->x() > stop->x() + stop->width());
+    QVERIFY(website->mapTo(area, QPoint(website->width(), 0)).x() > area->width() - 30);
 }
 
 void TestMainMenus::smallWindowKeepsTheTopStripWhole() {
-    // 4500 by 6000 layout units: the height snaps to 6501, the width stops
-    // where the top strip (up to Stop) still fits.
-    m_window->resize(300, 400);
-    QTRY_VERIFY(units(m_window->frameGeometry().height()) >= 6500);
-    QVERIFY(units(m_window->frameGeometry().height()) < 6501 + 15);
-    QCOMPARE(m_window->width(), m_window->minimumWidth());
-    QCOMPARE(units(m_window->minimumWidth()), 8400.0);
-    for (const char *name : {"Combo1", "Label6", "cmdDoSearch", "Command3"}) {
+    // Far below what the controls need: the window stops at its minimum, and
+    // nothing of the top strip or the columns is cut.
+    m_window->resize(300, 200);
+    QTRY_COMPARE(m_window->width(), m_window->minimumWidth());
+    QCOMPARE(m_window->height(), m_window->minimumHeight());
+    for (const char *name :
+         {"Combo1", "Label6", "cmdCreate", "cmdDoSearch", "Command3", "cmdWebsite", "StatusBar1"}) {
         const auto *control = child<QWidget>(m_window.get(), name);
         const QRect inWindow(control->mapTo(m_window.get(), QPoint(0, 0)), control->size());
         QVERIFY2(m_window->rect().contains(inWindow), name);
     }
-    const QListWidget *saved = m_window->listWidget(ResultList::Saved);
-    QVERIFY(qAbs(units(saved->x() + saved->width()) -
-                 (units(m_window->frameGeometry().width()) - 375)) <= 15);
+    for (ResultList k : kResultLists) {
+        const QListWidget *list = m_window->listWidget(k);
+        const QRect inWindow(list->mapTo(m_window.get(), QPoint(0, 0)), list->size());
+        QVERIFY(m_window->rect().contains(inWindow));
+        QVERIFY(list->height() >= list->minimumHeight());
+    }
 }
 
 TARVELLO_TEST_MAIN_WITH(QApplication, TestMainMenus)

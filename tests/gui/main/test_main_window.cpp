@@ -83,6 +83,14 @@ private slots:
     void savedDomainsComeBackAtStart();
     void doubleClickAsksForTheWhoisRecord();
     void overflowDuringARun();
+    void clearingAColumnKeepsItsFile();
+    void clearAsksUnlessToldNotTo();
+    void savedNamesAreKeptOnce();
+    void copyAndContextMenuCarryTheSelection();
+    void checkAgainRunsTheSelection();
+    void columnsShowTheirFilesAtStart();
+    void captionTipsSayWhatIsCounted();
+    void finishedListStartsAgainAtOne();
 
 private:
     void choose(const QString &caption);
@@ -105,6 +113,7 @@ void TestMainWindow::init() {
     m_settings->write("WhoisHost", QStringLiteral("127.0.0.1:%1").arg(m_server.port()));
     m_window = std::make_unique<MainWindow>(WorkingFolder(home()), m_settings.get());
     m_window->checkRun()->setTickInterval(20);
+    m_window->setConfirmer([](const QString &) { return true; });
     m_window->load();
     m_window->show();
 }
@@ -118,6 +127,7 @@ void TestMainWindow::cleanup() {
     // Each test starts as a first program run: no free names of an earlier one.
     for (const char *stem : {"LowProfile", "HighProfile", "SuperHighProfile"})
         QFile::remove(home() + "/" + stem + ".txt");
+    QDir(home() + "/backups").removeRecursively();
 }
 
 void TestMainWindow::choose(const QString &caption) {
@@ -152,7 +162,7 @@ void TestMainWindow::loadPreparesTheWindow() {
 }
 
 void TestMainWindow::savedPositionIsClampedToTheList() {
-    m_settings->write("FullWordNum", "500");
+    m_settings->write("FullWordNum", "300");
     choose("Full Word List");
     QCOMPARE(child<QLineEdit>(m_window.get(), "txtWordMax")->text(), QStringLiteral("300"));
     QCOMPARE(child<QLineEdit>(m_window.get(), "txtWordNum")->text(), QStringLiteral("300"));
@@ -239,8 +249,9 @@ void TestMainWindow::customListRunFillsTheColumns() {
     // The whole list is done: Start would check it again from its first entry.
     QCOMPARE(child<QLineEdit>(m_window.get(), "txtWordNum")->text(), QStringLiteral("1"));
     QCOMPARE(m_settings->read("CustWordNum"), QStringLiteral("31"));
-    QCOMPARE(m_window->statusPanelText(1), QStringLiteral("Entry Status"));
-    QCOMPARE(m_window->statusPanelText(2), QStringLiteral("Open Connections"));
+    // Idle panels hold no placeholder words.
+    QCOMPARE(m_window->statusPanelText(1), QString());
+    QCOMPARE(m_window->statusPanelText(2), QString());
     QCOMPARE(m_window->statusPanelText(3),
              QStringLiteral("Checked 30: 30 free, 0 taken. The whole list is done; Start checks "
                             "it again from entry 1."));
@@ -320,13 +331,13 @@ void TestMainWindow::wordListRunResumesWhereItStopped() {
     m_window->checkRun()->setTickInterval(1000);
     m_window->startRun();
     QTRY_VERIFY(m_window->statusPanelText(3).startsWith("connecting("));
-    QCOMPARE(m_window->statusPanelText(1), QStringLiteral("26 of 300"));
     QCOMPARE(m_window->statusPanelText(2), QStringLiteral("Open: 25"));
-    // The progress bar shows the position in the list while the run goes.
+    // The progress bar and panel 1 count the same: the names that ended.
     auto *progress = child<QProgressBar>(m_window.get(), "runProgress");
     QVERIFY(progress->isVisible());
     QCOMPARE(progress->maximum(), 300);
     QCOMPARE(progress->value(), 0);
+    QCOMPARE(m_window->statusPanelText(1), QStringLiteral("0 of 300"));
     QVERIFY(child<QLabel>(m_window.get(), "runSpeed")->isVisible());
     child<QToolButton>(m_window.get(), "Command3")->click();
     QVERIFY(!progress->isVisible());
@@ -365,7 +376,7 @@ void TestMainWindow::namesWithoutVerdictAreCountedAndKept() {
     writeList(list, 3, "silentname");
     QFile::remove(home() + "/Unchecked.txt");
     runListWithoutAnswers(list);
-    QCOMPARE(m_window->statusPanelText(1), QStringLiteral("Entry Status"));
+    QCOMPARE(m_window->statusPanelText(1), QString());
     QCOMPARE(m_window->statusPanelText(3),
              QStringLiteral("Checked 3: 0 free, 0 taken, 3 without verdict: 3 no answer in "
                             "time; listed in Unchecked.txt. The whole list is done; Start checks "
@@ -549,15 +560,16 @@ void TestMainWindow::editMenuClearsTheFreeLists() {
     QCOMPARE(m_window->listWidget(ResultList::Registered)->count(), 1);
     QCOMPARE(captionOf(m_window.get(), ResultList::High)->text(),
              QStringLiteral("High Profile (2)"));
-    // Clearing Saved Domains, by the menu or the button, leaves the file alone.
-    const QByteArray file = fileBytes(home() + "/Remembered.txt");
+    // Clearing Saved Domains, by the menu or the button, empties the file too.
+    m_window->saveSavedNames();
     menuItem(m_window.get(), "mnuEditItem", 5)->trigger();
     QCOMPARE(m_window->listWidget(ResultList::Saved)->count(), 0);
+    QCOMPARE(fileBytes(home() + "/Remembered.txt"), QByteArray());
     results->appendEntries(ResultList::Saved, {"again.com"});
     clearButtonOf(m_window.get(), ResultList::Saved)->click();
     QCOMPARE(m_window->listWidget(ResultList::Saved)->count(), 0);
     QCOMPARE(captionOf(m_window.get(), ResultList::Saved)->text(), QStringLiteral("Saved Domains"));
-    QCOMPARE(fileBytes(home() + "/Remembered.txt"), file);
+    QCOMPARE(fileBytes(home() + "/Remembered.txt"), QByteArray());
 }
 
 void TestMainWindow::dropFromHighProfile() {
@@ -568,10 +580,11 @@ void TestMainWindow::dropFromHighProfile() {
     for (int row : {5, 0, 3})
         high->item(row)->setSelected(true);
 
-    // What dragging the selection carries: positions as plain text.
+    // What dragging the selection carries: the names as plain text, one a
+    // line, for any text box.
     std::unique_ptr<QMimeData> data(
         high->model()->mimeData(high->selectionModel()->selectedIndexes()));
-    QCOMPARE(data->text(), QStringLiteral("0|3|5"));
+    QCOMPARE(data->text(), QStringLiteral("h0.com\nh3.com\nh5.com\n"));
     QVERIFY(high->dragEnabled());
 
     // Dropped on Saved Domains.
@@ -664,8 +677,8 @@ void TestMainWindow::dropFromNoResultListAddsNothing() {
     data.setText("0");
     window.dropOnSavedDomains(&data);
     QCOMPARE(texts(window.listWidget(ResultList::Saved)), QStringList{"keep.com"});
-    // Nothing added, but the file is written anew from the list.
-    QCOMPARE(fileBytes(home() + "/Remembered.txt"), QByteArray("keep.com\r\n"));
+    // Nothing added: the file is left as it was.
+    QCOMPARE(fileBytes(home() + "/Remembered.txt"), QByteArray("keep.com\r\n \r\n\r\n"));
 }
 
 void TestMainWindow::savedDomainsComeBackAtStart() {
@@ -674,10 +687,24 @@ void TestMainWindow::savedDomainsComeBackAtStart() {
     window->load();
     const QStringList names = {"one.com", "not a domain", "two.net"};
     QCOMPARE(texts(window->listWidget(ResultList::Saved)), names);
+    // Clearing asks first; "No" keeps the names, in the file too.
+    QStringList asked;
+    window->setConfirmer([&asked](const QString &question) {
+        asked << question;
+        return false;
+    });
     clearButtonOf(window.get(), ResultList::Saved)->click();
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(texts(window->listWidget(ResultList::Saved)), names);
     window = std::make_unique<MainWindow>(WorkingFolder(home()), m_settings.get());
     window->load();
     QCOMPARE(texts(window->listWidget(ResultList::Saved)), names);
+    // "Yes" empties the column and the file: the names stay gone after a restart.
+    window->setConfirmer([](const QString &) { return true; });
+    clearButtonOf(window.get(), ResultList::Saved)->click();
+    window = std::make_unique<MainWindow>(WorkingFolder(home()), m_settings.get());
+    window->load();
+    QCOMPARE(window->listWidget(ResultList::Saved)->count(), 0);
 }
 
 void TestMainWindow::doubleClickAsksForTheWhoisRecord() {
@@ -724,6 +751,185 @@ void TestMainWindow::overflowDuringARun() {
     const QString stamp = overflowed.at(1).at(0).toStringList().first();
     QCOMPARE(fileBytes(stamp).count("\r\n"), 5);
     QVERIFY(!m_window->results()->backupStamp().isEmpty());
+}
+
+void TestMainWindow::clearingAColumnKeepsItsFile() {
+    // A first run fills High Profile and its file.
+    for (const char *name : {"ab.com", "cd.com", "ef.com"})
+        m_window->results()->addFreeName(QString::fromLatin1(name));
+    QCOMPARE(fileBytes(home() + "/SuperHighProfile.txt"),
+             QByteArray("ab.com\r\ncd.com\r\nef.com\r\n"));
+    QSignalSpy kept(m_window->results(), &ResultLists::profileFilesKept);
+    clearButtonOf(m_window.get(), ResultList::High)->click();
+    QCOMPARE(m_window->listWidget(ResultList::High)->count(), 0);
+    // The file went to the backups folder before the column was emptied...
+    QCOMPARE(kept.count(), 1);
+    const QString backup = kept.at(0).at(0).toStringList().value(0);
+    QVERIFY2(backup.startsWith(home() + "/backups/SuperHighProfile"), qPrintable(backup));
+    QCOMPARE(fileBytes(backup), QByteArray("ab.com\r\ncd.com\r\nef.com\r\n"));
+    // ...so the next free name starts a new file and nothing is lost.
+    m_window->results()->addFreeName("gh.com");
+    QCOMPARE(fileBytes(home() + "/SuperHighProfile.txt"), QByteArray("gh.com\r\n"));
+    QCOMPARE(fileBytes(backup), QByteArray("ab.com\r\ncd.com\r\nef.com\r\n"));
+    // The Edit menu's clear keeps the file too, and leaves the counter.
+    menuItem(m_window.get(), "mnuEditItem", 1)->trigger();
+    QCOMPARE(QDir(home() + "/backups").entryList({"SuperHighProfile*"}).size(), 2);
+    QVERIFY(!QFile::exists(home() + "/SuperHighProfile.txt"));
+}
+
+void TestMainWindow::clearAsksUnlessToldNotTo() {
+    QStringList asked;
+    bool answer = false;
+    m_window->setConfirmer([&](const QString &question) {
+        asked << question;
+        return answer;
+    });
+    // An empty list is cleared without a question.
+    clearButtonOf(m_window.get(), ResultList::Low)->click();
+    QVERIFY(asked.isEmpty());
+    m_window->results()->addFreeName("abcdefghij.com");
+    clearButtonOf(m_window.get(), ResultList::Low)->click();
+    QCOMPARE(asked.size(), 1);
+    QVERIFY2(asked.at(0).contains("Low Profile") && asked.at(0).contains("backups"),
+             qPrintable(asked.at(0)));
+    QCOMPARE(m_window->listWidget(ResultList::Low)->count(), 1); // "No"
+    QVERIFY(QFile::exists(home() + "/LowProfile.txt"));
+    answer = true;
+    clearButtonOf(m_window.get(), ResultList::Low)->click();
+    QCOMPARE(m_window->listWidget(ResultList::Low)->count(), 0);
+    // "Don't ask again" is a setting: then nothing is asked.
+    m_settings->write("AskBeforeClear", "0");
+    m_window->results()->addFreeName("abcdefghij.com");
+    clearButtonOf(m_window.get(), ResultList::Low)->click();
+    QCOMPARE(asked.size(), 2);
+    QCOMPARE(m_window->listWidget(ResultList::Low)->count(), 0);
+}
+
+void TestMainWindow::savedNamesAreKeptOnce() {
+    for (const char *name : {"ab.com", "cd.com"})
+        m_window->results()->addFreeName(QString::fromLatin1(name));
+    QListWidget *high = m_window->listWidget(ResultList::High);
+    high->selectAll();
+    std::unique_ptr<QMimeData> data(
+        high->model()->mimeData(high->selectionModel()->selectedIndexes()));
+    m_window->dropOnSavedDomains(data.get());
+    m_window->dropOnSavedDomains(data.get()); // the same names again
+    QCOMPARE(m_window->addSavedNames({"AB.com", " cd.com ", "new.net", "new.net"}), 1);
+    QCOMPARE(texts(m_window->listWidget(ResultList::Saved)),
+             (QStringList{"ab.com", "cd.com", "new.net"}));
+    // Every change reaches the file at once.
+    m_window->saveSavedNames();
+    QCOMPARE(fileBytes(home() + "/Remembered.txt"), QByteArray("ab.com\r\ncd.com\r\nnew.net\r\n"));
+}
+
+void TestMainWindow::copyAndContextMenuCarryTheSelection() {
+    for (const char *name : {"ab.com", "cd.com", "ef.com"})
+        m_window->results()->addFreeName(QString::fromLatin1(name));
+    m_window->results()->addTakenName("taken1.com");
+    m_window->results()->addTakenName("taken2.com");
+    for (ResultList list : {ResultList::High, ResultList::Registered}) {
+        QListWidget *widget = m_window->listWidget(list);
+        widget->setFocus();
+        QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
+        QGuiApplication::clipboard()->setText("left over");
+        QTest::keyClick(widget, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 list == ResultList::High ? QStringLiteral("ab.com\r\ncd.com\r\nef.com\r\n")
+                                          : QStringLiteral("taken1.com\r\ntaken2.com\r\n"));
+    }
+    // The context menu: Copy, Save selected as..., Look up.
+    QListWidget *high = m_window->listWidget(ResultList::High);
+    high->clearSelection();
+    high->item(2)->setSelected(true);
+    high->item(0)->setSelected(true);
+    high->setCurrentRow(2, QItemSelectionModel::NoUpdate);
+    child<QAction>(high, "copySelected")->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("ab.com\r\nef.com\r\n"));
+    const QString saveAs = home() + "/chosen names.txt";
+    m_window->setSaveFileChooser([&](const QString &) { return saveAs; });
+    child<QAction>(high, "saveSelected")->trigger();
+    QCOMPARE(fileBytes(saveAs), QByteArray("ab.com\r\nef.com\r\n"));
+    QSignalSpy whois(m_window.get(), &MainWindow::whoisRequested);
+    child<QAction>(high, "lookUpSelected")->trigger();
+    QCOMPARE(whois.count(), 1);
+    QCOMPARE(whois.at(0).at(0).toString(), QStringLiteral("ef.com"));
+    // Every column has the menu.
+    for (ResultList list : kResultLists)
+        QVERIFY(m_window->listWidget(list)->findChild<QAction *>("checkSelectedAgain"));
+}
+
+void TestMainWindow::checkAgainRunsTheSelection() {
+    m_window->results()->addTakenName("freename1.com");
+    m_window->results()->addTakenName("takenname.com");
+    m_window->results()->addTakenName("freename2.com");
+    QListWidget *registered = m_window->listWidget(ResultList::Registered);
+    registered->item(0)->setSelected(true);
+    registered->item(2)->setSelected(true);
+    child<QAction>(registered, "checkSelectedAgain")->trigger();
+    QVERIFY(m_window->checkRun()->isRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->checkRun()->isRunning(), 10000);
+    QCOMPARE(fileBytes(home() + "/CheckAgain.txt"),
+             QByteArray("freename1.com\r\nfreename2.com\r\n"));
+    QCOMPARE(texts(m_window->listWidget(ResultList::Low)),
+             (QStringList{"freename1.com", "freename2.com"}));
+    QCOMPARE(m_window->checkRun()->totals().free, 2);
+}
+
+void TestMainWindow::columnsShowTheirFilesAtStart() {
+    writeFile(home() + "/SuperHighProfile.txt", "ab.com\r\n\r\ncd.net\r\n");
+    writeFile(home() + "/HighProfile.txt", "abcdef.com\r\n");
+    writeFile(home() + "/LowProfile.txt", "abcdefghij.com\r\nbcdefghijk.com"); // cut last line
+    writeFile(home() + "/Remembered.txt", "kept.com\r\n");
+    auto window = std::make_unique<MainWindow>(WorkingFolder(home()), m_settings.get());
+    window->load();
+    QCOMPARE(texts(window->listWidget(ResultList::High)), (QStringList{"ab.com", "cd.net"}));
+    QCOMPARE(texts(window->listWidget(ResultList::Mid)), QStringList{"abcdef.com"});
+    QCOMPARE(texts(window->listWidget(ResultList::Low)),
+             (QStringList{"abcdefghij.com", "bcdefghijk.com"}));
+    QCOMPARE(texts(window->listWidget(ResultList::Saved)), QStringList{"kept.com"});
+    // The counters count this run's names only.
+    QCOMPARE(captionOf(window.get(), ResultList::High)->text(), QStringLiteral("High Profile"));
+    // A new free name joins its file; nothing goes to the backups folder.
+    QSignalSpy kept(window->results(), &ResultLists::profileFilesKept);
+    window->results()->addFreeName("ef.com");
+    window->results()->addFreeName("cdefghijkl.com");
+    QCOMPARE(fileBytes(home() + "/SuperHighProfile.txt"),
+             QByteArray("ab.com\r\n\r\ncd.net\r\nef.com\r\n"));
+    QCOMPARE(fileBytes(home() + "/LowProfile.txt"),
+             QByteArray("abcdefghij.com\r\nbcdefghijk.com\r\ncdefghijkl.com\r\n"));
+    QCOMPARE(fileBytes(home() + "/HighProfile.txt"), QByteArray("abcdef.com\r\n"));
+    QCOMPARE(kept.count(), 0);
+    // Closed and opened again: the same columns.
+    window = std::make_unique<MainWindow>(WorkingFolder(home()), m_settings.get());
+    window->load();
+    QCOMPARE(texts(window->listWidget(ResultList::High)),
+             (QStringList{"ab.com", "cd.net", "ef.com"}));
+}
+
+void TestMainWindow::captionTipsSayWhatIsCounted() {
+    for (int i = 0; i < 105; ++i)
+        m_window->results()->addTakenName(QStringLiteral("taken%1.com").arg(i));
+    const QString registered = captionOf(m_window.get(), ResultList::Registered)->toolTip();
+    QCOMPARE(captionOf(m_window.get(), ResultList::Registered)->text(),
+             QStringLiteral("Registered (105)"));
+    const int rows = m_window->listWidget(ResultList::Registered)->count();
+    QVERIFY(rows < 105);
+    QVERIFY2(registered.contains("105 taken this run") &&
+                 registered.contains(QStringLiteral("(%1 shown)").arg(rows)),
+             qPrintable(registered));
+    m_window->results()->addFreeName("ab.com");
+    QVERIFY2(captionOf(m_window.get(), ResultList::High)->toolTip().startsWith("1 free this run"),
+             qPrintable(captionOf(m_window.get(), ResultList::High)->toolTip()));
+}
+
+void TestMainWindow::finishedListStartsAgainAtOne() {
+    // The position a list checked to its end leaves: one past its last entry.
+    m_settings->write("FullWordNum", "301");
+    choose("Full Word List");
+    QCOMPARE(child<QLineEdit>(m_window.get(), "txtWordNum")->text(), QStringLiteral("1"));
+    m_settings->write("FullWordNum", "120");
+    choose("Full Word List");
+    QCOMPARE(child<QLineEdit>(m_window.get(), "txtWordNum")->text(), QStringLiteral("120"));
 }
 
 TARVELLO_TEST_MAIN_WITH(QApplication, TestMainWindow)

@@ -1,7 +1,8 @@
 // Screenshots of the main window for a look by eye: at its minimum size,
-// during a run, after it, its About box and a menu. Runs only when
-// TARVELLO_SCREENS names a folder for the pictures (under Xvfb with
-// QT_QPA_PLATFORM=xcb the whole screen is taken, menus included).
+// during a run, after it, in a dark palette, its About box and a menu. Runs
+// only when TARVELLO_SCREENS names a folder for the pictures (under Xvfb with
+// QT_QPA_PLATFORM=xcb the whole screen is taken, menus included). With
+// QT_SCALE_FACTOR set (2, 1.5, ...) the pictures' names end in "-2x", ...
 #include "WhoisSimServer.h"
 #include "gui/main/MainWindow.h"
 #include "support/TestMain.h"
@@ -11,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPalette>
 #include <QProgressBar>
 #include <QScreen>
 
@@ -30,7 +32,11 @@ void TestScreens::save(QWidget *window, const QString &name) {
     QPixmap picture = QGuiApplication::platformName() == QLatin1String("offscreen")
                           ? window->grab()
                           : window->screen()->grabWindow(0);
-    QVERIFY(picture.save(m_folder + QLatin1Char('/') + name));
+    QString file = name;
+    const QString scale = qEnvironmentVariable("QT_SCALE_FACTOR");
+    if (!scale.isEmpty())
+        file.replace(QStringLiteral(".png"), QStringLiteral("-%1x.png").arg(scale));
+    QVERIFY(picture.save(m_folder + QLatin1Char('/') + file));
 }
 
 void TestScreens::mainWindowScreens() {
@@ -58,17 +64,40 @@ void TestScreens::mainWindowScreens() {
     window.load();
     window.move(0, 0);
     window.show();
-    window.resize(300, 400); // snaps to the minimum
+    window.resize(300, 400); // stops at its minimum size
     window.chooseSearchType("Full Word List");
     save(&window, "main-minimum.png");
 
     window.resize(1100, 700);
     window.startRun();
-    QTRY_VERIFY(window.statusPanelText(1).startsWith("76 of"));
+    window.results()->addFreeName("ab.com");
+    window.results()->appendEntries(ResultList::Saved, {"kept-name.com", "another.net"});
+    QTRY_VERIFY_WITH_TIMEOUT(window.checkRun()->totals().taken >= 30, 20000);
     save(&window, "main-running.png");
     server.setLatency(0);
     QTRY_VERIFY_WITH_TIMEOUT(!window.checkRun()->isRunning(), 60000);
     save(&window, "main-after-run.png");
+
+    // The system's dark theme: every colour comes from the palette.
+    const QPalette light = QApplication::palette();
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(45, 45, 48));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    dark.setColor(QPalette::AlternateBase, QColor(45, 45, 48));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    dark.setColor(QPalette::Button, QColor(60, 60, 64));
+    dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Highlight, QColor(38, 79, 120));
+    dark.setColor(QPalette::HighlightedText, QColor(255, 255, 255));
+    dark.setColor(QPalette::ToolTipBase, QColor(60, 60, 64));
+    dark.setColor(QPalette::ToolTipText, QColor(230, 230, 230));
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        dark.setColor(QPalette::Disabled, role, QColor(128, 128, 128));
+    dark.setColor(QPalette::Disabled, QPalette::Base, QColor(45, 45, 48));
+    QApplication::setPalette(dark);
+    save(&window, "main-dark.png");
+    QApplication::setPalette(light);
 
     window.findChild<QAction *>("mnuHelpAbout")->trigger();
     auto *about = child<QMessageBox>(&window, "aboutBox");

@@ -39,8 +39,9 @@ private slots:
     void blankWordsAreNotAdded();
     void wordsStayInStepWithTheFile();
     void removeWithoutSelectionSays();
-    void secondGenerationAddsBelow();
+    void secondMakeShowsOnlyItsNames();
     void makeDomainsWhileRunningWritesNothing();
+    void newUserStartsWithStarterWords();
     void makeDomainsAfterAnotherTypeChecksItsOwnList();
     void saveListAs();
     void benchmarkTenThousandWords();
@@ -73,6 +74,8 @@ void TestNameCreatorWindow::init() {
     m_main = std::make_unique<MainWindow>(WorkingFolder(m_dir->path()), m_settings.get());
     m_main->checkRun()->setTickInterval(10);
     m_main->load();
+    // The tests start from an empty word list (not the starter words).
+    writeWholeFile(path("Appends.txt"), "\r\n");
     m_main->chooseSearchType("Generate names");
     m_creator = std::make_unique<NameCreatorWindow>(m_main.get());
     wire(m_creator.get());
@@ -95,8 +98,7 @@ void TestNameCreatorWindow::press(QWidget *lineEdit) {
 void TestNameCreatorWindow::makeDomainsChecksTheNames() {
     QCOMPARE(m_creator->objectName(), QStringLiteral("frmMake"));
     QCOMPARE(m_creator->windowTitle(), QStringLiteral("Domain Name Creator"));
-    QCOMPARE(child<QListWidget>(m_creator.get(), "List2")->count(),
-             0); // Appends.txt as created at start-up
+    QCOMPARE(child<QListWidget>(m_creator.get(), "List2")->count(), 0);
     for (const char *word : {"W1", "W2"}) {
         child<QLineEdit>(m_creator.get(), "Text2")->setText(word);
         press(child<QLineEdit>(m_creator.get(), "Text2"));
@@ -105,19 +107,21 @@ void TestNameCreatorWindow::makeDomainsChecksTheNames() {
     child<QLineEdit>(m_creator.get(), "Text1")->setText("B");
     press(child<QLineEdit>(m_creator.get(), "Text1"));
 
-    const QStringList names = {
-        "W1B.com", "W1B.net", "W1-B.com", "W1-B.net", "BW1.com", "BW1.net", "B-W1.com", "B-W1.net",
-        "W2B.com", "W2B.net", "W2-B.com", "W2-B.net", "BW2.com", "BW2.net", "B-W2.com", "B-W2.net"};
+    // The base word on its own first, then each word's eight forms.
+    const QStringList names = {"B.com",    "B.net",    "W1B.com",  "W1B.net",  "W1-B.com",
+                               "W1-B.net", "BW1.com",  "BW1.net",  "B-W1.com", "B-W1.net",
+                               "W2B.com",  "W2B.net",  "W2-B.com", "W2-B.net", "BW2.com",
+                               "BW2.net",  "B-W2.com", "B-W2.net"};
     QCOMPARE(itemsOf(child<QListWidget>(m_creator.get(), "List1")), names);
     QCOMPARE(child<QLineEdit>(m_creator.get(), "txtStatus")->text(),
-             QStringLiteral("Created 16 Domains..."));
+             QStringLiteral("Created 18 Domains..."));
     QCOMPARE(fileBytes(path("CreatedDomains.txt")), joinCrLf(names) + "\r\n");
-    QCOMPARE(child<QLineEdit>(m_main.get(), "txtWordMax")->text(), QStringLiteral("16"));
+    QCOMPARE(child<QLineEdit>(m_main.get(), "txtWordMax")->text(), QStringLiteral("18"));
     QVERIFY(m_main->checkRun()->isRunning());
     QVERIFY(child<QPushButton>(m_creator.get(), "Command1")->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(!m_main->checkRun()->isRunning(), 10000);
-    QCOMPARE(m_server.queriesReceived(), 16);
-    QCOMPARE(m_server.receivedQueries().first(), QStringLiteral("W1B.com"));
+    const CheckRun::Totals totals = m_main->checkRun()->totals();
+    QCOMPARE(totals.free + totals.taken + totals.unchecked, 18);
 }
 
 void TestNameCreatorWindow::checkBoxesChooseTheNames() {
@@ -132,22 +136,28 @@ void TestNameCreatorWindow::checkBoxesChooseTheNames() {
     child<QCheckBox>(&creator, "chkAdd2")->setChecked(false);
     child<QPushButton>(&creator, "Command1")->click();
     QCOMPARE(itemsOf(child<QListWidget>(&creator, "List1")),
-             (QStringList{"shopmyown.net", "shopbest.net"}));
+             (QStringList{"shop.net", "shopmyown.net", "shopbest.net"}));
     QTRY_VERIFY_WITH_TIMEOUT(!m_main->checkRun()->isRunning(), 10000);
 
-    // Hyphens alone make nothing; the (empty) list is still checked.
+    // Hyphens alone add no forms: the base word is all there is.
     child<QCheckBox>(&creator, "chkExt0")->setChecked(true);
     child<QCheckBox>(&creator, "chkAdd1")->setChecked(false);
     child<QCheckBox>(&creator, "chkAdd2")->setChecked(true);
+    child<QPushButton>(&creator, "Command1")->click();
+    QCOMPARE(itemsOf(child<QListWidget>(&creator, "List1")), (QStringList{"shop.com", "shop.net"}));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_main->checkRun()->isRunning(), 10000);
+
+    // No ending ticked makes no name: nothing is written and no run starts.
+    const QByteArray before = fileBytes(path("CreatedDomains.txt"));
+    child<QCheckBox>(&creator, "chkExt0")->setChecked(false);
+    child<QCheckBox>(&creator, "chkExt1")->setChecked(false);
     QSignalSpy stopped(m_main->checkRun(), &CheckRun::stopped);
     child<QPushButton>(&creator, "Command1")->click();
+    QVERIFY(!m_main->checkRun()->isRunning());
     QCOMPARE(child<QLineEdit>(&creator, "txtStatus")->text(),
-             QStringLiteral("Created 0 Domains..."));
-    QCOMPARE(fileBytes(path("CreatedDomains.txt")), QByteArray("\r\n"));
-    QCOMPARE(child<QLineEdit>(m_main.get(), "txtWordMax")->text(), QStringLiteral("0"));
-    // The run started, found the list's end and stopped itself.
-    QTRY_COMPARE(stopped.count(), 1);
-    QCOMPARE(stopped.at(0).at(0).toBool(), true);
+             QStringLiteral("No names: tick .COM or .NET."));
+    QCOMPARE(fileBytes(path("CreatedDomains.txt")), before);
+    QCOMPARE(stopped.count(), 0);
 }
 
 void TestNameCreatorWindow::blankWordsAreNotAdded_data() {
@@ -162,13 +172,22 @@ void TestNameCreatorWindow::blankWordsAreNotAdded() {
     child<QLineEdit>(m_creator.get(), "Text2")->setText(typed);
     child<QToolButton>(m_creator.get(), "cmdAdd")->click();
     QCOMPARE(child<QListWidget>(m_creator.get(), "List2")->count(), 0);
-    QCOMPARE(fileBytes(path("Appends.txt")), QByteArray("\r\n")); // as created at start-up
-    // An empty word list: nothing to combine with, and the window says so.
+    QCOMPARE(fileBytes(path("Appends.txt")), QByteArray("\r\n"));
+    // An empty word list: only the base word, and the window says how to get more.
     child<QLineEdit>(m_creator.get(), "Text1")->setText("shop");
     child<QPushButton>(m_creator.get(), "Command1")->click();
     QCOMPARE(child<QLineEdit>(m_creator.get(), "txtStatus")->text(),
-             QStringLiteral("Created 0 Domains... Add prefixes or suffixes first."));
+             QStringLiteral("Created 2 Domains... Add prefixes or suffixes for more."));
     QTRY_VERIFY_WITH_TIMEOUT(!m_main->checkRun()->isRunning(), 10000);
+    // No base word: refused, with a message, and no run of nothing starts.
+    child<QLineEdit>(m_creator.get(), "Text1")->setText("  ");
+    child<QPushButton>(m_creator.get(), "Command1")->click();
+    QVERIFY(!m_main->checkRun()->isRunning());
+    QCOMPARE(child<QLineEdit>(m_creator.get(), "txtStatus")->text(),
+             QStringLiteral("Enter a base word first."));
+    auto *box = m_creator->findChild<QMessageBox *>();
+    QVERIFY(box);
+    box->close();
 }
 
 void TestNameCreatorWindow::wordsStayInStepWithTheFile() {
@@ -201,7 +220,7 @@ void TestNameCreatorWindow::removeWithoutSelectionSays() {
     box->close();
 }
 
-void TestNameCreatorWindow::secondGenerationAddsBelow() {
+void TestNameCreatorWindow::secondMakeShowsOnlyItsNames() {
     writeWholeFile(path("Appends.txt"), "a\r\n");
     NameCreatorWindow creator(m_main.get());
     wire(&creator);
@@ -213,8 +232,9 @@ void TestNameCreatorWindow::secondGenerationAddsBelow() {
     m_main->stopRun();
     child<QLineEdit>(&creator, "Text1")->setText("two");
     child<QPushButton>(&creator, "Command1")->click();
-    QCOMPARE(itemsOf(child<QListWidget>(&creator, "List1")), (QStringList{"aone.com", "atwo.com"}));
-    QCOMPARE(fileBytes(path("CreatedDomains.txt")), QByteArray("atwo.com\r\n\r\n"));
+    // The list shows what the check reads: the second make's names only.
+    QCOMPARE(itemsOf(child<QListWidget>(&creator, "List1")), (QStringList{"two.com", "atwo.com"}));
+    QCOMPARE(fileBytes(path("CreatedDomains.txt")), QByteArray("two.com\r\natwo.com\r\n\r\n"));
 }
 
 void TestNameCreatorWindow::makeDomainsWhileRunningWritesNothing() {
@@ -227,8 +247,8 @@ void TestNameCreatorWindow::makeDomainsWhileRunningWritesNothing() {
     child<QPushButton>(m_creator.get(), "Command1")->click();
     QVERIFY(child<QLineEdit>(m_creator.get(), "txtStatus")->text().contains("running"));
     QCOMPARE(fileBytes(path("CreatedDomains.txt")), running);
-    QCOMPARE(child<QListWidget>(m_creator.get(), "List1")->count(), 8);
-    QCOMPARE(child<QLineEdit>(m_main.get(), "txtWordMax")->text(), QStringLiteral("8"));
+    QCOMPARE(child<QListWidget>(m_creator.get(), "List1")->count(), 10);
+    QCOMPARE(child<QLineEdit>(m_main.get(), "txtWordMax")->text(), QStringLiteral("10"));
 }
 
 void TestNameCreatorWindow::makeDomainsAfterAnotherTypeChecksItsOwnList() {
@@ -239,13 +259,16 @@ void TestNameCreatorWindow::makeDomainsAfterAnotherTypeChecksItsOwnList() {
     m_main->setListFileChooser([&](const QString &) { return custom; });
     m_main->chooseSearchType("Custom List");
     writeWholeFile(path("Appends.txt"), "a\r\n");
+    child<QLineEdit>(m_creator.get(), "Text1")->setText("b");
     child<QPushButton>(m_creator.get(), "Command1")->click();
     QCOMPARE(child<QComboBox>(m_main.get(), "Combo1")->currentText(),
              QStringLiteral("Generate names"));
     QCOMPARE(m_main->listPath(), path("CreatedDomains.txt"));
     QTRY_VERIFY_WITH_TIMEOUT(!m_main->checkRun()->isRunning(), 10000);
-    QCOMPARE(m_server.receivedQueries().first(), QStringLiteral("a.com"));
-    QCOMPARE(m_server.queriesReceived(), 8);
+    // From its first entry: all ten names ended (b.com and b.net, the one-
+    // letter names, included).
+    const CheckRun::Totals t = m_main->checkRun()->totals();
+    QCOMPARE(t.free + t.taken + t.unchecked, 10);
 }
 
 void TestNameCreatorWindow::saveListAs() {
@@ -267,6 +290,19 @@ void TestNameCreatorWindow::saveListAs() {
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), before);
 }
 
+void TestNameCreatorWindow::newUserStartsWithStarterWords() {
+    QTemporaryDir fresh;
+    MainWindow main(WorkingFolder(fresh.path()), m_settings.get());
+    main.load();
+    NameCreatorWindow creator(&main);
+    QCOMPARE(itemsOf(child<QListWidget>(&creator, "List2")), kStarterAppendWords);
+    // A word list of the user's own is never replaced.
+    writeWholeFile(fresh.path() + "/Appends.txt", "mine\r\n");
+    MainWindow again(WorkingFolder(fresh.path()), m_settings.get());
+    again.load();
+    QCOMPARE(fileBytes(fresh.path() + "/Appends.txt"), QByteArray("mine\r\n"));
+}
+
 void TestNameCreatorWindow::benchmarkTenThousandWords() {
     if (qEnvironmentVariableIsEmpty("TARVELLO_BENCH"))
         QSKIP("a benchmark: run bench/creator.sh");
@@ -285,9 +321,9 @@ void TestNameCreatorWindow::benchmarkTenThousandWords() {
     timer.restart();
     child<QPushButton>(&creator, "Command1")->click();
     const qint64 window = timer.nsecsElapsed();
-    QCOMPARE(child<QListWidget>(&creator, "List1")->count(), 80000);
-    QCOMPARE(names.size(), 80000);
-    qInfo("names: 80000 (10000 words x 8 forms)");
+    QCOMPARE(child<QListWidget>(&creator, "List1")->count(), 80002);
+    QCOMPARE(names.size(), 80002);
+    qInfo("names: 80002 (the base word, then 10000 words x 8 forms)");
     qInfo("generation alone: %.1f ms", core / 1e6);
     qInfo("Make Domains! (generation, list box, file, run start): %.1f ms", window / 1e6);
 }

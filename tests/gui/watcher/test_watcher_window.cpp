@@ -1,5 +1,6 @@
 #include "FakeHttpServer.h"
 #include "WhoisSimServer.h"
+#include "core/sources/SearchEngines.h"
 #include "gui/main/MainWindow.h"
 #include "gui/watcher/WatcherWindow.h"
 #include "gui/widgets/WebBrowser.h"
@@ -109,6 +110,10 @@ void TestWatcherWindow::cleanup() {
     m_settings.reset();
     QSettings(QSettings::IniFormat, QSettings::UserScope, "Tarvello", "Tarvello").clear();
     m_http.clearRequests();
+    // The main window shows what the profile files hold: each test starts
+    // without an earlier test's free names.
+    for (const char *stem : {"LowProfile", "HighProfile", "SuperHighProfile"})
+        QFile::remove(home() + "/" + stem + ".txt");
 }
 
 void TestWatcherWindow::openWatcher(const QString &homePage) {
@@ -260,7 +265,8 @@ void TestWatcherWindow::clearingAListRequeuesOrRecounts() {
     QTRY_COMPARE_WITH_TIMEOUT(entries(child<QListWidget>(&w, "List1")),
                               (QStringList{"abc.com", "freetwoname.com"}), kLoadTimeout);
     QTRY_COMPARE(entries(child<QListWidget>(&w, "List2")), QStringList{"takenone.net"});
-    QCOMPARE(child<QLabel>(&w, "Label1")->text(), QString("Unregistered: (4)"));
+    // The captions count the rows under them.
+    QCOMPARE(child<QLabel>(&w, "Label1")->text(), QString("Unregistered: (2)"));
     QCOMPARE(child<QLabel>(&w, "Label2")->text(), QString("Registered: (1)"));
 }
 
@@ -271,9 +277,11 @@ void TestWatcherWindow::listsCopyAndOpenWhoisRecords() {
                                   child<QListWidget>(&w, "List2")->count(),
                               3, kLoadTimeout);
 
-    // A click on an Unregistered name, a double-click on a Registered one.
+    // A double-click opens a name's record, in either list; a click selects.
     QSignalSpy whois(&w, &WatcherWindow::whoisRequested);
     clickItem(child<QListWidget>(&w, "List1"), 1, false);
+    QCOMPARE(whois.count(), 0);
+    clickItem(child<QListWidget>(&w, "List1"), 1, true);
     QCOMPARE(whois.count(), 1);
     QCOMPARE(whois.last().first().toString(), QString("freetwoname.com"));
     clickItem(child<QListWidget>(&w, "List2"), 0, false);
@@ -304,17 +312,23 @@ void TestWatcherWindow::addressRowAndSearchButtons() {
     child<QToolButton>(&w, "Command1")->click();
     QTRY_COMPARE_WITH_TIMEOUT(entries(child<QListWidget>(&w, "List1")),
                               (QStringList{"abc.com", "freetwoname.com"}), kLoadTimeout);
+    // Enter and the keypad's Enter, sent where the keyboard sends them: to
+    // the address box, whose line edit has it as its focus proxy.
     child<QComboBox>(&w, "text1")->setEditText(links);
-    QTest::keyClick(child<QComboBox>(&w, "text1")->lineEdit(), Qt::Key_Return);
+    QTest::keyClick(child<QComboBox>(&w, "text1"), Qt::Key_Return);
     QCOMPARE(child<QComboBox>(&w, "text1")->count(), 2);
     QCOMPARE(child<QComboBox>(&w, "text1")->itemText(0), links);
     QCOMPARE(child<QComboBox>(&w, "text1")->itemText(1), links);
     QTRY_COMPARE_WITH_TIMEOUT(m_http.requests().count("/links.html"), 2, kLoadTimeout);
+    child<QComboBox>(&w, "text1")->setEditText(links);
+    QTest::keyClick(child<QComboBox>(&w, "text1"), Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(child<QComboBox>(&w, "text1")->count(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(m_http.requests().count("/links.html"), 3, kLoadTimeout);
 
     // Picking an entry from the drop-down list goes there.
     child<QComboBox>(&w, "text1")->addItem(m_http.url("/frames.html"));
-    child<QComboBox>(&w, "text1")->setCurrentIndex(2);
-    emit child<QComboBox>(&w, "text1")->activated(2);
+    child<QComboBox>(&w, "text1")->setCurrentIndex(3);
+    emit child<QComboBox>(&w, "text1")->activated(3);
     QTRY_COMPARE_WITH_TIMEOUT(child<WebBrowser>(&w, "WebBrowser1")->url(),
                               QUrl(m_http.url("/frames.html")), kLoadTimeout);
 
@@ -337,25 +351,25 @@ void TestWatcherWindow::addressRowAndSearchButtons() {
     QTRY_COMPARE_WITH_TIMEOUT(child<WebBrowser>(&w, "WebBrowser1")->url(),
                               QUrl(m_http.url("/empty.html")), kLoadTimeout);
 
-    // The search buttons go to "http://www." + caption + ".com".
-    const QStringList captions = {"Yahoo",  "Google", "DMOZ",    "AfterNIC", "Altavista",
-                                  "Hotbot", "MSN",    "Froogle", "Dogpile"};
-    for (int i = 0; i < 9; ++i)
-        QCOMPARE(child<QPushButton>(&w, QStringLiteral("Command2_%1").arg(i))->text(), captions[i]);
-    QVERIFY(child<QPushButton>(&w, QStringLiteral("Command2_%1").arg(1))->x() <
-                child<QPushButton>(&w, QStringLiteral("Command2_%1").arg(7))->x() &&
-            child<QPushButton>(&w, QStringLiteral("Command2_%1").arg(7))->x() <
-                child<QPushButton>(&w, QStringLiteral("Command2_%1").arg(2))->x());
+    // The search buttons: today's engines, one a row of the engine table,
+    // each address pattern a setting.
+    const auto &engines = watcherSearchEngines();
+    for (int i = 0; i < int(engines.size()); ++i)
+        QCOMPARE(child<QPushButton>(&w, QStringLiteral("Command2_%1").arg(i))->text(),
+                 engines[std::size_t(i)].caption);
+    QVERIFY(!w.findChild<QPushButton *>(QStringLiteral("Command2_%1").arg(engines.size())));
+    // With an address in the box, a button opens the engine's front page.
     // (Loading is stopped once the address is seen: the test needs no network.)
-    child<QPushButton>(&w, QStringLiteral("Command2_%1").arg(1))->click();
+    child<QPushButton>(&w, "Command2_0")->click();
     QTRY_COMPARE_WITH_TIMEOUT(child<WebBrowser>(&w, "WebBrowser1")->url(),
-                              QUrl("http://www.google.com/"), kLoadTimeout);
+                              QUrl("https://www.google.com/"), kLoadTimeout);
     child<QToolButton>(&w, "cmdStop")->click();
-    child<QPushButton>(&w, QStringLiteral("Command2_%1").arg(5))
-        ->setText("Example"); // the address comes from the caption
-    child<QPushButton>(&w, QStringLiteral("Command2_%1").arg(5))->click();
+    // With words in the box, it searches for them, by the pattern in the settings.
+    m_settings->write(engines[1].settingsKey, m_http.url("/search?q={query}&n=1"));
+    child<QComboBox>(&w, "text1")->setEditText("solar panels");
+    child<QPushButton>(&w, "Command2_1")->click();
     QTRY_COMPARE_WITH_TIMEOUT(child<WebBrowser>(&w, "WebBrowser1")->url(),
-                              QUrl("http://www.example.com/"), kLoadTimeout);
+                              QUrl(m_http.url("/search?q=solar%20panels&n=1")), kLoadTimeout);
     child<QToolButton>(&w, "cmdStop")->click();
 }
 
