@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTcpServer>
 #include <csignal>
 #include <sys/types.h>
 
@@ -60,6 +61,7 @@ class TestDemoScript : public QObject {
 private slots:
     void checkGetsTheSimulatorsVerdicts();
     void programStartsInItsOwnFolderAndStopsTheSimulator();
+    void simulatorThatCannotStartIsSaid();
 };
 
 void TestDemoScript::checkGetsTheSimulatorsVerdicts() {
@@ -139,6 +141,25 @@ void TestDemoScript::programStartsInItsOwnFolderAndStopsTheSimulator() {
     QTRY_VERIFY_WITH_TIMEOUT(!processAlive(programPid), 30000);
     QVERIFY(!processAlive(demo.simPid));
     QVERIFY(!QFileInfo::exists(demo.folder));
+}
+
+void TestDemoScript::simulatorThatCannotStartIsSaid() {
+    // A port in use: the simulator cannot listen, and the demo says so
+    // instead of starting a program that would blame the user's settings.
+    QTcpServer busy;
+    QVERIFY(busy.listen(QHostAddress::LocalHost));
+    QProcess script;
+    qputenv("DEMO_SIM_ARGS", QByteArray("--port ") + QByteArray::number(busy.serverPort()));
+    startDemo(script, {QStringLiteral("--check"), QStringLiteral("--quiet"),
+                       QStringLiteral("/nonexistent.txt")});
+    qunsetenv("DEMO_SIM_ARGS");
+    QVERIFY(script.waitForStarted());
+    QVERIFY(script.waitForFinished(60000));
+    const QByteArray err = script.readAllStandardError();
+    QCOMPARE(script.exitCode(), 1);
+    QVERIFY2(err.contains("The demo's simulator did not start"), err.constData());
+    QVERIFY2(err.contains("cannot listen"), err.constData());
+    QVERIFY2(!err.contains("set WhoisHost"), err.constData());
 }
 
 TARVELLO_TEST_MAIN(TestDemoScript)

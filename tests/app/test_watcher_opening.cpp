@@ -61,10 +61,12 @@ void TestWatcherOpening::browseForNamesOpensTheWatcher() {
         open += w->objectName() == "Form5" && w->isVisible();
     QCOMPARE(open, 1);
 
-    // A name of the Unregistered list opens its WHOIS record.
+    // A double-click on a name of the Unregistered list opens its WHOIS record.
     const QListWidget *list = child<QListWidget>(watcher, "List1");
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualItemRect(list->item(0)).center());
+    const QPoint name = list->visualItemRect(list->item(0)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, name);
+    QVERIFY(!windows.whoisWindow()); // a click selects
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, name);
     QVERIFY(windows.whoisWindow());
     QCOMPARE(windows.whoisWindow()->whoisName(), QString("opening.com"));
 
