@@ -15,6 +15,7 @@ inline const QStringList kBingNames = {
     "overture.com",            // http://rc12.overture.com/
     "microsofttranslator.com", // http://www.microsofttranslator.com/
     "bingj.com",               // http://cc.bingj.com/cache.aspx
+    "ABC.com",                 // result title <strong>ABC</strong>.com (read as shown)
     "go.com",                  // http://abc.go.com/
     "microsoft.com",           // http://go.microsoft.com/fwlink
 };

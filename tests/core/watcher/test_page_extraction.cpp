@@ -117,8 +117,10 @@ void TestPageExtraction::rules_data() {
     QTest::newRow("path segment is no host")
         << QStringList{"https://reviews.example.org/sites/shop.com and /shop.net"} << none << none;
     QTest::newRow("part of a longer word")
-        << QStringList{"my_site.com caf\u00e9.com x\u00e9example.com example.com_v2 %2Eshop.com"}
-        << none << none;
+        << QStringList{"my_site.com example.com_v2 %2Eshop.com"} << none << none;
+    QTest::newRow("letters of other scripts make an international name")
+        << QStringList{"caf\u00e9.com x\u00e9example.com"}
+        << QStringList{"xn--caf-dma.com", "xn--xexample-b1a.com"} << none;
     QTest::newRow("mailbox part before @ is no host")
         << QStringList{"bob.smith.com@example.net"} << QStringList{"example.net"} << none;
     QTest::newRow("malformed labels")
