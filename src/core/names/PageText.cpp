@@ -44,8 +44,8 @@ QByteArray charsetParameter(QByteArrayView text) {
     if (i >= lower.size() || lower[i] != '=')
         return QByteArray();
     ++i;
-    while (i < lower.size() && (lower[i] == ' ' || lower[i] == '\t' || lower[i] == '"' ||
-                                lower[i] == '\''))
+    while (i < lower.size() &&
+           (lower[i] == ' ' || lower[i] == '\t' || lower[i] == '"' || lower[i] == '\''))
         ++i;
     const qsizetype start = i;
     while (i < lower.size() && (QChar::isLetterOrNumber(uchar(lower[i])) || lower[i] == '-' ||
@@ -62,7 +62,7 @@ QByteArray metaCharset(const QByteArray &bytes) {
         const qsizetype close = head.indexOf('>', at);
         const QByteArray label =
             charsetParameter(close < 0 ? QByteArrayView(head).sliced(at)
-                                     : QByteArrayView(head).sliced(at, close - at));
+                                       : QByteArrayView(head).sliced(at, close - at));
         if (!label.isEmpty())
             return label;
     }
@@ -107,29 +107,52 @@ struct NamedReference {
 // everyday ones; the rest of HTML's list are symbols that end a name as any
 // unknown text does.
 const NamedReference kNamedReferences[] = {
-    {QLatin1StringView("amp"), u'&', true},       {QLatin1StringView("lt"), u'<', true},
-    {QLatin1StringView("gt"), u'>', true},        {QLatin1StringView("quot"), u'"', true},
-    {QLatin1StringView("nbsp"), u'\u00a0', true}, {QLatin1StringView("shy"), u'\u00ad', true},
-    {QLatin1StringView("apos"), u'\'', false},    {QLatin1StringView("period"), u'.', false},
-    {QLatin1StringView("sol"), u'/', false},      {QLatin1StringView("colon"), u':', false},
-    {QLatin1StringView("commat"), u'@', false},   {QLatin1StringView("lowbar"), u'_', false},
-    {QLatin1StringView("hyphen"), u'\u2010', false}, {QLatin1StringView("dash"), u'\u2010', false},
-    {QLatin1StringView("minus"), u'\u2212', false},  {QLatin1StringView("percnt"), u'%', false},
-    {QLatin1StringView("quest"), u'?', false},    {QLatin1StringView("num"), u'#', false},
-    {QLatin1StringView("equals"), u'=', false},   {QLatin1StringView("excl"), u'!', false},
-    {QLatin1StringView("comma"), u',', false},    {QLatin1StringView("semi"), u';', false},
-    {QLatin1StringView("lpar"), u'(', false},     {QLatin1StringView("rpar"), u')', false},
-    {QLatin1StringView("bsol"), u'\\', false},    {QLatin1StringView("zwj"), u'\u200d', false},
-    {QLatin1StringView("zwnj"), u'\u200c', false}, {QLatin1StringView("ensp"), u'\u2002', false},
-    {QLatin1StringView("emsp"), u'\u2003', false}, {QLatin1StringView("thinsp"), u'\u2009', false},
-    {QLatin1StringView("NewLine"), u'\n', false}, {QLatin1StringView("Tab"), u'\t', false},
-    {QLatin1StringView("ldquo"), u'\u201c', false}, {QLatin1StringView("rdquo"), u'\u201d', false},
-    {QLatin1StringView("lsquo"), u'\u2018', false}, {QLatin1StringView("rsquo"), u'\u2019', false},
-    {QLatin1StringView("laquo"), u'\u00ab', true},  {QLatin1StringView("raquo"), u'\u00bb', true},
-    {QLatin1StringView("hellip"), u'\u2026', false}, {QLatin1StringView("mdash"), u'\u2014', false},
-    {QLatin1StringView("ndash"), u'\u2013', false},  {QLatin1StringView("middot"), u'\u00b7', true},
-    {QLatin1StringView("bull"), u'\u2022', false},   {QLatin1StringView("copy"), u'\u00a9', true},
-    {QLatin1StringView("reg"), u'\u00ae', true},     {QLatin1StringView("trade"), u'\u2122', false},
+    {QLatin1StringView("amp"), u'&', true},
+    {QLatin1StringView("lt"), u'<', true},
+    {QLatin1StringView("gt"), u'>', true},
+    {QLatin1StringView("quot"), u'"', true},
+    {QLatin1StringView("nbsp"), u'\u00a0', true},
+    {QLatin1StringView("shy"), u'\u00ad', true},
+    {QLatin1StringView("apos"), u'\'', false},
+    {QLatin1StringView("period"), u'.', false},
+    {QLatin1StringView("sol"), u'/', false},
+    {QLatin1StringView("colon"), u':', false},
+    {QLatin1StringView("commat"), u'@', false},
+    {QLatin1StringView("lowbar"), u'_', false},
+    {QLatin1StringView("hyphen"), u'\u2010', false},
+    {QLatin1StringView("dash"), u'\u2010', false},
+    {QLatin1StringView("minus"), u'\u2212', false},
+    {QLatin1StringView("percnt"), u'%', false},
+    {QLatin1StringView("quest"), u'?', false},
+    {QLatin1StringView("num"), u'#', false},
+    {QLatin1StringView("equals"), u'=', false},
+    {QLatin1StringView("excl"), u'!', false},
+    {QLatin1StringView("comma"), u',', false},
+    {QLatin1StringView("semi"), u';', false},
+    {QLatin1StringView("lpar"), u'(', false},
+    {QLatin1StringView("rpar"), u')', false},
+    {QLatin1StringView("bsol"), u'\\', false},
+    {QLatin1StringView("zwj"), u'\u200d', false},
+    {QLatin1StringView("zwnj"), u'\u200c', false},
+    {QLatin1StringView("ensp"), u'\u2002', false},
+    {QLatin1StringView("emsp"), u'\u2003', false},
+    {QLatin1StringView("thinsp"), u'\u2009', false},
+    {QLatin1StringView("NewLine"), u'\n', false},
+    {QLatin1StringView("Tab"), u'\t', false},
+    {QLatin1StringView("ldquo"), u'\u201c', false},
+    {QLatin1StringView("rdquo"), u'\u201d', false},
+    {QLatin1StringView("lsquo"), u'\u2018', false},
+    {QLatin1StringView("rsquo"), u'\u2019', false},
+    {QLatin1StringView("laquo"), u'\u00ab', true},
+    {QLatin1StringView("raquo"), u'\u00bb', true},
+    {QLatin1StringView("hellip"), u'\u2026', false},
+    {QLatin1StringView("mdash"), u'\u2014', false},
+    {QLatin1StringView("ndash"), u'\u2013', false},
+    {QLatin1StringView("middot"), u'\u00b7', true},
+    {QLatin1StringView("bull"), u'\u2022', false},
+    {QLatin1StringView("copy"), u'\u00a9', true},
+    {QLatin1StringView("reg"), u'\u00ae', true},
+    {QLatin1StringView("trade"), u'\u2122', false},
 };
 
 constexpr qsizetype kLongestReferenceName = 8;
@@ -335,10 +358,10 @@ void appendScriptAddresses(QStringView script, QString &out) {
 // Elements whose text runs on into the text around them.
 bool isInlineElement(QStringView name) {
     static const char *const kInline[] = {
-        "a",    "abbr", "acronym", "b",      "bdi",  "bdo",  "big",    "blink", "cite",
-        "code", "data", "del",     "dfn",    "em",   "font", "i",      "ins",   "kbd",
-        "label", "mark", "nobr",   "q",      "s",    "samp", "small",  "span",  "strike",
-        "strong", "sub", "sup",    "time",   "tt",   "u",    "var",    "wbr"};
+        "a",      "abbr", "acronym", "b",    "bdi", "bdo",  "big",   "blink", "cite",
+        "code",   "data", "del",     "dfn",  "em",  "font", "i",     "ins",   "kbd",
+        "label",  "mark", "nobr",    "q",    "s",   "samp", "small", "span",  "strike",
+        "strong", "sub",  "sup",     "time", "tt",  "u",    "var",   "wbr"};
     for (const char *inlineName : kInline) {
         if (name.compare(QLatin1StringView(inlineName), Qt::CaseInsensitive) == 0)
             return true;
