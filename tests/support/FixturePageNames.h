@@ -100,7 +100,8 @@ inline const QStringList kScriptAndStyleNames = {
     "styleimg.com",    // style attribute url('//styleimg.com/a.png')
     "writtenlink.net", // document.write('<a href="http:\/\/writtenlink.net\/">')
     // never: e.net t.com a.com this.net dataset.net amount.net price.com
-    // q.net x.net n.com x.com (property accesses, selectors, a compared string)
+    // q.net x.net n.com x.com w.net (property accesses, selectors, a compared
+    // string, a javascript: link)
 };
 
 inline const QStringList kInvisibleCharacterNames = {

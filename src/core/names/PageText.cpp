@@ -504,7 +504,8 @@ private:
             value.contains(u"json", Qt::CaseInsensitive))
             tag.json = true;
         if (name.startsWith(u"on", Qt::CaseInsensitive) ||
-            name.compare(u"style", Qt::CaseInsensitive) == 0) {
+            name.compare(u"style", Qt::CaseInsensitive) == 0 ||
+            QStringView(value).trimmed().startsWith(u"javascript:", Qt::CaseInsensitive)) {
             appendScriptAddresses(value, m_pieces);
             return;
         }

@@ -35,7 +35,8 @@ inline constexpr char16_t kPieceSeparator = u'\x01';
 //  - the value of every attribute, decoded the same way, set apart from the
 //    text at the next white space (so a link never splits a name that runs
 //    through it);
-//  - from <script> and <style> elements and from event and style attributes:
+//  - from <script> and <style> elements, event and style attributes and
+//    "javascript:" addresses:
 //    only the addresses ("//host", "scheme://host") and e-mail addresses they
 //    hold, after script escapes ("\/", "\u002F", "\x2F") and percent escapes
 //    are decoded; a JSON data block (a script whose type names JSON, such as
