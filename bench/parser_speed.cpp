@@ -10,7 +10,11 @@
 //   harvest:SHAPE   the search-result harvest (list builder)
 //   rtf:braces      the help file reader on a run of "{"
 // with SHAPE one of percent ("http://%2525...25.com/"), dots, http (a run of
-// "http://"), unique (distinct addresses), frame (a run of "<Frame src=").
+// "http://"), unique (distinct addresses), frame (a run of "<Frame src="),
+// refs (character references: "&#46;", "&period;", "&shy;"), script (one
+// unclosed <script> full of "//" addresses and e-mail "@"), tags (inline tags
+// between the letters of a word), attrs (attributes with no text between),
+// underscore (a run of "_a." labels), idn (distinct international names).
 #include "core/help/RtfReader.h"
 #include "core/lists/CandidateList.h"
 #include "core/names/NameCleaning.h"
@@ -49,6 +53,18 @@ QByteArray shape(const QString &name, qsizetype bytes) {
         return uniqueNames(bytes, "<a href=\"http://www.name", ".com/\">x</a>\r\n");
     if (name == u"frame")
         return repeatedTo("<Frame src=", bytes);
+    if (name == u"refs")
+        return repeatedTo("a&#46;b&period;c&shy;d&#x2E;", bytes) + ".com";
+    if (name == u"script")
+        return "<script>" + repeatedTo("x.y=\"//a.com@b.net\\/\\u002F", bytes);
+    if (name == u"tags")
+        return repeatedTo("<b>a</b><span>b", bytes) + ".com";
+    if (name == u"attrs")
+        return repeatedTo("<a href=//x.com onclick=y.net>", bytes);
+    if (name == u"underscore")
+        return repeatedTo("_a.", bytes) + "com";
+    if (name == u"idn")
+        return uniqueNames(bytes, "<p>b\xfc" "cher", ".com</p>\r\n");
     return QByteArray();
 }
 

@@ -12,6 +12,7 @@ LIMIT="${LIMIT:-300}" # seconds before a case counts as "never ends"
 cases=("$@")
 ((${#cases[@]})) || cases=(clean:percent clean:dots list:dots list:unique
     scan:percent scan:dots scan:http scan:unique scan:frame
+    scan:refs scan:script scan:tags scan:attrs scan:underscore scan:idn
     harvest:percent harvest:dots harvest:http harvest:unique harvest:frame rtf:braces)
 
 run() { # CASE BYTES -> "seconds kib" or "- -" past the limit

@@ -1,5 +1,6 @@
 #include "ExtractCommand.h"
 
+#include "core/names/PageText.h"
 #include "core/watcher/DomainScanner.h"
 
 #include <QFile>
@@ -33,7 +34,7 @@ int runExtractCommand(const QStringList &files, FILE *out, FILE *err) {
         QFile file(path);
         if (!openPage(file, err))
             return 2;
-        for (const QString &name : scanner.scanPage(QString::fromLatin1(file.readAll())).names) {
+        for (const QString &name : scanner.scanPage(decodePage(file.readAll())).names) {
             const QByteArray line = name.toLatin1() + '\n';
             std::fwrite(line.constData(), 1, size_t(line.size()), out);
         }

@@ -79,14 +79,27 @@ void TestExtractCommand::printsTheNamesOfEachPageInTurn_data() {
     QTest::newRow("search results")
         << QStringList{page("search-results.html")} << lines(kSearchResultNames);
     QTest::newRow("shop page") << QStringList{page("shop-page.html")} << lines(kShopNames);
-    // A name seen in an earlier file (in any case) is not printed again; an
-    // 8-bit letter is no part of a host name; frame addresses are not
-    // followed (the frame's own host name is a name of the page).
+    // Pages read by their own character set, as a browser shows them.
+    QTest::newRow("UTF-8 page, punctuation after names")
+        << QStringList{page("traps/utf8-punctuation.html")} << lines(kUtf8PunctuationNames);
+    QTest::newRow("Windows-1252 page")
+        << QStringList{page("traps/windows-1252.html")} << lines(kWindows1252Names);
+    QTest::newRow("international names")
+        << QStringList{page("traps/unicode-name.html")} << lines(kUnicodeNames);
+    QTest::newRow("inline script and style")
+        << QStringList{page("traps/script-and-style.html")} << lines(kScriptAndStyleNames);
+    QTest::newRow("UTF-8 with a byte-order mark, no charset named")
+        << QStringList{writePage("\xef\xbb\xbfsite.com\xe2\x80\x9d and more.net\xe2\x80\xa6")}
+        << QByteArray("site.com\nmore.net\n");
+    // A name seen in an earlier file (in any case) is not printed again; a
+    // page in 8-bit text is read as Windows-1252, and its international name
+    // printed in ASCII form; frame addresses are not followed (the frame's
+    // own host name is a name of the page).
     QTest::newRow("small pages")
         << QStringList{writePage("<a href=\"http://www.example.com/\">x</a> caf\xe9.net"),
                        writePage("EXAMPLE.COM\r\n<frame src=\"http://frame.example.net/f.html\">"),
                        writePage("<p>no names</p>")}
-        << QByteArray("example.com\nexample.net\n");
+        << QByteArray("example.com\nxn--caf-dma.net\nexample.net\n");
 }
 
 void TestExtractCommand::printsTheNamesOfEachPageInTurn() {

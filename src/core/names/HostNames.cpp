@@ -1,6 +1,9 @@
 #include "core/names/HostNames.h"
 
 #include "core/names/NameCleaning.h"
+#include "core/names/PageText.h"
+
+#include <QUrl>
 
 namespace {
 
@@ -12,6 +15,8 @@ bool isAsciiLetterOrDigit(QChar c) {
     return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9');
 }
 
+bool isReservedLabelValid(QStringView label);
+
 bool isLabel(QStringView label) {
     if (label.isEmpty() || label.size() > kLongestLabel || label.front() == u'-' ||
         label.back() == u'-')
@@ -20,7 +25,7 @@ bool isLabel(QStringView label) {
         if (!isAsciiLetterOrDigit(c) && c != u'-')
             return false;
     }
-    return true;
+    return isReservedLabelValid(label);
 }
 
 // Every label of the host is well formed.
@@ -45,6 +50,32 @@ QStringView lastTwoLabels(QStringView host) {
     return host.mid(dotBefore + 1);
 }
 
+// Scripts written without blanks between words: a name glued to their text
+// still stands apart, as a reader sees it.
+bool isSpacelessScript(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= 0x0E00 && u <= 0x0EFF) || (u >= 0x2E80 && u <= 0x9FFF) ||
+           (u >= 0xAC00 && u <= 0xD7AF) || (u >= 0xF900 && u <= 0xFAFF);
+}
+
+// Letters and digits of any script, which glue to a name they touch.
+bool isWordCharacter(QChar c) {
+    return (c.isLetterOrNumber() || c.isMark()) && !isSpacelessScript(c);
+}
+
+// The characters a run that may hold a host name is made of: those of ASCII
+// host names and, for international names, the letters, digits and marks of
+// any script.
+bool isRunCharacter(QChar c) {
+    return isHostCharacter(c) || (c.unicode() >= 0x80 && (c.isLetterOrNumber() || c.isMark()));
+}
+
+// A run stops where a script written without blanks meets ASCII letters.
+bool breaksRun(QChar before, QChar c) {
+    return (isSpacelessScript(before) && isAsciiLetterOrDigit(c)) ||
+           (isAsciiLetterOrDigit(before) && isSpacelessScript(c));
+}
+
 // The character before a run of host characters at `start` lets the run stand
 // as a name of its own.
 bool standsAloneOnTheLeft(QStringView text, qsizetype start) {
@@ -57,14 +88,53 @@ bool standsAloneOnTheLeft(QStringView text, qsizetype start) {
                (text[start - 2] == u'/' || (start >= 4 && text[start - 2] == u'\\' &&
                                             text[start - 3] == u'/' && text[start - 4] == u'\\'));
     }
-    return !c.isLetterOrNumber() && c != u'%' && c != u'_' && c != u'\\';
+    return !isWordCharacter(c) && c != u'%' && c != u'_' && c != u'\\';
 }
 
 bool standsAloneOnTheRight(QStringView text, qsizetype end) {
     if (end >= text.size())
         return true;
     const QChar c = text[end];
-    return !c.isLetterOrNumber() && c != u'_' && c != u'@';
+    return !isWordCharacter(c) && c != u'_' && c != u'@';
+}
+
+// A run right after a "_" label ("_spf.example.net", "s1._domainkey.x.com"):
+// that label is no part of a host, and what follows its dot may be one. The
+// "_" must start a label: at a dot, or where a name could start.
+bool followsUnderscoreLabel(QStringView text, qsizetype start) {
+    if (start == 0 || text[start - 1] != u'_')
+        return false;
+    return start == 1 || text[start - 2] == u'.' || standsAloneOnTheLeft(text, start - 1);
+}
+
+// The ASCII form of a host name: itself when it is ASCII, its IDNA form when
+// it holds other letters ("bücher.com" gives "xn--bcher-kva.com"); a null
+// string when IDNA refuses it.
+QString asciiHost(QStringView host) {
+    if (host.size() > kLongestName)
+        return QString();
+    for (const QChar c : host) {
+        if (c.unicode() >= 0x80) {
+            const QByteArray ace = QUrl::toAce(host.toString());
+            return ace.isEmpty() ? QString() : QString::fromLatin1(ace);
+        }
+    }
+    return host.toString();
+}
+
+// A label with "-" as its 3rd and 4th characters is reserved for international
+// names: it must be an "xn--" label that decodes to one.
+bool isReservedLabelValid(QStringView label) {
+    if (label.size() < 4 || label[2] != u'-' || label[3] != u'-')
+        return true;
+    if (!label.startsWith(u"xn--", Qt::CaseInsensitive))
+        return false;
+    // Decoded as a .com name: Qt shows the Unicode form of a name only under
+    // an ending it knows.
+    const QByteArray ace = label.toLatin1().toLower() + ".com";
+    const QString decoded = QUrl::fromAce(ace);
+    return decoded.compare(QLatin1String(ace), Qt::CaseInsensitive) != 0 &&
+           QUrl::toAce(decoded) == ace;
 }
 
 bool holdsExcluded(QStringView host, const QStringList &excluded) {
@@ -111,32 +181,41 @@ QString registrableQueryName(const QString &cleaned) {
 }
 
 QStringList findHostNames(QStringView page, const QStringList &excluded) {
-    // Escaped addresses ("https%3A%2F%2Fexample.com") are read as the address.
-    const QString decoded = page.contains(u'%') ? xurlEncode(page.toString()) : QString();
-    const QStringView text = decoded.isNull() ? page : QStringView(decoded);
+    // The text a visitor reads, with escaped addresses
+    // ("https%3A%2F%2Fexample.com") read as the address.
+    QString text = pageScanText(page);
+    if (text.contains(u'%'))
+        text = xurlEncode(text);
     QStringList names;
     const qsizetype n = text.size();
     qsizetype i = 0;
     while (i < n) {
-        if (!isHostCharacter(text[i])) {
+        if (!isRunCharacter(text[i])) {
             ++i;
             continue;
         }
         const qsizetype runStart = i;
         bool dotted = false;
-        while (i < n && isHostCharacter(text[i])) {
+        do {
             dotted = dotted || text[i] == u'.';
             ++i;
-        }
-        if (!dotted || !standsAloneOnTheLeft(text, runStart) || !standsAloneOnTheRight(text, i))
+        } while (i < n && isRunCharacter(text[i]) && !breaksRun(text[i - 1], text[i]));
+        if (!dotted || !standsAloneOnTheRight(text, i))
             continue;
         qsizetype start = runStart, end = i;
+        if (followsUnderscoreLabel(text, runStart)) {
+            // The rest of the "_" label goes; the host starts after its dot.
+            while (start < end && text[start] != u'.')
+                ++start;
+        } else if (!standsAloneOnTheLeft(text, runStart)) {
+            continue;
+        }
         while (start < end && text[start] == u'.')
             ++start;
         while (end > start && text[end - 1] == u'.')
             --end;
-        const QStringView host = text.mid(start, end - start);
-        const QString name = registrableName(host);
+        const QString host = asciiHost(QStringView(text).mid(start, end - start));
+        const QString name = host.isNull() ? QString() : registrableName(host);
         if (!name.isNull() && !holdsExcluded(host, excluded))
             names << name;
     }

@@ -11,7 +11,8 @@
 //
 // A host name is made of labels joined by dots; a label holds ASCII letters,
 // digits and "-" (1 to 63 of them, no "-" at either end). Its registrable
-// form is its last two labels: "cdn.fastpixel.net" gives "fastpixel.net".
+// form is its last two labels: "cdn.fastpixel.net" gives "fastpixel.net". A
+// label with "-" as its 3rd and 4th characters must be a valid "xn--" label.
 
 // True for the characters a host name can hold: ASCII letters, digits, "-", ".".
 bool isHostCharacter(QChar c);
@@ -33,18 +34,26 @@ QString registrableName(QStringView host);
 //  - anything else with a dot cannot be a .com or .net name: a null string.
 QString registrableQueryName(const QString &cleaned);
 
-// The .com and .net names in a piece of text (a web page), in the order they
-// appear, in registrable form, repeats included. Percent escapes are decoded
-// first. A host name is a longest run of host characters; it counts when it
-// stands on its own:
+// The .com and .net names of a web page (or of plain text), in the order they
+// appear, in registrable form, repeats included. The page is read as a
+// visitor reads it (pageScanText(): character references decoded, invisible
+// characters removed, inline elements joined, only addresses taken from
+// scripts and styles), then percent escapes are decoded. A host name is a
+// longest run of host characters (letters of any script count, for
+// international names); it counts when it stands on its own:
 //  - on its left: the start of the text, an address's "//", an e-mail "@", or
 //    any character that is neither a letter, a digit, "%", "_", "\" nor a
-//    single "/" (a path segment that looks like a name is not one);
+//    single "/" (a path segment that looks like a name is not one). A label
+//    starting with "_" ("_spf.example.net") is no part of a host: the name
+//    starts after its dot;
 //  - on its right: the end of the text or any character that is neither a
 //    letter, a digit, "_" nor "@" (the part before an "@" is a mailbox).
-// Dots at either end of a run are not part of it ("Visit a.com." gives
-// "a.com"). A host holding any of the `excluded` fragments (any letter case)
-// gives nothing.
+// Punctuation and blanks of any script end a name; so does text of a script
+// written without blanks (Chinese, Japanese, Korean, Thai). Dots at either end
+// of a run are not part of it ("Visit a.com." gives "a.com"). A name with
+// other letters than ASCII is given in its ASCII (IDNA) form ("bücher.com"
+// gives "xn--bcher-kva.com"); one IDNA refuses gives nothing. A host holding
+// any of the `excluded` fragments (any letter case) gives nothing.
 QStringList findHostNames(QStringView text, const QStringList &excluded = {});
 
 // The names recorded so far, compared without regard to letter case. Lookups

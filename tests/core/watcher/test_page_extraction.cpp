@@ -1,3 +1,5 @@
+#include "core/names/PageText.h"
+#include "core/sources/NameHarvest.h"
 #include "core/watcher/DomainScanner.h"
 #include "core/watcher/PageExtractor.h"
 #include "support/FixturePageNames.h"
@@ -39,6 +41,10 @@ private slots:
     void framesAreResolvedAgainstThePage();
     void realPages_data();
     void realPages();
+    void trapPages_data();
+    void trapPages();
+    void pageCharacterSet_data();
+    void pageCharacterSet();
     void queueFileGetsEveryBatch();
     void unwrittenNamesWaitForTheNextExtraction();
     void forgettingSeenNamesQueuesThemAgain();
@@ -117,8 +123,10 @@ void TestPageExtraction::rules_data() {
     QTest::newRow("path segment is no host")
         << QStringList{"https://reviews.example.org/sites/shop.com and /shop.net"} << none << none;
     QTest::newRow("part of a longer word")
-        << QStringList{"my_site.com caf\u00e9.com x\u00e9example.com example.com_v2 %2Eshop.com"}
-        << none << none;
+        << QStringList{"my_site.com example.com_v2 %2Eshop.com"} << none << none;
+    QTest::newRow("letters of other scripts make an international name")
+        << QStringList{"caf\u00e9.com x\u00e9example.com"}
+        << QStringList{"xn--caf-dma.com", "xn--xexample-b1a.com"} << none;
     QTest::newRow("mailbox part before @ is no host")
         << QStringList{"bob.smith.com@example.net"} << QStringList{"example.net"} << none;
     QTest::newRow("malformed labels")
@@ -248,6 +256,74 @@ void TestPageExtraction::realPages() {
     QCOMPARE(found, names);
     QCOMPARE(extractor.queuedCount(), names.size());
     QCOMPARE(fileBytes(queue), expectedFile);
+}
+
+void TestPageExtraction::trapPages_data() {
+    QTest::addColumn<QString>("file"); // in tests/data/pages/traps, read as bytes
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("inline script and style") << "script-and-style.html" << kScriptAndStyleNames;
+    QTest::newRow("invisible characters inside names")
+        << "invisible-characters.html" << kInvisibleCharacterNames;
+    QTest::newRow("dots as character references") << "escaped-dots.html" << kEscapedDotNames;
+    QTest::newRow("names split over elements") << "split-names.html" << kSplitNames;
+    QTest::newRow("UTF-8 punctuation after names")
+        << "utf8-punctuation.html" << kUtf8PunctuationNames;
+    QTest::newRow("Windows-1252 page") << "windows-1252.html" << kWindows1252Names;
+    QTest::newRow("labels starting with _") << "underscore-labels.html" << kUnderscoreLabelNames;
+    QTest::newRow("international names") << "unicode-name.html" << kUnicodeNames;
+}
+
+void TestPageExtraction::trapPages() {
+    QFETCH(QString, file);
+    QFETCH(QStringList, names);
+    QFile f(QStringLiteral(TARVELLO_TEST_DATA "/pages/traps/") + file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString page = decodePage(f.readAll());
+    DomainScanner scanner;
+    QCOMPARE(scanner.scanPage(page).names, names);
+    // The list builder's harvest reads pages by the same rules.
+    NameHarvest harvest;
+    harvest.harvestPage(page);
+    QCOMPARE(harvest.names(), names);
+}
+
+void TestPageExtraction::pageCharacterSet_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("contentType"); // the HTTP header, when known
+    QTest::addColumn<QString>("text");
+    const QByteArray utf8 = "x\xe2\x80\x9cy"; // x“y
+    const QString quoted = QStringLiteral("x\u201cy");
+    QTest::newRow("valid UTF-8") << utf8 << QByteArray() << quoted;
+    QTest::newRow("not UTF-8: Windows-1252") << QByteArray("x\x93y") << QByteArray() << quoted;
+    QTest::newRow("UTF-8 byte-order mark") << "\xef\xbb\xbf" + utf8 << QByteArray() << quoted;
+    QTest::newRow("UTF-16 byte-order mark")
+        << QByteArray("\xff\xfex\0\x1c\x20y\0", 8) << QByteArray() << quoted;
+    QTest::newRow("byte-order mark over the header")
+        << "\xef\xbb\xbf" + utf8 << QByteArray("text/html; charset=windows-1252") << quoted;
+    QTest::newRow("header over meta") << QByteArray("<meta charset=\"utf-8\">x\x93y")
+                                      << QByteArray("text/html; Charset=\"cp1252\"")
+                                      << QStringLiteral("<meta charset=\"utf-8\">") + quoted;
+    QTest::newRow("meta charset") << QByteArray("<META CHARSET=windows-1252>x\x93y") << QByteArray()
+                                  << QStringLiteral("<META CHARSET=windows-1252>") + quoted;
+    QTest::newRow("meta http-equiv, iso-8859-1 read as Windows-1252")
+        << QByteArray("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=ISO-8859-1\">"
+                      "\xc3\xa9")
+        << QByteArray()
+        << QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; "
+                          "charset=ISO-8859-1\">\u00c3\u00a9");
+    QTest::newRow("meta naming another character set")
+        << QByteArray("<meta charset=\"koi8-r\">\xc1") << QByteArray()
+        << QStringLiteral("<meta charset=\"koi8-r\">\u0430");
+    QTest::newRow("unknown character set: by the bytes")
+        << "<meta charset=\"no-such-set\">" + utf8 << QByteArray("text/html")
+        << QStringLiteral("<meta charset=\"no-such-set\">") + quoted;
+}
+
+void TestPageExtraction::pageCharacterSet() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, contentType);
+    QFETCH(QString, text);
+    QCOMPARE(decodePage(bytes, contentType), text);
 }
 
 void TestPageExtraction::queueFileGetsEveryBatch() {
