@@ -260,7 +260,10 @@ void CheckRun::launch(int n, Job job) {
     w.token = m_servers.channels()[w.channel].pacing->begin();
     writePosition();
     showOpenConnections();
-    w.slot->open(job.name);
+    if (job.confirming && job.freeChannel == job.lastChannel)
+        w.slot->openOnNewConnection(job.name); // not where the first answer came from
+    else
+        w.slot->open(job.name);
 }
 
 void CheckRun::onAnswered(int n, bool free) {

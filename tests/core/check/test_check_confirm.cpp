@@ -9,6 +9,8 @@
 #include "support/TestMain.h"
 
 #include <QSet>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 namespace {
 
@@ -41,6 +43,32 @@ struct Recorder {
     }
 };
 
+// An RDAP service that keeps its HTTP/1.1 connections open and answers 404
+// to everything, noting which connection each name was asked on.
+class KeepAliveRdap : public QTcpServer {
+public:
+    QHash<QString, QList<int>> askedOn; // name -> connection numbers
+    int connections = 0;
+
+protected:
+    void incomingConnection(qintptr descriptor) override {
+        auto *socket = new QTcpSocket(this);
+        socket->setSocketDescriptor(descriptor);
+        const int number = ++connections;
+        auto buffer = std::make_shared<QByteArray>();
+        connect(socket, &QTcpSocket::readyRead, socket, [this, socket, number, buffer] {
+            *buffer += socket->readAll();
+            for (qsizetype end; (end = buffer->indexOf("\r\n\r\n")) >= 0;) {
+                const QByteArray target = buffer->left(buffer->indexOf("\r\n")).split(' ').value(1);
+                buffer->remove(0, end + 4);
+                askedOn[QString::fromLatin1(target.mid(target.lastIndexOf('/') + 1))] << number;
+                socket->write("HTTP/1.1 404 Not Found\r\nContent-Type: application/rdap+json\r\n"
+                              "Content-Length: 2\r\n\r\n{}");
+            }
+        });
+    }
+};
+
 bool trulyFree(const QString &name) {
     return name.startsWith(QLatin1String("free"), Qt::CaseInsensitive);
 }
@@ -56,6 +84,7 @@ private slots:
     void secondAnswerBeforeFree();
     void confirmationWithoutAnswerIsUnchecked();
     void stopSendsNamesAwaitingConfirmationToUnchecked();
+    void rdapConfirmsOnAnotherConnection();
 
 private:
     QString writeList(const QStringList &entries);
@@ -264,6 +293,37 @@ void TestCheckConfirm::stopSendsNamesAwaitingConfirmationToUnchecked() {
     QCOMPARE(t.free + t.taken + t.unchecked, qint64(4));
     QCOMPARE(t.unchecked, qint64(1));
     QCOMPARE(server.queriesReceived(), 4);
+}
+
+// HTTP connections are kept open and reused: the second answer about a name
+// must still come over a connection other than the first's.
+void TestCheckConfirm::rdapConfirmsOnAnotherConnection() {
+    KeepAliveRdap service;
+    QVERIFY(service.listen(QHostAddress::LocalHost));
+    QStringList entries;
+    for (int i = 1; i <= 12; ++i)
+        entries << QStringLiteral("free%1").arg(i);
+    RunOptions options;
+    options.via = RunOptions::Via::Rdap;
+    options.rdapServer = QStringLiteral("http://127.0.0.1:%1/").arg(service.serverPort());
+    options.connections = 3;
+    options.dnsPrefilter = false;
+    CheckRun run(m_results.get(), m_settings.get());
+    run.setTickInterval(kTick);
+    run.setListPath(writeList(entries));
+    run.setOptions(options);
+    Recorder rec;
+    rec.attach(run);
+    QVERIFY(run.start(1, entries.size()));
+    QTRY_COMPARE_WITH_TIMEOUT(rec.stops, 1, 30000);
+    QCOMPARE(int(rec.free.size()), entries.size());
+    for (const QString &entry : std::as_const(entries)) {
+        const QList<int> on = service.askedOn.value(entry + QStringLiteral(".com"));
+        QCOMPARE(on.size(), 2);
+        QVERIFY2(on.at(0) != on.at(1), qPrintable(entry));
+    }
+    // Connections were reused: fewer than one per query.
+    QVERIFY(service.connections < 2 * entries.size());
 }
 
 TARVELLO_TEST_MAIN(TestCheckConfirm)
