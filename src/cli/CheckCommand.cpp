@@ -44,6 +44,8 @@ CheckCommand::CheckCommand(const CheckOptions &options, FILE *out, FILE *err, QO
     connect(&m_run, &CheckRun::writeFailed, this, &CheckCommand::reportWriteFailure);
     connect(&m_results, &ResultLists::profileFilesKept, this,
             [this](const QStringList &kept) { m_kept += kept; });
+    connect(&m_run, &CheckRun::answersDisagreed, this,
+            [this](const QString &name) { m_disagreed = name; });
     connect(&m_run, &CheckRun::verdict, this, &CheckCommand::printVerdict);
     if (printsUncheckedLines(options))
         connect(&m_run, &CheckRun::unchecked, this, &CheckCommand::printUnchecked);
@@ -113,13 +115,15 @@ int CheckCommand::exitStatus() const {
 }
 
 void CheckCommand::printVerdict(const QString &name, bool free) {
+    const bool disagreed = !free && !m_disagreed.isEmpty() && name == m_disagreed;
+    m_disagreed.clear();
     if (m_options.freeOnly && !free)
         return;
     if (m_outIsTerminal)
         clearProgress();
-    const QByteArray line =
-        verdictLine(m_options.format, name, free,
-                    free ? profileLabel(freeListFor(name)) : QString(), m_options.showUnchecked);
+    const QByteArray line = verdictLine(m_options.format, name, free,
+                                        free ? profileLabel(freeListFor(name)) : QString(),
+                                        m_options.showUnchecked, disagreed);
     std::fwrite(line.constData(), 1, size_t(line.size()), m_out);
 }
 
@@ -202,6 +206,9 @@ void CheckCommand::printSummary(bool endOfList) {
     if (m_options.engine.dnsPrefilter)
         std::fprintf(m_err, "taken by DNS (no registry query): %lld\n",
                      static_cast<long long>(t.dns));
+    if (m_options.engine.confirmFree)
+        std::fprintf(m_err, "queries confirming a free answer: %lld, answers disagreed: %lld\n",
+                     static_cast<long long>(t.confirmations), static_cast<long long>(t.disagreed));
     for (auto it = t.reasons.cbegin(); it != t.reasons.cend(); ++it)
         std::fprintf(m_err, "  without verdict, %s: %lld\n", qPrintable(it.key()),
                      static_cast<long long>(it.value()));

@@ -26,7 +26,9 @@ const char kDescription[] =
     "or - for a taken one; csv has the header name,verdict,profile and one record a line\n"
     "(CR LF, RFC 4180 quoting, empty profile for a taken name); jsonl prints one object a\n"
     "line: "
-    "{\"name\":...,\"verdict\":\"free\"|\"taken\",\"profile\":\"High\"|\"Mid\"|\"Low\"|null}.\n"
+    "{\"name\":...,\"verdict\":\"free\"|\"taken\",\"profile\":\"High\"|\"Mid\"|\"Low\"|null},\n"
+    "with \"disagreed\":true added when a name is taken because the answer confirming a\n"
+    "\"free\" said taken.\n"
     "A name without a verdict gets a line too in jsonl (and in tsv and csv with\n"
     "--show-unchecked): the list entry as read and why, {\"name\":...,\"verdict\":null,\n"
     "\"profile\":null,\"reason\":\"host not found\"}; in tsv ENTRY TAB unchecked TAB - TAB\n"
@@ -187,6 +189,15 @@ QVector<CheckOption> checkOptionTable() {
                                            "in DNS is taken without a registry query.")),
          [](const QString &, CheckOptions &o) {
              o.engine.dnsPrefilter = false;
+             return QString();
+         }},
+        {QCommandLineOption(QStringLiteral("no-confirm"),
+                            QStringLiteral("File a name free on the first \"free\" answer (the "
+                                           "setting ConfirmFree=0). By default a second answer "
+                                           "must agree: from the other server with --via both, "
+                                           "else from the same server on a new connection.")),
+         [](const QString &, CheckOptions &o) {
+             o.engine.confirmFree = false;
              return QString();
          }},
         {valued(QStringLiteral("dns-server"),

@@ -52,7 +52,7 @@ QByteArray verdictHeader(VerdictFormat format, bool withReasons) {
 }
 
 QByteArray verdictLine(VerdictFormat format, const QString &name, bool free, const QString &profile,
-                       bool withReasons) {
+                       bool withReasons, bool disagreed) {
     const QByteArray verdict = free ? "free" : "taken";
     switch (format) {
     case VerdictFormat::Tsv:
@@ -63,7 +63,8 @@ QByteArray verdictLine(VerdictFormat format, const QString &name, bool free, con
                (free ? profile.toLatin1() : QByteArray()) + (withReasons ? "," : "") + "\r\n";
     case VerdictFormat::Jsonl:
         return "{\"name\":" + jsonString(name) + ",\"verdict\":\"" + verdict +
-               "\",\"profile\":" + (free ? jsonString(profile) : QByteArray("null")) + "}\n";
+               "\",\"profile\":" + (free ? jsonString(profile) : QByteArray("null")) +
+               (disagreed ? ",\"disagreed\":true}\n" : "}\n");
     }
     return QByteArray();
 }

@@ -19,9 +19,11 @@ bool parseVerdictFormat(const QString &text, VerdictFormat *format);
 // records get a fourth field, "reason".
 QByteArray verdictHeader(VerdictFormat format, bool withReasons = false);
 // One verdict line, its line end included. `profile` is the free name's
-// column ("High", "Mid", "Low"), empty for a taken name.
+// column ("High", "Mid", "Low"), empty for a taken name. `disagreed`: the
+// name is taken because a confirming answer contradicted a "free" (jsonl
+// adds "disagreed":true; tsv and csv keep their columns).
 QByteArray verdictLine(VerdictFormat format, const QString &name, bool free, const QString &profile,
-                       bool withReasons = false);
+                       bool withReasons = false, bool disagreed = false);
 // The line of a list entry (as read) that got no verdict, and why:
 //   tsv    entry TAB unchecked TAB - TAB reason   (control characters as '?')
 //   csv    entry,unchecked,,reason

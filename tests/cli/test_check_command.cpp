@@ -5,6 +5,7 @@
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <fcntl.h>
@@ -81,6 +82,8 @@ private slots:
     void progressLineOnATerminal();
     void dnsPrefilter_data();
     void dnsPrefilter();
+    void confirmation_data();
+    void confirmation();
 
 private:
     QString writeList(const QByteArray &bytes);
@@ -357,7 +360,7 @@ void TestCheckCommand::helpDocumentsTheOptions() {
     for (const char *option :
          {"--whois-host", "--from", "--workdir", "--tick-ms", "--format", "--free-only", "--quiet",
           "--show-unchecked", "cannot be reached", "--version", "--extract", "--no-dns",
-          "--dns-server", "LISTFILE", "130", "143"})
+          "--dns-server", "--no-confirm", "disagreed", "LISTFILE", "130", "143"})
         QVERIFY2(r.out.contains(option), option);
 }
 
@@ -570,13 +573,74 @@ void TestCheckCommand::dnsPrefilter() {
             QRegularExpression("taken by DNS \\(no registry query\\): (\\d+)\n")
                 .match(QString::fromLatin1(r.err));
         QVERIFY2(m.hasMatch(), r.err);
-        QCOMPARE(m.captured(1).toInt() + whoisQueries, 60);
+        // Each of the 10 free names is asked a second time, to confirm it.
+        QCOMPARE(m.captured(1).toInt() + whoisQueries, 60 + 10);
         QVERIFY2(m.captured(1).toInt() > 0, r.err);
     } else {
         QVERIFY2(!r.err.contains("by DNS"), r.err);
         QCOMPARE(dns.queries(), 0);
-        QCOMPARE(whoisQueries, 60);
+        QCOMPARE(whoisQueries, 60 + 10);
     }
+}
+
+void TestCheckCommand::confirmation_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("queries");
+    const QStringList confirmed = {
+        R"({"name":"freeone.com","verdict":"free","profile":"Mid"})",
+        R"({"name":"takenone.com","verdict":"taken","profile":null,"disagreed":true})",
+        R"({"name":"takentwo.com","verdict":"taken","profile":null,"disagreed":true})"};
+    const QStringList unconfirmed = {R"({"name":"freeone.com","verdict":"free","profile":"Mid"})",
+                                     R"({"name":"takenone.com","verdict":"free","profile":"Low"})",
+                                     R"({"name":"takentwo.com","verdict":"free","profile":"Low"})"};
+    QTest::newRow("confirmed by default") << QStringList{} << QByteArray() << confirmed << 6;
+    QTest::newRow("--no-confirm") << QStringList{"--no-confirm"} << QByteArray() << unconfirmed
+                                  << 3;
+    QTest::newRow("setting ConfirmFree=0")
+        << QStringList{} << QByteArray("ConfirmFree=0\n") << unconfirmed << 3;
+    QTest::newRow("--no-confirm over the setting")
+        << QStringList{"--no-confirm"} << QByteArray("ConfirmFree=1\n") << unconfirmed << 3;
+}
+
+// A registry that answers "not found" the first time it is asked about each
+// taken name: the confirming query hears "taken", and the jsonl line says the
+// answers disagreed. Without confirmation the first answer is filed.
+void TestCheckCommand::confirmation() {
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, settings);
+    QFETCH(QStringList, lines);
+    QFETCH(int, queries);
+    WhoisSimServer server;
+    QVERIFY(server.listen());
+    QSet<QString> asked;
+    server.setVerdictFunction([&asked](const QString &name) {
+        const bool first = !asked.contains(name.toLower());
+        asked.insert(name.toLower());
+        return name.startsWith("free", Qt::CaseInsensitive) || first;
+    });
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QTemporaryDir config;
+    if (!settings.isEmpty()) {
+        env = withSettings(config, settings + "DnsPrefilter=0\n");
+        QVERIFY(!env.isEmpty());
+    }
+    const QString work = m_dir.filePath(QStringLiteral("confirm-%1").arg(QTest::currentDataTag()));
+    QDir().mkpath(work);
+    const Result r =
+        runCheck(QStringList{"--whois-host", QStringLiteral("127.0.0.1:%1").arg(server.port()),
+                             "--tick-ms", "20", "--format", "jsonl", "--workdir", work} +
+                     args + QStringList{writeList("takenone\r\nfreeone\r\ntakentwo\r\n\r\n")},
+                 QByteArray(), 30000, env);
+    QCOMPARE(r.exitCode, 0);
+    QStringList out = QString::fromUtf8(r.out).split('\n', Qt::SkipEmptyParts);
+    out.sort();
+    QCOMPARE(out, lines);
+    QCOMPARE(server.queriesReceived(), queries);
+    const bool confirm = queries > 3;
+    QVERIFY2(r.err.contains("answers disagreed: 2") == confirm, r.err);
+    QVERIFY2(r.err.contains(confirm ? "free: 1, taken: 2" : "free: 3, taken: 0"), r.err);
 }
 
 TARVELLO_TEST_MAIN(TestCheckCommand)

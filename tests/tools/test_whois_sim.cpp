@@ -81,6 +81,7 @@ private slots:
     void rdapAnswers();
     void rdapPastAllowanceAsksToRetry();
     void rdapClosesWithRequestsHalfSent();
+    void liesFreeAboutTakenNamesAtRandom();
 };
 
 void TestWhoisSim::answers_data() {
@@ -461,6 +462,48 @@ void TestWhoisSim::rdapClosesWithRequestsHalfSent() {
     server.reset();
     QTRY_VERIFY(exchange.ended());
     QVERIFY(exchange.received.isEmpty());
+}
+
+// --lie-free: answers about taken names say "not found" in the given share of
+// the queries, drawn for each query (the same name can hear both), over WHOIS
+// and RDAP; free names are never lied about, and the seed fixes the draws.
+void TestWhoisSim::liesFreeAboutTakenNamesAtRandom() {
+    QList<int> lieCounts;
+    for (int run = 0; run < 2; ++run) {
+        WhoisSimServer server;
+        server.setSeed(3);
+        server.setLieFreePercent(50);
+        server.addTakenName(QStringLiteral("taken.com"));
+        server.addFreeName(QStringLiteral("free.com"));
+        QVERIFY(server.listen());
+        QVERIFY(server.listenRdap());
+        int notFound = 0;
+        for (int i = 0; i < 40; ++i) {
+            Exchange exchange(server.port(), "taken.com\r\n");
+            QTRY_VERIFY(exchange.ended());
+            notFound += exchange.received.contains("No match for") ? 1 : 0;
+        }
+        int rdapNotFound = 0;
+        for (int i = 0; i < 20; ++i) {
+            Exchange exchange(server.rdapPort(),
+                              "GET /com/v1/domain/taken.com HTTP/1.1\r\nHost: x\r\n\r\n");
+            QTRY_VERIFY(exchange.ended());
+            rdapNotFound += exchange.received.startsWith("HTTP/1.1 404") ? 1 : 0;
+        }
+        for (int i = 0; i < 10; ++i) {
+            Exchange exchange(server.port(), "free.com\r\n");
+            QTRY_VERIFY(exchange.ended());
+            QVERIFY(exchange.received.contains("No match for"));
+        }
+        QVERIFY2(notFound >= 8 && notFound <= 32, QByteArray::number(notFound));
+        QVERIFY2(rdapNotFound >= 3 && rdapNotFound <= 17, QByteArray::number(rdapNotFound));
+        QCOMPARE(server.lies(), notFound + rdapNotFound);
+        QCOMPARE(server.liesAbout(QStringLiteral("TAKEN.com")), server.lies());
+        QCOMPARE(server.liesAbout(QStringLiteral("free.com")), 0);
+        QVERIFY(!server.isFree(QStringLiteral("taken.com"))); // the truth stays as it was
+        lieCounts += server.lies();
+    }
+    QCOMPARE(lieCounts.at(0), lieCounts.at(1));
 }
 
 QTEST_GUILESS_MAIN(TestWhoisSim)

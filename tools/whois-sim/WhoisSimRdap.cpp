@@ -91,7 +91,7 @@ void WhoisSimRdap::answer(QTcpSocket *socket, const QByteArray &request) {
     }
     const QString name = QString::fromLatin1(target.mid(at + 8));
     const QByteArray reply =
-        m_registry->isFree(name)
+        m_registry->answersFree(name)
             ? response(404, "Not Found", "{\"errorCode\":404,\"title\":\"Not Found\"}")
             : response(200, "OK",
                        domainObject(name.toUpper().toLatin1(), WhoisSimVerdict::hash(name)));

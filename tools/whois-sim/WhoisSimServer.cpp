@@ -148,6 +148,16 @@ QByteArray WhoisSimServer::answerFor(const QString &name) const {
     return WhoisSimAnswers::record(latin1, WhoisSimVerdict::hash(name), m_databaseUpdate);
 }
 
+bool WhoisSimServer::answersFree(const QString &name) {
+    if (m_verdict.isFree(name))
+        return true;
+    if (m_lieFreePercent <= 0 || int(m_lieRandom.bounded(100)) >= m_lieFreePercent)
+        return false;
+    ++m_lies;
+    ++m_liesPerName[name.toLower()];
+    return true;
+}
+
 void WhoisSimServer::setFault(Fault fault, double rate) {
     setFaults({fault}, rate);
 }
@@ -187,6 +197,8 @@ QStringList WhoisSimServer::receivedQueries() const {
 void WhoisSimServer::resetStatistics() {
     m_accepted = m_refused = m_queries = m_answered = 0;
     m_closedUnanswered = m_penalties = 0;
+    m_lies = 0;
+    m_liesPerName.clear();
     m_faultCounts.clear();
     m_lines.clear();
 }
@@ -245,7 +257,10 @@ WhoisSimReply WhoisSimServer::takeQuery(const QByteArray &line) {
             startPenalty();
         return reply;
     }
-    reply.answer = answerFor(name);
+    const QByteArray latin1 = name.toLatin1();
+    reply.answer = answersFree(name) ? WhoisSimAnswers::notFound(latin1, m_databaseUpdate)
+                                     : WhoisSimAnswers::record(latin1, WhoisSimVerdict::hash(name),
+                                                               m_databaseUpdate);
     reply.latencyMs = latencyFor(name);
     return reply;
 }

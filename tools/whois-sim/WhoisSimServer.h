@@ -109,11 +109,24 @@ public:
     bool isFree(const QString &name) const { return m_verdict.isFree(name); }
     QByteArray answerFor(const QString &name) const; // the full answer a well-behaved run sends
 
+    // A registry under load: each answer about a taken name says "not found"
+    // (WHOIS "No match for", RDAP 404) with probability `percent` / 100, drawn
+    // afresh for every query from a generator seeded by setSeed(). 0: never.
+    void setLieFreePercent(int percent) { m_lieFreePercent = qBound(0, percent, 100); }
+    // What one query about `name` is told: free, or taken (draws a lie).
+    bool answersFree(const QString &name);
+    int lies() const { return m_lies; } // "not found" answers about taken names
+    // Those answers about `name` (any letter case).
+    int liesAbout(const QString &name) const { return m_liesPerName.value(name.toLower()); }
+
     // How connections misbehave. setFaults() picks, for each accepted connection and with
     // probability `rate`, one fault from `faults` at random; rate 1 applies them to all.
     void setFault(Fault fault, double rate = 1.0);
     void setFaults(const QList<Fault> &faults, double rate = 1.0);
-    void setSeed(quint32 seed) { m_random.seed(seed); }
+    void setSeed(quint32 seed) {
+        m_random.seed(seed);
+        m_lieRandom.seed(seed);
+    }
     void setDripInterval(int ms) { m_dripIntervalMs = qMax(1, ms); }
     // After `connections` accepted connections the server stops listening, so the system
     // refuses further attempts; connections already queued beyond the limit are aborted.
@@ -167,6 +180,10 @@ private:
     QList<Fault> m_faults;
     double m_faultRate = 0.0;
     QRandomGenerator m_random{1};
+    QRandomGenerator m_lieRandom{1}; // apart, so lying leaves the fault picks as they were
+    int m_lieFreePercent = 0;
+    int m_lies = 0;
+    QHash<QString, int> m_liesPerName;
     bool m_recordQueries = true;
     int m_accepted = 0;
     int m_refused = 0;

@@ -72,6 +72,8 @@ QString statistics(const WhoisSimServer &server) {
         text += QStringLiteral(", %1 closed unanswered past the allowance, %2 penalties")
                     .arg(server.closedUnanswered())
                     .arg(server.penalties());
+    if (server.lies() > 0)
+        text += QStringLiteral(", %1 lied \"not found\" about a taken name").arg(server.lies());
     if (server.rdapRequests() > 0)
         text += QStringLiteral(", %1 RDAP requests, %2 answered 429")
                     .arg(server.rdapRequests())
@@ -166,12 +168,18 @@ int main(int argc, char *argv[]) {
         QStringLiteral("DNS misbehaviour: none, silent, servfail, other-name, nodata or cname "
                        "(none)."),
         QStringLiteral("MODE"), QStringLiteral("none"));
+    const QCommandLineOption lieFreeOption(
+        QStringLiteral("lie-free"),
+        QStringLiteral("Answer \"not found\" (WHOIS \"No match for\", RDAP 404) about a taken "
+                       "name in P percent of its queries, at random for each query (seeded by "
+                       "--seed), as a registry under load may (0)."),
+        QStringLiteral("P"), QStringLiteral("0"));
     const QCommandLineOption quietOption(QStringLiteral("quiet"),
                                          QStringLiteral("Do not print a line per query."));
     parser.addOptions({portOption, latencyOption, freeOption, takenFileOption, freeFileOption,
                        faultOption, rateOption, refuseOption, dripOption, seedOption, spreadOption,
                        maxPerSecOption, penaltyOption, rdapPortOption, dnsOption, dnsFaultOption,
-                       quietOption});
+                       lieFreeOption, quietOption});
     parser.process(app);
 
     bool ok = true;
@@ -187,6 +195,7 @@ int main(int argc, char *argv[]) {
     const int port = number(portOption, 0, 65535);
     const int latency = number(latencyOption, 0, 3600000);
     const int freePercent = number(freeOption, 0, 100);
+    const int lieFreePercent = number(lieFreeOption, 0, 100);
     const int refuseAfter = number(refuseOption, -1, INT_MAX);
     const int dripInterval = number(dripOption, 1, 3600000);
     const int maxPerSec = number(maxPerSecOption, -1, INT_MAX);
@@ -227,6 +236,7 @@ int main(int argc, char *argv[]) {
     server.setRecordQueries(false);
     server.setLatency(latency);
     server.setFreePercent(freePercent);
+    server.setLieFreePercent(lieFreePercent);
     server.setRefuseAfter(refuseAfter);
     server.setDripInterval(dripInterval);
     server.setSeed(seed);

@@ -13,4 +13,9 @@ struct CheckJob {
     int attempts = 0;
     int lastChannel = -1;
     NoVerdictReason reason; // of its last attempt
+    // A first answer said free: the name waits for a second answer before it
+    // is filed free. `attempts` then counts the confirming queries.
+    bool confirming = false;
+    int freeChannel = -1; // the channel that answered free
+    qint64 freeTick = 0;  // the run's tick count when that answer came
 };

@@ -85,6 +85,8 @@ bool CheckRun::start(qint64 firstEntry, qint64 entryCount) {
     m_uncheckedFile.keepApartFrom(m_list.path());
     m_readAhead.clear();
     m_retries.clear();
+    m_confirms.clear();
+    m_ticks = 0;
     m_endOfList = false;
     m_waveOpen = false;
     m_position.reset();
@@ -137,6 +139,8 @@ bool CheckRun::nextJob(Job *job) {
 
 void CheckRun::pumpContinuous() {
     while (m_running) {
+        if (launchConfirmation())
+            continue;
         if (!m_retries.empty()) {
             // Retries go first: new entries wait behind them.
             const Job &job = m_retries.front();
@@ -204,7 +208,9 @@ void CheckRun::onDelegated(const QString &name) {
 void CheckRun::openWave() {
     if (m_waveOpen)
         return;
-    if (m_endOfList && m_retries.empty() && (!m_dns || m_dns->isEmpty()))
+    // Nothing to ask but confirmations not yet due: the wave opens at a
+    // later tick instead of opening empty ones one after the other.
+    if (m_endOfList && m_retries.empty() && (!m_dns || m_dns->isEmpty()) && !confirmationDue())
         return;
     if (m_servers.freeWorker(-1, -1) < 0)
         return; // every channel paused: the wave opens when one resumes
@@ -213,7 +219,10 @@ void CheckRun::openWave() {
     m_waveDone = 0;
     m_waveTicks = 0;
     emit waveStarted(m_wordNum);
-    // Retries first, then new entries, while the channels have room.
+    // Confirmations first, then retries, then new entries, while the channels
+    // have room.
+    while (m_running && launchConfirmation())
+        ++m_waveOpened;
     while (m_running && !m_retries.empty()) {
         const Job &job = m_retries.front();
         const int w =
@@ -251,7 +260,10 @@ void CheckRun::launch(int n, Job job) {
     w.token = m_servers.channels()[w.channel].pacing->begin();
     writePosition();
     showOpenConnections();
-    w.slot->open(job.name);
+    if (job.confirming && job.freeChannel == job.lastChannel)
+        w.slot->openOnNewConnection(job.name); // not where the first answer came from
+    else
+        w.slot->open(job.name);
 }
 
 void CheckRun::onAnswered(int n, bool free) {
@@ -261,9 +273,21 @@ void CheckRun::onAnswered(int n, bool free) {
     m_servers.channels()[w.channel].pacing->endWithVerdict(w.token);
     m_servers.channels()[w.channel].reachability.noteReached();
     w.busy = false;
-    fileVerdict(w.job.name, free);
-    if (!m_running)
-        return; // a handler of `verdict` stopped the run
+    Job &job = w.job;
+    if (free && m_options.confirmFree && !job.confirming) {
+        // One "free" is not enough: the name waits for a second answer, and
+        // the position stays before it.
+        job.confirming = true;
+        job.attempts = 0;
+        job.freeChannel = w.channel;
+        job.freeTick = m_ticks;
+        job.reason = NoVerdictReason();
+        m_confirms.push_back(job);
+    } else {
+        fileVerdict(job.name, free, job.confirming && !free);
+        if (!m_running)
+            return; // a handler of `verdict` stopped the run
+    }
     writePosition();
     showOpenConnections();
     if (m_waveOpen && ++m_waveDone >= m_waveOpened)
@@ -271,7 +295,11 @@ void CheckRun::onAnswered(int n, bool free) {
     schedulePump();
 }
 
-void CheckRun::fileVerdict(const QString &name, bool free) {
+void CheckRun::fileVerdict(const QString &name, bool free, bool disagreed) {
+    if (disagreed) {
+        ++m_totals.disagreed;
+        emit answersDisagreed(name);
+    }
     if (free) {
         m_results->addFreeName(name);
         ++m_totals.free;
@@ -338,11 +366,57 @@ void CheckRun::endAttempt(int n) {
 
 void CheckRun::attemptFailed(const Job &job) {
     if (job.attempts >= m_options.attempts) {
-        reportUnchecked({job.entry}, {job.reason});
+        NoVerdictReason reason = job.reason;
+        if (job.confirming) // one "free" alone files nothing
+            reason = NoVerdictReason{NoVerdictReason::Kind::FreeNotConfirmed};
+        reportUnchecked({job.entry}, {reason});
         writePosition();
         return;
     }
-    m_retries.push_back(job);
+    if (job.confirming)
+        m_confirms.push_back(job);
+    else
+        m_retries.push_back(job);
+}
+
+// The channel that may give `job` its second answer now: the other channel
+// while it can be reached, else the one that answered free, on a new
+// connection and at least a whole tick after that answer. -1: not yet.
+int CheckRun::confirmingChannel(const Job &job) const {
+    const QVector<Channel> &channels = m_servers.channels();
+    if (channels.size() > 1) {
+        const int other = 1 - job.freeChannel;
+        if (!channels[other].reachability.isUnreachable())
+            return other;
+    }
+    return m_ticks >= job.freeTick + 2 ? job.freeChannel : -1;
+}
+
+bool CheckRun::confirmationDue() const {
+    for (const Job &job : m_confirms) {
+        if (confirmingChannel(job) >= 0)
+            return true;
+    }
+    return false;
+}
+
+// Sends the first confirmation that is due and whose channel has a free slot
+// that may query now; false when none can go.
+bool CheckRun::launchConfirmation() {
+    for (auto it = m_confirms.begin(); it != m_confirms.end(); ++it) {
+        const int channel = confirmingChannel(*it);
+        if (channel < 0)
+            continue;
+        const int w = m_servers.freeWorker(channel, -1);
+        if (w < 0 || m_servers.workers()[w].channel != channel)
+            continue;
+        Job job = *it;
+        m_confirms.erase(it);
+        ++m_totals.confirmations;
+        launch(w, job);
+        return true;
+    }
+    return false;
 }
 
 void CheckRun::onQueryStarted(int n, const QString &query) {
@@ -363,6 +437,7 @@ void CheckRun::onTick() {
         m_tickTimer->stop();
         return;
     }
+    ++m_ticks;
     if (m_options.scheduling == RunOptions::Scheduling::Waves) {
         if (m_waveOpen && ++m_waveTicks >= kNameLimitTicks)
             endWave();
@@ -395,8 +470,8 @@ void CheckRun::endWave() {
 }
 
 void CheckRun::maybeFinish() {
-    if (m_running && m_endOfList && m_retries.empty() && (!m_dns || m_dns->isEmpty()) &&
-        !m_waveOpen && m_servers.busyCount() == 0)
+    if (m_running && m_endOfList && m_retries.empty() && m_confirms.empty() &&
+        (!m_dns || m_dns->isEmpty()) && !m_waveOpen && m_servers.busyCount() == 0)
         finish(true);
 }
 
@@ -422,6 +497,8 @@ void CheckRun::finish(bool endOfList) {
     }
     left.append(QVector<Job>(m_retries.begin(), m_retries.end()));
     m_retries.clear();
+    left.append(QVector<Job>(m_confirms.begin(), m_confirms.end()));
+    m_confirms.clear();
     if (m_dns)
         left.append(m_dns->takeAll());
     std::sort(left.begin(), left.end(),
@@ -450,6 +527,8 @@ qint64 CheckRun::safePosition() const {
             position = qMin(position, w.job.number);
     }
     for (const Job &job : m_retries)
+        position = qMin(position, job.number);
+    for (const Job &job : m_confirms)
         position = qMin(position, job.number);
     return m_dns ? m_dns->firstNumber(position) : position;
 }

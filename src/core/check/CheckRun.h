@@ -39,6 +39,15 @@ class SettingsStore;
 // then does it go to the unchecked file. Stop sends every name in flight or
 // waiting to the unchecked file.
 //
+// A "free" answer is not filed at once (unless confirmation is off): the name
+// waits for a second answer, from the other channel when there are two, else
+// from the same channel on a new connection at least one tick later. Two
+// "free" answers file it free; a "taken" second answer files it taken and
+// counts the answers as disagreeing. A confirmation without a verdict is
+// asked again like any query, up to `attempts` queries; then the name goes
+// to the unchecked file as "free not confirmed". Confirmations go out before
+// retries and new entries.
+//
 // With the DNS pre-filter on (the default), every entry read is first looked
 // up in DNS (NS records): a delegated name is filed as taken at once, without
 // a registry query; the others wait for a registry slot. DNS never holds the
@@ -49,7 +58,8 @@ class SettingsStore;
 //
 // The position written to the settings store (the list's position key if it
 // has one, and "wordNumber") is the first entry not yet finished: it never
-// passes an entry in flight or waiting to be asked again, so a run resumed
+// passes an entry in flight, waiting to be asked again or awaiting its
+// confirmation, so a run resumed
 // from it after a crash skips no entry.
 class CheckRun : public QObject {
     Q_OBJECT
@@ -105,6 +115,9 @@ signals:
     void connectionStatusChanged(const QString &text); // status panel 3
     // A verdict was filed in the result lists.
     void verdict(const QString &name, bool free);
+    // The next verdict, "taken" for `name`, comes from two answers that
+    // disagreed: the first said free, the confirming one taken.
+    void answersDisagreed(const QString &name);
     // An entry was handed out and ended without a verdict (attempts used up,
     // stop, a name that cannot be sent). `entry` is the list entry as read.
     void unchecked(const QString &entry, const QString &reason);
@@ -137,7 +150,10 @@ private:
     bool takeForRegistry(Job *job);
     void feedDns();
     void onDelegated(const QString &name);
-    void fileVerdict(const QString &name, bool free);
+    void fileVerdict(const QString &name, bool free, bool disagreed = false);
+    bool launchConfirmation();
+    int confirmingChannel(const Job &job) const;
+    bool confirmationDue() const;
     void launch(int worker, Job job);
     void onAnswered(int worker, bool free);
     void onNoVerdict(int worker, const QString &cause, int retryAfter);
@@ -164,6 +180,8 @@ private:
     int m_tickMs = 1000;
     RunChannels m_servers;
     std::deque<Job> m_retries;
+    std::deque<Job> m_confirms; // answered free once, awaiting the second answer
+    qint64 m_ticks = 0;         // ticks since the run started
     DnsFeed *m_dns = nullptr; // while a run uses the DNS pre-filter
     QStringList m_readAhead;  // entries read from m_wordNum on, not yet handed out
     QTimer *m_tickTimer;

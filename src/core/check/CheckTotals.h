@@ -13,6 +13,8 @@ struct CheckTotals {
     QMap<QString, qint64> reasons; // names without a verdict per reason text
     qint64 retries = 0;            // queries that asked a name again
     qint64 dns = 0;                // of the "taken", filed by DNS without a registry query
+    qint64 confirmations = 0;      // queries that asked for a second answer to a "free"
+    qint64 disagreed = 0;          // of the "taken", filed so because two answers disagreed
 
     // "3 without verdict: 2 host not found, 1 stopped" (most frequent
     // reason first); "" when every name got a verdict.

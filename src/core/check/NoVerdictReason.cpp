@@ -28,6 +28,8 @@ QString NoVerdictReason::text() const {
         return QStringLiteral("never sent: too long");
     case Kind::Stopped:
         return QStringLiteral("stopped");
+    case Kind::FreeNotConfirmed:
+        return QStringLiteral("free not confirmed");
     }
     return QString();
 }

@@ -17,6 +17,7 @@ struct NoVerdictReason {
         ControlCharacter,     // never sent: a control character
         TooLong,              // never sent: longer than 253 characters
         Stopped,              // the run stopped before its answer
+        FreeNotConfirmed,     // answered free once; no second answer came
     };
 
     Kind kind = Kind::NoAnswerInTime;

@@ -13,6 +13,10 @@ public:
     // Starts the query of `name` (already prepared: decoded, cleaned, ending
     // added).
     virtual void open(const QString &name) = 0;
+    // Like open(), on a connection that answered none of this run's earlier
+    // queries, so a second answer about a name never comes from the
+    // connection of the first. Each WHOIS query has its own connection anyway.
+    virtual void openOnNewConnection(const QString &name) { open(name); }
     // Ends the query without a verdict; nothing more is reported of it.
     virtual void close() = 0;
     virtual bool isBusy() const = 0;

@@ -11,13 +11,21 @@ RdapSlot::RdapSlot(QNetworkAccessManager *network, const QString &server, QObjec
     : QuerySlot(parent), m_network(network), m_server(server) {}
 
 void RdapSlot::open(const QString &name) {
+    ask(m_network, name);
+}
+
+void RdapSlot::openOnNewConnection(const QString &name) {
+    ask(m_freshNetwork ? m_freshNetwork : m_network, name);
+}
+
+void RdapSlot::ask(QNetworkAccessManager *network, const QString &name) {
     close();
     m_name = name;
     QNetworkRequest request{QUrl(rdapQueryUrl(m_server, name))};
     request.setRawHeader("Accept", "application/rdap+json, application/json");
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::ManualRedirectPolicy);
-    m_reply = m_network->get(request);
+    m_reply = network->get(request);
     connect(m_reply, &QNetworkReply::finished, this, &RdapSlot::onFinished);
     connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
         if (received > kMaxBody && m_reply)

@@ -19,13 +19,20 @@ public:
 
     void setTickInterval(int) override {}
     void open(const QString &name) override;
+    // Asks through `freshNetwork` (see setFreshNetwork()), whose connections
+    // open() never uses.
+    void openOnNewConnection(const QString &name) override;
     void close() override;
+    // The network access for openOnNewConnection(); without one it is open().
+    void setFreshNetwork(QNetworkAccessManager *network) { m_freshNetwork = network; }
     bool isBusy() const override { return !m_reply.isNull(); }
 
 private:
     void onFinished();
+    void ask(QNetworkAccessManager *network, const QString &name);
 
     QNetworkAccessManager *m_network;
+    QNetworkAccessManager *m_freshNetwork = nullptr;
     QString m_server;
     QString m_name;
     QPointer<QNetworkReply> m_reply;

@@ -31,8 +31,11 @@ void RunChannels::build(const RunOptions &options, const WhoisEndpoint &endpoint
     clear();
     const bool whois = options.via != RunOptions::Via::Rdap;
     const bool rdap = options.via != RunOptions::Via::Whois;
-    if (rdap && !m_network)
+    if (rdap && !m_network) {
         m_network = new QNetworkAccessManager(this);
+        // Second answers about a name come over connections of their own.
+        m_freshNetwork = new QNetworkAccessManager(this);
+    }
     for (int kind = 0; kind < 2; ++kind) {
         if ((kind == 0 && !whois) || (kind == 1 && !rdap))
             continue;
@@ -54,7 +57,9 @@ void RunChannels::build(const RunOptions &options, const WhoisEndpoint &endpoint
                 slot->setEndpoint(endpoint);
                 w.slot = slot;
             } else {
-                w.slot = new RdapSlot(m_network, options.rdapServer, this);
+                auto *slot = new RdapSlot(m_network, options.rdapServer, this);
+                slot->setFreshNetwork(m_freshNetwork);
+                w.slot = slot;
             }
             w.slot->setTickInterval(tickMs);
             w.channel = c;

@@ -71,6 +71,7 @@ signals:
 
 private:
     QNetworkAccessManager *m_network = nullptr;
+    QNetworkAccessManager *m_freshNetwork = nullptr; // for second answers (RdapSlot)
     QVector<Channel> m_channels;
     QVector<Worker> m_workers;
 };

@@ -21,6 +21,8 @@ RunOptions RunOptions::fromSettings(const SettingsStore &settings) {
         switchFromText(settings.read(QStringLiteral("DnsPrefilter"))).value_or(o.dnsPrefilter);
     o.dnsServer =
         dnsServerFromText(settings.read(QStringLiteral("DnsServer"))).value_or(o.dnsServer);
+    o.confirmFree =
+        switchFromText(settings.read(QStringLiteral("ConfirmFree"))).value_or(o.confirmFree);
     return o;
 }
 

@@ -7,8 +7,8 @@
 class SettingsStore;
 
 // How a check run asks: the engine's settings (keys Scheduling, Attempts,
-// Connections, CheckVia, RdapServer, DnsPrefilter, DnsServer), which
-// tarvello-check can override.
+// Connections, CheckVia, RdapServer, DnsPrefilter, DnsServer, ConfirmFree),
+// which tarvello-check can override.
 struct RunOptions {
     enum class Scheduling {
         Continuous, // each slot takes the next entry as soon as it has reported
@@ -30,6 +30,10 @@ struct RunOptions {
     bool dnsPrefilter = true;
     QHostAddress dnsServer;  // null: the system's resolver
     int dnsTimeoutMs = 2000; // a lookup not answered in this time goes to the registry
+    // A name is filed free only when a second answer agrees: from the other
+    // channel with CheckVia=both, else from the same one on a new connection
+    // at least a tick later. Off: the first "free" is filed.
+    bool confirmFree = true;
 
     // The settings' values; a missing or unreadable value keeps its default.
     static RunOptions fromSettings(const SettingsStore &settings);

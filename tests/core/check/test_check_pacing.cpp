@@ -209,6 +209,7 @@ void TestCheckPacing::retriesComeBeforeNewEntries() {
     CheckRun run(&results, &settings);
     RunOptions options;
     options.connections = 1;
+    options.confirmFree = false; // the script answers each name's retry only
     prepare(run, options, server.serverPort(), dir, 4);
     QStringList verdicts;
     connect(&run, &CheckRun::verdict, this, [&](const QString &name, bool) { verdicts << name; });

@@ -105,7 +105,8 @@ void TestCheckRun::everyEntryOfTwoWavesGetsItsVerdict() {
     QVERIFY(rec.endOfList);
     QCOMPARE(rec.verdicts.size(), 30);
     QVERIFY(rec.unchecked.isEmpty());
-    QCOMPARE(server.receivedQueries().size(), 30);
+    // The 10 free names were asked twice: a second answer confirmed each.
+    QCOMPARE(server.receivedQueries().size(), 30 + 10);
     // Every 25th entry too: the wave waits for all its slots.
     QVERIFY(rec.verdicts.contains(QStringLiteral("taken25.com taken")));
     QCOMPARE(m_results->entries(ResultList::Registered).size(), 20);
@@ -125,6 +126,10 @@ void TestCheckRun::silentServerIsRetriedAndAnswerKept() {
     FakeWhoisServer server({{"Partial: No match", false}, {" for \"SPLIT.COM\".\r\n", true}});
     CheckRun run(m_results, m_settings);
     prepare(run, server.serverPort(), writeList({QStringLiteral("split")}));
+    // Only these two connections are scripted: no confirming query.
+    RunOptions options = RunOptions::fromSettings(*m_settings);
+    options.confirmFree = false;
+    run.setOptions(options);
     Recorder rec;
     rec.attach(run);
     QElapsedTimer clock;
@@ -218,7 +223,8 @@ void TestCheckRun::neverSendsWhatCannotBeAName() {
     QTRY_COMPARE_WITH_TIMEOUT(rec.stops, 1, 5000);
     QCOMPARE(rec.unchecked, (QStringList{"evil%0Aother.com", "bad%0D", tooLong, overlong}));
     QCOMPARE(rec.verdicts.size(), 2);
-    QCOMPARE(server.receivedLines().size(), 2);
+    // A free name is asked a second time, to confirm it.
+    QCOMPARE(server.receivedLines().size(), 2 + int(run.totals().free));
     for (const QByteArray &line : server.receivedLines())
         QVERIFY(line == "good.com\r\n" || line == "fine.com\r\n");
 }

@@ -151,7 +151,8 @@ void TestCheckRunDns::dnsAnswersRouteNames() {
     for (const QString &name : entries)
         QCOMPARE(verdicts.value(name), isFree(name));
     const QStringList asked = m_whois->receivedQueries();
-    QCOMPARE(run.totals().dns + asked.size(), entries.size());
+    // Each free name is asked twice: a second answer confirms it.
+    QCOMPARE(run.totals().dns + asked.size(), entries.size() + run.totals().free);
     QCOMPARE(run.totals().taken, 180);
     QCOMPARE(run.totals().unchecked, 0);
     for (const QString &name : entries) {
@@ -197,7 +198,7 @@ void TestCheckRunDns::deadResolverDoesNotHoldTheRunBack() {
     QCOMPARE(verdicts, entries.size());
     QCOMPARE(run.totals().dns, 0);
     QCOMPARE(run.totals().unchecked, 0);
-    QCOMPARE(m_whois->receivedQueries().size(), entries.size());
+    QCOMPARE(qint64(m_whois->receivedQueries().size()), entries.size() + run.totals().free);
 }
 
 // Names read ahead for DNS are in flight like the registry's: the position
@@ -243,7 +244,7 @@ void TestCheckRunDns::offAsksTheRegistryOnly() {
     QTRY_COMPARE_WITH_TIMEOUT(stops, 1, 30000);
     QCOMPARE(dns.queries(), 0);
     QCOMPARE(run.totals().dns, 0);
-    QCOMPARE(m_whois->receivedQueries().size(), entries.size());
+    QCOMPARE(qint64(m_whois->receivedQueries().size()), entries.size() + run.totals().free);
 }
 
 TARVELLO_TEST_MAIN(TestCheckRunDns)

@@ -108,6 +108,10 @@ void TestCheckRunLists::checksEveryKindOfList() {
     QVERIFY(stopped.at(0).at(0).toBool()); // the end of the list
     QStringList sent = m_server->receivedQueries();
     sent.sort();
+    for (const QString &query : QStringList(queries)) {
+        if (!query.startsWith(QLatin1String("taken")))
+            queries << query; // a free answer is confirmed by a second query
+    }
     queries.sort();
     QCOMPARE(sent, queries);
     QStringList filed = m_results->entries(ResultList::Low);

@@ -151,7 +151,8 @@ void TestNoVerdictReasons::failingServers_data() {
                                        << "" << false << false;
     QTest::newRow("answers, then refuses") << "answers then refuses"
                                            << "whois"
-                                           << "connection refused|closed without an answer"
+                                           << "connection refused|closed without an answer|"
+                                              "free not confirmed"
                                            << "" << false << true;
     QTest::newRow("both, WHOIS refused")
         << "refused"

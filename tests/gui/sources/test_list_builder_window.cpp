@@ -68,6 +68,9 @@ void TestListBuilderWindow::init() {
     m_dir = std::make_unique<QTemporaryDir>();
     m_settings = std::make_unique<SettingsStore>();
     m_settings->write("WhoisHost", QStringLiteral("127.0.0.1:%1").arg(m_whois.port()));
+    // The tests compare the queries with the harvested names, one each: no
+    // second query for a free one.
+    m_settings->write("ConfirmFree", "0");
     m_settings->write("YahooSearchHost", m_http.hostAndPort());
     m_settings->write("GoogleSearchHost", m_http.hostAndPort());
     m_main = std::make_unique<MainWindow>(WorkingFolder(m_dir->path()), m_settings.get());

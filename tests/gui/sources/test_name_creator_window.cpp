@@ -71,6 +71,8 @@ void TestNameCreatorWindow::init() {
     m_dir = std::make_unique<QTemporaryDir>();
     m_settings = std::make_unique<SettingsStore>();
     m_settings->write("WhoisHost", QStringLiteral("127.0.0.1:%1").arg(m_server.port()));
+    // The tests count one query per created name: no second query for a free one.
+    m_settings->write("ConfirmFree", "0");
     m_main = std::make_unique<MainWindow>(WorkingFolder(m_dir->path()), m_settings.get());
     m_main->checkRun()->setTickInterval(10);
     m_main->load();
