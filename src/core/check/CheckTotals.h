@@ -13,6 +13,7 @@ struct CheckTotals {
     QMap<QString, qint64> reasons; // names without a verdict per reason text
     qint64 retries = 0;            // queries that asked a name again
     qint64 dns = 0;                // of the "taken", filed by DNS without a registry query
+    qint64 zone = 0;               // of the "taken", found in the zone index: nothing asked
 
     // "3 without verdict: 2 host not found, 1 stopped" (most frequent
     // reason first); "" when every name got a verdict.

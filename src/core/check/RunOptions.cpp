@@ -21,6 +21,9 @@ RunOptions RunOptions::fromSettings(const SettingsStore &settings) {
         switchFromText(settings.read(QStringLiteral("DnsPrefilter"))).value_or(o.dnsPrefilter);
     o.dnsServer =
         dnsServerFromText(settings.read(QStringLiteral("DnsServer"))).value_or(o.dnsServer);
+    o.useZone = switchFromText(settings.read(QStringLiteral("UseZone"))).value_or(o.useZone);
+    o.zoneMaxAgeDays = countFromText(settings.read(QStringLiteral("ZoneMaxAgeDays")), 3650)
+                           .value_or(o.zoneMaxAgeDays);
     return o;
 }
 

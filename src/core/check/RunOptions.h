@@ -7,7 +7,8 @@
 class SettingsStore;
 
 // How a check run asks: the engine's settings (keys Scheduling, Attempts,
-// Connections, CheckVia, RdapServer, DnsPrefilter, DnsServer), which
+// Connections, CheckVia, RdapServer, DnsPrefilter, DnsServer, UseZone,
+// ZoneMaxAgeDays), which
 // tarvello-check can override.
 struct RunOptions {
     enum class Scheduling {
@@ -30,6 +31,11 @@ struct RunOptions {
     bool dnsPrefilter = true;
     QHostAddress dnsServer;  // null: the system's resolver
     int dnsTimeoutMs = 2000; // a lookup not answered in this time goes to the registry
+    // Names in an imported zone index are filed as taken before anything is
+    // asked (when an index exists); an index older than zoneMaxAgeDays days
+    // gets a warning.
+    bool useZone = true;
+    int zoneMaxAgeDays = 7;
 
     // The settings' values; a missing or unreadable value keeps its default.
     static RunOptions fromSettings(const SettingsStore &settings);
