@@ -29,10 +29,6 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
-bool isLetter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -53,15 +49,26 @@ bool isClass(const Token &t) {
     return t.is("IN") || t.is("CH") || t.is("HS") || t.is("CS");
 }
 
-// A record type mnemonic: A, NS, AAAA, DS, TYPE65534, ...
+// A record type of a master file: a known mnemonic, or TYPEnnn.
 bool isType(const Token &t) {
-    if (t.n == 0 || t.n > 16 || !isLetter(t.p[0]))
-        return false;
-    for (int i = 1; i < t.n; ++i) {
-        if (!isLetter(t.p[i]) && !isDigit(t.p[i]) && t.p[i] != '-')
-            return false;
+    static const char *const kTypes[] = {
+        "A",      "AAAA",  "NS",    "DS",         "SOA",    "CNAME",  "MX",      "TXT",
+        "RRSIG",  "NSEC",  "NSEC3", "NSEC3PARAM", "DNSKEY", "CDS",    "CDNSKEY", "PTR",
+        "SRV",    "CAA",   "HINFO", "SPF",        "TLSA",   "SSHFP",  "NAPTR",   "DNAME",
+        "LOC",    "RP",    "AFSDB", "CERT",       "KX",     "SMIMEA", "HTTPS",   "SVCB",
+        "ZONEMD", "CSYNC", "URI",   "OPENPGPKEY", "KEY",    "SIG",    "NXT",     "WKS"};
+    if (t.n >= 5 && Token{t.p, 4}.is("TYPE")) {
+        for (int i = 4; i < t.n; ++i) {
+            if (!isDigit(t.p[i]))
+                return false;
+        }
+        return true;
     }
-    return true;
+    for (const char *type : kTypes) {
+        if (t.is(type))
+            return true;
+    }
+    return false;
 }
 
 QByteArray lower(const Token &t) {
@@ -113,8 +120,12 @@ ZoneReader::Step ZoneReader::fail(const QString &text) {
 
 // Adds zone text to m_text; false when nothing more can come (end or error).
 bool ZoneReader::fill() {
-    if (m_deviceDone && (!m_inflater || m_raw.isEmpty()))
+    if (m_deviceDone && (!m_inflater || m_raw.isEmpty())) {
+        if (m_inflater && !m_inflater->ended && m_error.isEmpty())
+            m_error = QStringLiteral("line %1: the gzip data ends early: the file is truncated")
+                          .arg(m_line + 1);
         return false;
+    }
     if (!m_deviceDone) {
         const QByteArray piece = m_device ? m_device->read(kChunk) : QByteArray();
         if (piece.isEmpty())
