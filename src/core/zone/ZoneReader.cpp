@@ -146,22 +146,25 @@ bool ZoneReader::fill() {
         m_raw.clear();
         return !m_deviceDone;
     }
+    // Inflate straight onto the end of the text not yet split into lines.
     z_stream &s = m_inflater->stream;
-    QByteArray out(kChunk * 4, Qt::Uninitialized);
+    const qsizetype base = m_text.size();
+    m_text.resize(base + kChunk * 4);
     qsizetype produced = 0;
     qsizetype used = 0;
-    while (used < m_raw.size() && produced < out.size()) {
+    const qsizetype room = kChunk * 4;
+    while (used < m_raw.size() && produced < room) {
         if (m_inflater->ended) { // another gzip member follows
             inflateReset(&s);
             m_inflater->ended = false;
         }
         s.next_in = reinterpret_cast<Bytef *>(m_raw.data() + used);
         s.avail_in = uInt(m_raw.size() - used);
-        s.next_out = reinterpret_cast<Bytef *>(out.data() + produced);
-        s.avail_out = uInt(out.size() - produced);
+        s.next_out = reinterpret_cast<Bytef *>(m_text.data() + base + produced);
+        s.avail_out = uInt(room - produced);
         const int rc = inflate(&s, Z_NO_FLUSH);
         used = m_raw.size() - s.avail_in;
-        produced = out.size() - s.avail_out;
+        produced = room - s.avail_out;
         if (rc == Z_STREAM_END) {
             m_inflater->ended = true;
         } else if (rc != Z_OK && rc != Z_BUF_ERROR) {
@@ -169,6 +172,7 @@ bool ZoneReader::fill() {
                           .arg(m_line + 1)
                           .arg(QString::fromLatin1(s.msg ? s.msg : "inflate error"));
             m_raw.clear();
+            m_text.resize(base);
             m_deviceDone = true;
             return false;
         } else if (rc == Z_BUF_ERROR && s.avail_out > 0) {
@@ -176,8 +180,7 @@ bool ZoneReader::fill() {
         }
     }
     m_raw.remove(0, used);
-    out.truncate(produced);
-    m_text += out;
+    m_text.resize(base + produced);
     m_textBytes += produced;
     if (m_deviceDone && produced == 0 && !m_inflater->ended) {
         m_error = QStringLiteral("line %1: the gzip data ends early: the file is truncated")
@@ -188,14 +191,16 @@ bool ZoneReader::fill() {
     return true;
 }
 
-bool ZoneReader::nextLine(QByteArray *line) {
+// The next line (without its line end), valid until the next call.
+bool ZoneReader::nextLine(const char **line, qsizetype *length) {
     for (;;) {
         const qsizetype end = m_text.indexOf('\n', m_textPos);
         if (end >= 0) {
             qsizetype n = end - m_textPos;
             if (n > 0 && m_text.at(m_textPos + n - 1) == '\r')
                 --n;
-            *line = m_text.mid(m_textPos, n);
+            *line = m_text.constData() + m_textPos;
+            *length = n;
             m_textPos = end + 1;
             ++m_line;
             return true;
@@ -215,10 +220,12 @@ bool ZoneReader::nextLine(QByteArray *line) {
             if (!m_error.isEmpty() || m_text.isEmpty())
                 return false;
             // The last line, without a line end.
-            *line = m_text;
-            if (line->endsWith('\r'))
-                line->chop(1);
-            m_text.clear();
+            qsizetype n = m_text.size();
+            if (m_text.endsWith('\r'))
+                --n;
+            *line = m_text.constData();
+            *length = n;
+            m_textPos = m_text.size();
             ++m_line;
             return true;
         }
@@ -228,9 +235,10 @@ bool ZoneReader::nextLine(QByteArray *line) {
 ZoneReader::Step ZoneReader::next(QByteArray *name) {
     if (!m_error.isEmpty())
         return Step::Error;
-    QByteArray line;
-    while (nextLine(&line)) {
-        const Step step = record(line, name);
+    const char *line = nullptr;
+    qsizetype length = 0;
+    while (nextLine(&line, &length)) {
+        const Step step = record(line, length, name);
         if (step != Step::End)
             return step;
     }
@@ -262,43 +270,42 @@ bool ZoneReader::setTld(const QByteArray &domain) {
 
 // One line of zone text: End when it yields no name (blank, comment,
 // directive, another record), Name with `*name` set, or Error.
-ZoneReader::Step ZoneReader::record(const QByteArray &rawLine, QByteArray *name) {
-    // Cut the comment (a ";" outside quotes) and note parentheses.
-    QByteArray line = rawLine;
+ZoneReader::Step ZoneReader::record(const char *text, qsizetype length, QByteArray *name) {
+    // Cut the comment (a ";" outside quotes) and note parentheses, which the
+    // tokens below skip like blanks.
     bool quoted = false;
     int depth = 0;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const char c = line.at(i);
+    for (qsizetype i = 0; i < length; ++i) {
+        const char c = text[i];
         if (c == '\\') {
             ++i;
         } else if (c == '"') {
             quoted = !quoted;
         } else if (!quoted && c == ';') {
-            line.truncate(i);
+            length = i;
             break;
         } else if (!quoted && (c == '(' || c == ')')) {
             depth += c == '(' ? 1 : -1;
-            line[i] = ' ';
         }
     }
     if (!m_pending.isEmpty()) {
         m_pending += ' ';
-        m_pending += line;
+        m_pending.append(text, length);
         m_pendingDepth += depth;
         if (m_pendingDepth > 0) {
             if (m_pending.size() > kMaxLine)
                 return fail(QStringLiteral("a \"(\" is never closed"));
             return Step::End;
         }
-        line = m_pending;
+        const QByteArray joined = m_pending;
         m_pending.clear();
         std::swap(m_line, m_pendingLine); // errors name the record's first line
-        const Step step = record(line, name);
+        const Step step = record(joined.constData(), joined.size(), name);
         std::swap(m_line, m_pendingLine);
         return step;
     }
     if (depth > 0) {
-        m_pending = line.isEmpty() ? QByteArray(" ") : line;
+        m_pending = length == 0 ? QByteArray(" ") : QByteArray(text, length);
         m_pendingDepth = depth;
         m_pendingLine = m_line;
         return Step::End;
@@ -306,19 +313,20 @@ ZoneReader::Step ZoneReader::record(const QByteArray &rawLine, QByteArray *name)
     if (depth < 0)
         return fail(QStringLiteral("a \")\" without its \"(\""));
 
+    const auto skip = [](char c) { return isBlank(c) || c == '\r' || c == '(' || c == ')'; };
     Token tokens[8];
     int count = 0;
     int total = 0;
-    const char *p = line.constData();
-    const char *const end = p + line.size();
+    const char *p = text;
+    const char *const end = p + length;
     const bool continuation = p < end && isBlank(*p);
     while (p < end) {
-        while (p < end && (isBlank(*p) || *p == '\r'))
+        while (p < end && skip(*p))
             ++p;
         if (p >= end)
             break;
         const char *start = p;
-        while (p < end && !isBlank(*p))
+        while (p < end && !skip(*p))
             ++p;
         if (count < 8)
             tokens[count++] = Token{start, int(p - start)};
@@ -326,6 +334,9 @@ ZoneReader::Step ZoneReader::record(const QByteArray &rawLine, QByteArray *name)
     }
     if (count == 0)
         return Step::End;
+    const auto lineText = [&] {
+        return QString::fromLatin1(QByteArray(text, length).trimmed().left(80));
+    };
 
     int k = 0;
     if (tokens[0].n > 0 && tokens[0].p[0] == '$' && !continuation) {
@@ -351,40 +362,44 @@ ZoneReader::Step ZoneReader::record(const QByteArray &rawLine, QByteArray *name)
                         .arg(QString::fromLatin1(tokenText(tokens[0]))));
     }
 
-    QByteArray owner;
+    // The owner, absolute and in lower case, built in m_owner's buffer.
     if (continuation) {
         if (m_owner.isEmpty())
             return fail(QStringLiteral("a record without an owner name"));
-        owner = m_owner;
     } else {
         const Token &t = tokens[k++];
         if (t.n == 1 && t.p[0] == '@') {
-            owner = m_origin;
+            if (m_origin.isEmpty())
+                return fail(QStringLiteral("\"@\" with no $ORIGIN before it"));
+            m_owner = m_origin;
         } else {
-            owner = lower(t);
-            if (!owner.endsWith('.')) {
-                if (m_origin.isEmpty())
-                    return fail(QStringLiteral("the relative name %1 with no $ORIGIN before it")
-                                    .arg(QString::fromLatin1(tokenText(t))));
-                owner += '.';
-                if (m_origin != ".")
-                    owner += m_origin;
+            const bool relative = t.p[t.n - 1] != '.';
+            if (relative && m_origin.isEmpty())
+                return fail(QStringLiteral("the relative name %1 with no $ORIGIN before it")
+                                .arg(QString::fromLatin1(tokenText(t))));
+            const qsizetype extra = relative && m_origin != "." ? 1 + m_origin.size() : relative;
+            m_owner.resize(t.n + extra);
+            char *o = m_owner.data();
+            for (int i = 0; i < t.n; ++i) {
+                const char c = t.p[i];
+                o[i] = c >= 'A' && c <= 'Z' ? char(c + 32) : c;
+            }
+            if (relative) {
+                o[t.n] = '.';
+                if (extra > 1)
+                    std::memcpy(o + t.n + 1, m_origin.constData(), size_t(m_origin.size()));
             }
         }
-        if (owner.isEmpty())
-            return fail(QStringLiteral("\"@\" with no $ORIGIN before it"));
     }
+    const QByteArray &owner = m_owner;
     for (int i = 0; i < 2 && k < count && (isTtl(tokens[k]) || isClass(tokens[k])); ++i)
         ++k;
     if (k >= count || !isType(tokens[k]))
-        return fail(
-            QStringLiteral("not a record: %1").arg(QString::fromLatin1(line.trimmed().left(80))));
+        return fail(QStringLiteral("not a record: %1").arg(lineText()));
     const Token type = tokens[k++];
     if (total <= k)
         return fail(QStringLiteral("a %1 record without data")
                         .arg(QString::fromLatin1(tokenText(type).toUpper())));
-    m_owner = owner;
-
     if (type.is("SOA")) {
         if (!m_soaSeen) {
             m_soaSeen = true;
@@ -410,10 +425,11 @@ ZoneReader::Step ZoneReader::record(const QByteArray &rawLine, QByteArray *name)
             0 ||
         !isRegistrableLabel(owner.constData(), labelLength))
         return Step::End;
-    owner.chop(1);
-    if (owner == m_lastName)
+    const qsizetype nameLength = owner.size() - 1; // without the final dot
+    if (m_lastName.size() == nameLength &&
+        std::memcmp(m_lastName.constData(), owner.constData(), size_t(nameLength)) == 0)
         return Step::End;
-    m_lastName = owner;
-    *name = owner;
+    *name = QByteArray(owner.constData(), nameLength);
+    m_lastName = *name;
     return Step::Name;
 }

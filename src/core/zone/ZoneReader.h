@@ -56,8 +56,8 @@ public:
 
 private:
     bool fill();
-    bool nextLine(QByteArray *line);
-    Step record(const QByteArray &line, QByteArray *name);
+    bool nextLine(const char **line, qsizetype *length);
+    Step record(const char *line, qsizetype length, QByteArray *name);
     Step fail(const QString &text);
     bool setTld(const QByteArray &domain);
 
