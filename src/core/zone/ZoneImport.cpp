@@ -181,6 +181,9 @@ ZoneImport::Result ZoneImport::run(const QString &zoneFile) {
     if (old) {
         addedFile.close();
         const ZoneIndex::Meta oldMeta = old->meta();
+        // Only the new index is looked at from here on: unmapping the old one
+        // keeps at most one index's pages resident.
+        old.reset();
         quint64 oldSerial = 0, newSerial = 0;
         const bool numeric =
             serialNumber(oldMeta.serial, &oldSerial) && serialNumber(result.serial, &newSerial);
@@ -243,7 +246,6 @@ ZoneImport::Result ZoneImport::run(const QString &zoneFile) {
         }
         if (oldNames)
             gzclose(oldNames);
-        old.reset();
     }
 
     // The index first: should the names file not follow, its stamp no longer

@@ -28,6 +28,8 @@ QString runSummary(const CheckRun::Totals &t, const QString &uncheckedFile, bool
                        .arg(t.taken);
     if (t.dns > 0)
         text += QStringLiteral(" (%1 by DNS)").arg(t.dns);
+    if (t.zone > 0)
+        text += QStringLiteral(" (%1 by zone)").arg(t.zone);
     if (t.unchecked > 0)
         text += QStringLiteral(", ") + t.withoutVerdictText() + QStringLiteral("; listed in ") +
                 uncheckedFile;
