@@ -13,7 +13,6 @@
 #include <QSaveFile>
 #include <QTextStream>
 #include <cstdio>
-#include <random>
 
 namespace {
 
@@ -26,7 +25,14 @@ struct Zone {
 // Candidate n: 2 to 9 random letters (now and then an inner hyphen), then n
 // in decimal; the first digit ends the letters, so no two candidates are alike.
 QByteArray candidate(quint64 n, quint64 seed) {
-    std::mt19937_64 rng(n * 0x9e3779b97f4a7c15ull ^ seed);
+    // splitmix64: cheap to start for every candidate.
+    quint64 state = n * 0x9e3779b97f4a7c15ull ^ seed;
+    const auto rng = [&state] {
+        quint64 z = (state += 0x9e3779b97f4a7c15ull);
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+        return z ^ (z >> 31);
+    };
     const int length = 2 + int(rng() % 8);
     QByteArray label;
     for (int i = 0; i < length; ++i) {
