@@ -49,7 +49,8 @@ awk -v b="$text_bytes" -v s="$imp" -v c="$impcpu" -v g="$gzcpu" -v i="$index_byt
 }'
 
 echo "== lookups"
-gzip -dc "$WORK/home/zones/com.names.gz" | tail -n +2 | head -n 1000000 >"$WORK/names.txt"
+# head ends the pipe early: not a failure
+{ gzip -dc "$WORK/home/zones/com.names.gz" | tail -n +2 | head -n 1000000 >"$WORK/names.txt"; } || true
 "$LOOKUP" "$WORK/home/zones/com.index" "$WORK/names.txt"
 
 echo "== the next day: dropped list"
