@@ -45,7 +45,7 @@ awk -v b="$text_bytes" -v s="$imp" -v c="$impcpu" -v g="$gzcpu" -v i="$index_byt
     printf "%.1f s wall, %.1f s CPU: %.1f MB/s of zone text per CPU second (%.2f x gzip -dc), peak memory %d MB\n", s, c, b / 1e6 / c, g / c, r
     printf "index: %d bytes, %.2f bytes per name\n", i, i / n
     f = 160e6 / n
-    printf "160 million names (.com), scaled: %.1f min of CPU, index %.2f GB; memory bounded by the 256 MiB sort run\n", c * f / 60, i * f / 1e9
+    printf "160 million names (.com), scaled: %.1f min of CPU, index %.2f GB; memory: the sort run (256 MiB, 384 while it grows) plus the mapped pages of a replaced index\n", c * f / 60, i * f / 1e9
 }'
 
 echo "== lookups"
