@@ -1,6 +1,7 @@
 #include "CheckCommand.h"
 
 #include "core/results/Classification.h"
+#include "core/zone/ZoneImport.h"
 
 #include <QDir>
 #include <csignal>
@@ -30,6 +31,7 @@ CheckCommand::CheckCommand(const CheckOptions &options, FILE *out, FILE *err, QO
     m_run.setTickInterval(options.tickMs);
     m_run.setListPath(options.listFile);
     m_run.setUncheckedPath(options.workDir + QLatin1Char('/') + UncheckedFile::kFileName);
+    m_run.setZoneFolder(ZoneImport::folderOf(options.workDir));
     m_results.setFullBackups(
         fullBackupsOn(m_settings.read(QStringLiteral("backup"), QStringLiteral("1"))));
     // Where the desktop program shows its overflow notice.
@@ -50,6 +52,11 @@ CheckCommand::CheckCommand(const CheckOptions &options, FILE *out, FILE *err, QO
     if (printsUncheckedLines(options))
         connect(&m_run, &CheckRun::unchecked, this, &CheckCommand::printUnchecked);
     connect(&m_run, &CheckRun::serverUnreachable, this, &CheckCommand::reportUnreachable);
+    connect(&m_run, &CheckRun::zoneOutdated, this, [this](const QString &text) {
+        clearProgress();
+        std::fprintf(m_err, "tarvello-check: warning: %s\n", qPrintable(text));
+        std::fflush(m_err);
+    });
     connect(&m_run, &CheckRun::waveStarted, this, [this] {
         std::fflush(m_out);
         if (m_progress)
@@ -161,8 +168,10 @@ void CheckCommand::printProgress() {
     const int percent = m_count > 0 ? int(position * 100 / m_count) : 100;
     const QString left =
         rate > 0 ? clockText(qint64((m_count - position) / rate + 0.5)) : QStringLiteral("-:--:--");
-    const QString dns =
+    QString dns =
         m_options.engine.dnsPrefilter ? QStringLiteral(" (%1 by DNS)").arg(t.dns) : QString();
+    if (t.zone > 0)
+        dns += QStringLiteral(" (%1 by zone)").arg(t.zone);
     const QString line = QStringLiteral("\r%1 of %2 entries (%3%), %4 names/s, %5 left: "
                                         "%6 free, %7 taken%9, %8 without verdict\033[K")
                              .arg(position)
@@ -209,6 +218,9 @@ void CheckCommand::printSummary(bool endOfList) {
     if (m_options.engine.confirmFree)
         std::fprintf(m_err, "queries confirming a free answer: %lld, answers disagreed: %lld\n",
                      static_cast<long long>(t.confirmations), static_cast<long long>(t.disagreed));
+    if (m_options.engine.useZone && t.zone > 0)
+        std::fprintf(m_err, "taken by zone (nothing asked): %lld\n",
+                     static_cast<long long>(t.zone));
     for (auto it = t.reasons.cbegin(); it != t.reasons.cend(); ++it)
         std::fprintf(m_err, "  without verdict, %s: %lld\n", qPrintable(it.key()),
                      static_cast<long long>(it.value()));

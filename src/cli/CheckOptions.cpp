@@ -45,6 +45,14 @@ const char kDescription[] =
     "or it refuses every connection: the run stops at once); 130 stopped by SIGINT; 143\n"
     "stopped by SIGTERM.\n"
     "\n"
+    "tarvello-check zone import [--workdir DIR] [--quiet] FILE...\n"
+    "tarvello-check zone dropped [--workdir DIR] [--tld com|net] [--min-length N]\n"
+    "               [--max-length N] [--no-digits] [--no-hyphens] [--pattern GLOB]\n"
+    "               [--check [CHECK OPTIONS...]]\n"
+    "Imports .com/.net zone files (gzipped or plain master files) into the zone indexes of\n"
+    "the working folder (zones/com.index, zones/net.index), which runs consult first;\n"
+    "prints (or, with --check, checks) the names that left the zone at the last import.\n"
+    "\n"
     "tarvello-check --extract FILE...\n"
     "Checks nothing: prints, one per line and in order, the domain names the page watcher\n"
     "finds in saved web pages: every .com and .net host name, in registrable form\n"
@@ -198,6 +206,14 @@ QVector<CheckOption> checkOptionTable() {
                                            "else from the same server on a new connection.")),
          [](const QString &, CheckOptions &o) {
              o.engine.confirmFree = false;
+             return QString();
+         }},
+        {QCommandLineOption(QStringLiteral("no-zone"),
+                            QStringLiteral("Do not consult the imported zone indexes (the "
+                                           "setting UseZone=0). By default a name in the zone "
+                                           "is taken at once, with nothing asked.")),
+         [](const QString &, CheckOptions &o) {
+             o.engine.useZone = false;
              return QString();
          }},
         {valued(QStringLiteral("dns-server"),

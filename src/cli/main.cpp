@@ -5,6 +5,7 @@
 #include "ExtractCommand.h"
 #include "ListInput.h"
 #include "StopSignals.h"
+#include "ZoneCommand.h"
 #include "core/check/DnsPrefilter.h"
 #include "core/util/FolderLock.h"
 #include "core/util/WorkingFolder.h"
@@ -36,7 +37,15 @@ int main(int argc, char **argv) {
     QCoreApplication::setApplicationName(QStringLiteral("tarvello-check"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TARVELLO_VERSION));
 
-    const CheckCommandLine line = readCheckCommandLine(QCoreApplication::arguments());
+    QStringList arguments = QCoreApplication::arguments();
+    if (arguments.value(1) == QLatin1String("zone")) {
+        QStringList checkArguments;
+        const int status = runZoneCommand(arguments, &checkArguments, stdout, stderr);
+        if (status >= 0)
+            return status;
+        arguments = checkArguments; // check the names that left the zone
+    }
+    const CheckCommandLine line = readCheckCommandLine(arguments);
     switch (line.outcome) {
     case CheckCommandLine::UsageError:
         return fail(kUsageError, line.text);

@@ -12,6 +12,8 @@
 namespace {
 
 constexpr int kReadAhead = 25; // entries read from the list at a time
+// Names the zone index decides before the run lets the event loop in again.
+constexpr int kZoneBatch = 2000;
 
 } // namespace
 
@@ -73,6 +75,14 @@ bool CheckRun::start(qint64 firstEntry, qint64 entryCount) {
         connect(m_dns, &DnsFeed::delegated, this, &CheckRun::onDelegated);
         connect(m_dns, &DnsFeed::sentOn, this, &CheckRun::schedulePump);
     }
+    m_zones.close();
+    if (m_options.useZone && !m_zoneFolder.isEmpty() && m_zones.open(m_zoneFolder)) {
+        const QString warning = m_zones.ageWarning(m_options.zoneMaxAgeDays);
+        if (!warning.isEmpty()) {
+            emit connectionStatusChanged(warning);
+            emit zoneOutdated(warning);
+        }
+    }
     m_running = true;
     m_totals = Totals();
     m_stoppedUnreachable = false;
@@ -103,6 +113,7 @@ void CheckRun::schedulePump() {
 void CheckRun::pump() {
     if (!m_running)
         return;
+    m_zoneBatch = 0;
     if (m_stoppedUnreachable) {
         finish(false);
         return;
@@ -168,8 +179,15 @@ void CheckRun::pumpContinuous() {
 // unchecked file on the way. False at the end of the list.
 bool CheckRun::nextSendableJob(Job *job) {
     while (m_running && nextJob(job)) {
-        if (isSendableName(job->name))
-            return true;
+        if (isSendableName(job->name)) {
+            if (!takenByZone(*job))
+                return true;
+            if (++m_zoneBatch >= kZoneBatch) { // the rest from the event loop
+                schedulePump();
+                return false;
+            }
+            continue;
+        }
         reportUnchecked({job->entry}, {NoVerdictReason::unsendable(job->entry, job->name)});
         writePosition();
     }
@@ -203,6 +221,17 @@ void CheckRun::onDelegated(const QString &name) {
     writePosition();
     showOpenConnections();
     schedulePump();
+}
+
+// A name of the zone is delegated: taken, with nothing asked.
+bool CheckRun::takenByZone(const Job &job) {
+    if (m_zones.isEmpty() || !m_zones.contains(job.name))
+        return false;
+    ++m_totals.zone;
+    fileVerdict(job.name, false);
+    if (m_running)
+        writePosition();
+    return true;
 }
 
 void CheckRun::openWave() {
@@ -562,6 +591,8 @@ void CheckRun::showOpenConnections() {
                        : QStringLiteral("Open: %1").arg(m_servers.busyCount());
     if (m_dns)
         text += QStringLiteral(", taken by DNS: %1").arg(m_totals.dns);
+    if (!m_zones.isEmpty())
+        text += QStringLiteral(", taken by zone: %1").arg(m_totals.zone);
     emit openConnectionsChanged(text);
 }
 

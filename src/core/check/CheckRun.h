@@ -11,6 +11,7 @@
 #include "core/check/WhoisEndpoint.h"
 #include "core/lists/CandidateList.h"
 #include "core/lists/UncheckedFile.h"
+#include "core/zone/ZoneSet.h"
 
 #include <QObject>
 #include <QStringList>
@@ -47,6 +48,9 @@ class SettingsStore;
 // asked again like any query, up to `attempts` queries; then the name goes
 // to the unchecked file as "free not confirmed". Confirmations go out before
 // retries and new entries.
+//
+// A name found in an imported zone index is filed as taken before DNS or
+// the registry hear of it.
 //
 // With the DNS pre-filter on (the default), every entry read is first looked
 // up in DNS (NS records): a delegated name is filed as taken at once, without
@@ -87,6 +91,8 @@ public:
     QString uncheckedPath() const { return m_uncheckedFile.path(); }
     // How to ask. Without a call, each start() reads them from the settings.
     void setOptions(const RunOptions &options);
+    // The zones folder whose indexes a run with `useZone` consults first.
+    void setZoneFolder(const QString &folder) { m_zoneFolder = folder; }
 
     // Starts checking at entry `firstEntry` (1-based); `entryCount` is used for
     // the status texts only. Returns false when a run is already going.
@@ -132,6 +138,9 @@ signals:
     // not found — set WhoisHost or --whois-host". The run asks it no more;
     // stopped() follows when no server is left.
     void serverUnreachable(const QString &text);
+    // The zone index used is older than the options' zoneMaxAgeDays (told
+    // at the start of the run).
+    void zoneOutdated(const QString &text);
     // The run has stopped: by stop(), or by itself at the end of the list
     // (`endOfList` true).
     void stopped(bool endOfList);
@@ -150,6 +159,7 @@ private:
     bool takeForRegistry(Job *job);
     void feedDns();
     void onDelegated(const QString &name);
+    bool takenByZone(const Job &job);
     void fileVerdict(const QString &name, bool free, bool disagreed = false);
     bool launchConfirmation();
     int confirmingChannel(const Job &job) const;
@@ -184,6 +194,9 @@ private:
     qint64 m_ticks = 0;         // ticks since the run started
     DnsFeed *m_dns = nullptr; // while a run uses the DNS pre-filter
     QStringList m_readAhead;  // entries read from m_wordNum on, not yet handed out
+    QString m_zoneFolder;
+    ZoneSet m_zones;      // open while a run uses them
+    int m_zoneBatch = 0;  // names the zones decided since the event loop last ran
     QTimer *m_tickTimer;
     QTimer *m_pumpTimer;
 

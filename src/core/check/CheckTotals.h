@@ -15,6 +15,7 @@ struct CheckTotals {
     qint64 dns = 0;                // of the "taken", filed by DNS without a registry query
     qint64 confirmations = 0;      // queries that asked for a second answer to a "free"
     qint64 disagreed = 0;          // of the "taken", filed so because two answers disagreed
+    qint64 zone = 0;               // of the "taken", found in the zone index: nothing asked
 
     // "3 without verdict: 2 host not found, 1 stopped" (most frequent
     // reason first); "" when every name got a verdict.

@@ -23,6 +23,9 @@ RunOptions RunOptions::fromSettings(const SettingsStore &settings) {
         dnsServerFromText(settings.read(QStringLiteral("DnsServer"))).value_or(o.dnsServer);
     o.confirmFree =
         switchFromText(settings.read(QStringLiteral("ConfirmFree"))).value_or(o.confirmFree);
+    o.useZone = switchFromText(settings.read(QStringLiteral("UseZone"))).value_or(o.useZone);
+    o.zoneMaxAgeDays = countFromText(settings.read(QStringLiteral("ZoneMaxAgeDays")), 3650)
+                           .value_or(o.zoneMaxAgeDays);
     return o;
 }
 

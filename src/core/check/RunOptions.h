@@ -7,8 +7,8 @@
 class SettingsStore;
 
 // How a check run asks: the engine's settings (keys Scheduling, Attempts,
-// Connections, CheckVia, RdapServer, DnsPrefilter, DnsServer, ConfirmFree),
-// which tarvello-check can override.
+// Connections, CheckVia, RdapServer, DnsPrefilter, DnsServer, ConfirmFree,
+// UseZone, ZoneMaxAgeDays), which tarvello-check can override.
 struct RunOptions {
     enum class Scheduling {
         Continuous, // each slot takes the next entry as soon as it has reported
@@ -34,6 +34,11 @@ struct RunOptions {
     // channel with CheckVia=both, else from the same one on a new connection
     // at least a tick later. Off: the first "free" is filed.
     bool confirmFree = true;
+    // Names in an imported zone index are filed as taken before anything is
+    // asked (when an index exists); an index older than zoneMaxAgeDays days
+    // gets a warning.
+    bool useZone = true;
+    int zoneMaxAgeDays = 7;
 
     // The settings' values; a missing or unreadable value keeps its default.
     static RunOptions fromSettings(const SettingsStore &settings);

@@ -4,6 +4,7 @@
 #include "core/sources/NameCreator.h"
 #include "core/sources/SearchTypes.h"
 #include "core/util/FileHelpers.h"
+#include "core/zone/ZoneImport.h"
 #include "gui/main/ResultListWidget.h"
 #include "gui/widgets/StatusPanels.h"
 #include "gui/widgets/Twips.h"
@@ -77,6 +78,9 @@ MainWindow::MainWindow(const WorkingFolder &folder, SettingsStore *settings, QWi
     connect(&m_results, &ResultLists::writeFailed, this, writeFailed);
     // A run that cannot reach its server stops by itself; the summary says why.
     connect(&m_run, &CheckRun::serverUnreachable, this, &MainWindow::tellDuringRun);
+    // Names of an imported zone are taken before anything is asked.
+    m_run.setZoneFolder(ZoneImport::folderOf(folder.root()));
+    connect(&m_run, &CheckRun::zoneOutdated, this, &MainWindow::tellDuringRun);
     connect(&m_results, &ResultLists::profileFilesKept, this, [this](const QStringList &kept) {
         QStringList names;
         for (const QString &path : kept)

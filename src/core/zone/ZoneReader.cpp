@@ -1,0 +1,435 @@
+#include "core/zone/ZoneReader.h"
+
+#include <QIODevice>
+#include <zlib.h>
+
+#include <cstring>
+
+namespace {
+
+struct Token {
+    const char *p = nullptr;
+    int n = 0;
+    bool is(const char *word) const {
+        const int len = int(std::strlen(word));
+        if (len != n)
+            return false;
+        for (int i = 0; i < n; ++i) {
+            char c = p[i];
+            if (c >= 'a' && c <= 'z')
+                c = char(c - 32);
+            if (c != word[i])
+                return false;
+        }
+        return true;
+    }
+};
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// 3600, 1h, 1h30m, 2D: a TTL as a master file may write it.
+bool isTtl(const Token &t) {
+    if (t.n == 0 || !isDigit(t.p[0]))
+        return false;
+    for (int i = 0; i < t.n; ++i) {
+        const char c = char(t.p[i] | 0x20);
+        if (!isDigit(t.p[i]) && c != 's' && c != 'm' && c != 'h' && c != 'd' && c != 'w')
+            return false;
+    }
+    return true;
+}
+
+bool isClass(const Token &t) {
+    return t.is("IN") || t.is("CH") || t.is("HS") || t.is("CS");
+}
+
+// A record type of a master file: a known mnemonic, or TYPEnnn.
+bool isType(const Token &t) {
+    static const char *const kTypes[] = {
+        "A",      "AAAA",  "NS",    "DS",         "SOA",    "CNAME",  "MX",      "TXT",
+        "RRSIG",  "NSEC",  "NSEC3", "NSEC3PARAM", "DNSKEY", "CDS",    "CDNSKEY", "PTR",
+        "SRV",    "CAA",   "HINFO", "SPF",        "TLSA",   "SSHFP",  "NAPTR",   "DNAME",
+        "LOC",    "RP",    "AFSDB", "CERT",       "KX",     "SMIMEA", "HTTPS",   "SVCB",
+        "ZONEMD", "CSYNC", "URI",   "OPENPGPKEY", "KEY",    "SIG",    "NXT",     "WKS"};
+    if (t.n >= 5 && Token{t.p, 4}.is("TYPE")) {
+        for (int i = 4; i < t.n; ++i) {
+            if (!isDigit(t.p[i]))
+                return false;
+        }
+        return true;
+    }
+    for (const char *type : kTypes) {
+        if (t.is(type))
+            return true;
+    }
+    return false;
+}
+
+QByteArray lower(const Token &t) {
+    QByteArray out(t.p, t.n);
+    for (char &c : out) {
+        if (c >= 'A' && c <= 'Z')
+            c = char(c + 32);
+    }
+    return out;
+}
+
+QByteArray tokenText(const Token &t) {
+    return QByteArray(t.p, qMin(t.n, 80));
+}
+
+// One label of a registrable name: letters, digits and inner hyphens.
+bool isRegistrableLabel(const char *p, qsizetype n) {
+    if (n < 1 || n > 63 || p[0] == '-' || p[n - 1] == '-')
+        return false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = p[i];
+        if (!((c >= 'a' && c <= 'z') || isDigit(c) || c == '-'))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+struct ZoneReader::Inflater {
+    z_stream stream{};
+    bool ended = false; // the last member read to its end
+    Inflater() { inflateInit2(&stream, 15 + 16); }
+    ~Inflater() { inflateEnd(&stream); }
+};
+
+ZoneReader::ZoneReader() = default;
+ZoneReader::~ZoneReader() = default;
+
+void ZoneReader::setDevice(QIODevice *device) {
+    m_device = device;
+}
+
+ZoneReader::Step ZoneReader::fail(const QString &text) {
+    if (m_error.isEmpty())
+        m_error = QStringLiteral("line %1: %2").arg(m_line).arg(text);
+    return Step::Error;
+}
+
+// Adds zone text to m_text; false when nothing more can come (end or error).
+bool ZoneReader::fill() {
+    if (m_deviceDone && (!m_inflater || m_raw.isEmpty())) {
+        if (m_inflater && !m_inflater->ended && m_error.isEmpty())
+            m_error = QStringLiteral("line %1: the gzip data ends early: the file is truncated")
+                          .arg(m_line + 1);
+        return false;
+    }
+    if (!m_deviceDone) {
+        const QByteArray piece = m_device ? m_device->read(kChunk) : QByteArray();
+        if (piece.isEmpty())
+            m_deviceDone = true;
+        m_bytesRead += piece.size();
+        m_raw += piece;
+    }
+    if (!m_gzipChecked) {
+        if (m_raw.size() < 2 && !m_deviceDone)
+            return true;
+        m_gzipChecked = true;
+        if (m_raw.size() >= 2 && quint8(m_raw.at(0)) == 0x1f && quint8(m_raw.at(1)) == 0x8b)
+            m_inflater = std::make_unique<Inflater>();
+    }
+    if (!m_inflater) {
+        m_text += m_raw;
+        m_textBytes += m_raw.size();
+        m_raw.clear();
+        return !m_deviceDone;
+    }
+    // Inflate straight onto the end of the text not yet split into lines.
+    z_stream &s = m_inflater->stream;
+    const qsizetype base = m_text.size();
+    m_text.resize(base + kChunk * 4);
+    qsizetype produced = 0;
+    qsizetype used = 0;
+    const qsizetype room = kChunk * 4;
+    while (used < m_raw.size() && produced < room) {
+        if (m_inflater->ended) { // another gzip member follows
+            inflateReset(&s);
+            m_inflater->ended = false;
+        }
+        s.next_in = reinterpret_cast<Bytef *>(m_raw.data() + used);
+        s.avail_in = uInt(m_raw.size() - used);
+        s.next_out = reinterpret_cast<Bytef *>(m_text.data() + base + produced);
+        s.avail_out = uInt(room - produced);
+        const int rc = inflate(&s, Z_NO_FLUSH);
+        used = m_raw.size() - s.avail_in;
+        produced = room - s.avail_out;
+        if (rc == Z_STREAM_END) {
+            m_inflater->ended = true;
+        } else if (rc != Z_OK && rc != Z_BUF_ERROR) {
+            m_error = QStringLiteral("line %1: the gzip data is corrupt (%2)")
+                          .arg(m_line + 1)
+                          .arg(QString::fromLatin1(s.msg ? s.msg : "inflate error"));
+            m_raw.clear();
+            m_text.resize(base);
+            m_deviceDone = true;
+            return false;
+        } else if (rc == Z_BUF_ERROR && s.avail_out > 0) {
+            break; // needs more input
+        }
+    }
+    m_raw.remove(0, used);
+    m_text.resize(base + produced);
+    m_textBytes += produced;
+    if (m_deviceDone && produced == 0 && !m_inflater->ended) {
+        m_error = QStringLiteral("line %1: the gzip data ends early: the file is truncated")
+                      .arg(m_line + 1);
+        m_raw.clear();
+        return false;
+    }
+    return true;
+}
+
+// The next line (without its line end), valid until the next call.
+bool ZoneReader::nextLine(const char **line, qsizetype *length) {
+    for (;;) {
+        const qsizetype end = m_text.indexOf('\n', m_textPos);
+        if (end >= 0) {
+            qsizetype n = end - m_textPos;
+            if (n > 0 && m_text.at(m_textPos + n - 1) == '\r')
+                --n;
+            *line = m_text.constData() + m_textPos;
+            *length = n;
+            m_textPos = end + 1;
+            ++m_line;
+            return true;
+        }
+        if (m_text.size() - m_textPos > kMaxLine) {
+            ++m_line;
+            m_error = QStringLiteral("line %1: longer than %2 bytes: not a zone file")
+                          .arg(m_line)
+                          .arg(kMaxLine);
+            return false;
+        }
+        if (m_textPos > 0) {
+            m_text.remove(0, m_textPos);
+            m_textPos = 0;
+        }
+        if (!fill()) {
+            if (!m_error.isEmpty() || m_text.isEmpty())
+                return false;
+            // The last line, without a line end.
+            qsizetype n = m_text.size();
+            if (m_text.endsWith('\r'))
+                --n;
+            *line = m_text.constData();
+            *length = n;
+            m_textPos = m_text.size();
+            ++m_line;
+            return true;
+        }
+    }
+}
+
+ZoneReader::Step ZoneReader::next(QByteArray *name) {
+    if (!m_error.isEmpty())
+        return Step::Error;
+    const char *line = nullptr;
+    qsizetype length = 0;
+    while (nextLine(&line, &length)) {
+        const Step step = record(line, length, name);
+        if (step != Step::End)
+            return step;
+    }
+    if (!m_error.isEmpty())
+        return Step::Error;
+    if (!m_pending.isEmpty()) {
+        m_line = m_pendingLine;
+        return fail(QStringLiteral("a \"(\" is never closed"));
+    }
+    if (m_tld.isEmpty())
+        return fail(QStringLiteral("no record: not a zone file"));
+    return Step::End;
+}
+
+bool ZoneReader::setTld(const QByteArray &domain) {
+    if (!m_tld.isEmpty())
+        return true;
+    QByteArray d = domain;
+    if (d.endsWith('.'))
+        d.chop(1);
+    if (d != "com" && d != "net") {
+        fail(QStringLiteral("the zone is for \"%1\": only .com and .net zones can be read")
+                 .arg(QString::fromLatin1(d.left(80))));
+        return false;
+    }
+    m_tld = d;
+    return true;
+}
+
+// One line of zone text: End when it yields no name (blank, comment,
+// directive, another record), Name with `*name` set, or Error.
+ZoneReader::Step ZoneReader::record(const char *text, qsizetype length, QByteArray *name) {
+    // Cut the comment (a ";" outside quotes) and note parentheses, which the
+    // tokens below skip like blanks.
+    bool quoted = false;
+    int depth = 0;
+    for (qsizetype i = 0; i < length; ++i) {
+        const char c = text[i];
+        if (c == '\\') {
+            ++i;
+        } else if (c == '"') {
+            quoted = !quoted;
+        } else if (!quoted && c == ';') {
+            length = i;
+            break;
+        } else if (!quoted && (c == '(' || c == ')')) {
+            depth += c == '(' ? 1 : -1;
+        }
+    }
+    if (!m_pending.isEmpty()) {
+        m_pending += ' ';
+        m_pending.append(text, length);
+        m_pendingDepth += depth;
+        if (m_pendingDepth > 0) {
+            if (m_pending.size() > kMaxLine)
+                return fail(QStringLiteral("a \"(\" is never closed"));
+            return Step::End;
+        }
+        const QByteArray joined = m_pending;
+        m_pending.clear();
+        std::swap(m_line, m_pendingLine); // errors name the record's first line
+        const Step step = record(joined.constData(), joined.size(), name);
+        std::swap(m_line, m_pendingLine);
+        return step;
+    }
+    if (depth > 0) {
+        m_pending = length == 0 ? QByteArray(" ") : QByteArray(text, length);
+        m_pendingDepth = depth;
+        m_pendingLine = m_line;
+        return Step::End;
+    }
+    if (depth < 0)
+        return fail(QStringLiteral("a \")\" without its \"(\""));
+
+    const auto skip = [](char c) { return isBlank(c) || c == '\r' || c == '(' || c == ')'; };
+    Token tokens[8];
+    int count = 0;
+    int total = 0;
+    const char *p = text;
+    const char *const end = p + length;
+    const bool continuation = p < end && isBlank(*p);
+    while (p < end) {
+        while (p < end && skip(*p))
+            ++p;
+        if (p >= end)
+            break;
+        const char *start = p;
+        while (p < end && !skip(*p))
+            ++p;
+        if (count < 8)
+            tokens[count++] = Token{start, int(p - start)};
+        ++total;
+    }
+    if (count == 0)
+        return Step::End;
+    const auto lineText = [&] {
+        return QString::fromLatin1(QByteArray(text, length).trimmed().left(80));
+    };
+
+    int k = 0;
+    if (tokens[0].n > 0 && tokens[0].p[0] == '$' && !continuation) {
+        if (tokens[0].is("$ORIGIN")) {
+            if (count < 2)
+                return fail(QStringLiteral("$ORIGIN without a name"));
+            const QByteArray o = lower(tokens[1]);
+            if (o.endsWith('.'))
+                m_origin = o;
+            else if (!m_origin.isEmpty())
+                m_origin = o + '.' + m_origin;
+            else
+                return fail(QStringLiteral("$ORIGIN %1 is relative, with no origin before it")
+                                .arg(QString::fromLatin1(tokenText(tokens[1]))));
+            return Step::End;
+        }
+        if (tokens[0].is("$TTL")) {
+            if (count < 2 || !isTtl(tokens[1]))
+                return fail(QStringLiteral("$TTL without a time"));
+            return Step::End;
+        }
+        return fail(QStringLiteral("the directive %1 is not supported")
+                        .arg(QString::fromLatin1(tokenText(tokens[0]))));
+    }
+
+    // The owner, absolute and in lower case, built in m_owner's buffer.
+    if (continuation) {
+        if (m_owner.isEmpty())
+            return fail(QStringLiteral("a record without an owner name"));
+    } else {
+        const Token &t = tokens[k++];
+        if (t.n == 1 && t.p[0] == '@') {
+            if (m_origin.isEmpty())
+                return fail(QStringLiteral("\"@\" with no $ORIGIN before it"));
+            m_owner = m_origin;
+        } else {
+            const bool relative = t.p[t.n - 1] != '.';
+            if (relative && m_origin.isEmpty())
+                return fail(QStringLiteral("the relative name %1 with no $ORIGIN before it")
+                                .arg(QString::fromLatin1(tokenText(t))));
+            const qsizetype extra = relative && m_origin != "." ? 1 + m_origin.size() : relative;
+            m_owner.resize(t.n + extra);
+            char *o = m_owner.data();
+            for (int i = 0; i < t.n; ++i) {
+                const char c = t.p[i];
+                o[i] = c >= 'A' && c <= 'Z' ? char(c + 32) : c;
+            }
+            if (relative) {
+                o[t.n] = '.';
+                if (extra > 1)
+                    std::memcpy(o + t.n + 1, m_origin.constData(), size_t(m_origin.size()));
+            }
+        }
+    }
+    const QByteArray &owner = m_owner;
+    for (int i = 0; i < 2 && k < count && (isTtl(tokens[k]) || isClass(tokens[k])); ++i)
+        ++k;
+    if (k >= count || !isType(tokens[k]))
+        return fail(QStringLiteral("not a record: %1").arg(lineText()));
+    const Token type = tokens[k++];
+    if (total <= k)
+        return fail(QStringLiteral("a %1 record without data")
+                        .arg(QString::fromLatin1(tokenText(type).toUpper())));
+    if (type.is("SOA")) {
+        if (!m_soaSeen) {
+            m_soaSeen = true;
+            if (!setTld(owner))
+                return Step::Error;
+            if (k + 2 < count && isDigit(tokens[k + 2].p[0]))
+                m_serial = QByteArray(tokens[k + 2].p, qMin(tokens[k + 2].n, 20));
+        }
+        return Step::End;
+    }
+    if (!type.is("NS"))
+        return Step::End;
+    if (m_tld.isEmpty()) {
+        if (m_origin.isEmpty())
+            return fail(QStringLiteral("no $ORIGIN or SOA record before the first record"));
+        if (!setTld(m_origin))
+            return Step::Error;
+    }
+    // label "." tld "."
+    const qsizetype labelLength = owner.size() - m_tld.size() - 2;
+    if (labelLength < 1 || !owner.endsWith('.') || owner.at(labelLength) != '.' ||
+        std::memcmp(owner.constData() + labelLength + 1, m_tld.constData(), size_t(m_tld.size())) !=
+            0 ||
+        !isRegistrableLabel(owner.constData(), labelLength))
+        return Step::End;
+    const qsizetype nameLength = owner.size() - 1; // without the final dot
+    if (m_lastName.size() == nameLength &&
+        std::memcmp(m_lastName.constData(), owner.constData(), size_t(nameLength)) == 0)
+        return Step::End;
+    *name = QByteArray(owner.constData(), nameLength);
+    m_lastName = *name;
+    return Step::Name;
+}
