@@ -13,6 +13,7 @@
 // "http://"), unique (distinct addresses), frame (a run of "<Frame src=").
 #include "core/help/RtfReader.h"
 #include "core/lists/CandidateList.h"
+#include "core/names/ListEntry.h"
 #include "core/names/NameCleaning.h"
 #include "core/sources/NameHarvest.h"
 #include "core/watcher/DomainScanner.h"

@@ -202,6 +202,9 @@ void CheckCommand::printSummary(bool endOfList) {
     if (m_options.engine.dnsPrefilter)
         std::fprintf(m_err, "taken by DNS (no registry query): %lld\n",
                      static_cast<long long>(t.dns));
+    if (t.repeats > 0)
+        std::fprintf(m_err, "repeated names (asked once): %lld\n",
+                     static_cast<long long>(t.repeats));
     for (auto it = t.reasons.cbegin(); it != t.reasons.cend(); ++it)
         std::fprintf(m_err, "  without verdict, %s: %lld\n", qPrintable(it.key()),
                      static_cast<long long>(it.value()));

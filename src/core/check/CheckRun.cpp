@@ -2,7 +2,7 @@
 
 #include "core/check/DnsFeed.h"
 #include "core/check/QuerySlot.h"
-#include "core/names/NameCleaning.h"
+#include "core/names/ListEntry.h"
 #include "core/results/ResultLists.h"
 #include "core/util/SettingsStore.h"
 
@@ -84,6 +84,7 @@ bool CheckRun::start(qint64 firstEntry, qint64 entryCount) {
     m_wordMax = entryCount;
     m_uncheckedFile.keepApartFrom(m_list.path());
     m_readAhead.clear();
+    m_askedNames.clear();
     m_retries.clear();
     m_endOfList = false;
     m_waveOpen = false;
@@ -125,12 +126,17 @@ bool CheckRun::nextJob(Job *job) {
         return false;
     }
     const QString entry = m_readAhead.takeFirst();
-    job->number = m_wordNum++;
-    job->entry = entry;
-    // An over-long entry is refused before any cleaning work.
-    job->name = isOverlongEntry(entry) ? QString() : prepareQueryName(entry);
+    const qint64 number = m_wordNum++;
     if (m_wordNum <= m_wordMax)
         emit entryStatusChanged(QStringLiteral("%1 of %2").arg(m_wordNum).arg(m_wordMax));
+    const ListEntryName read = readListEntry(entry);
+    if (read.blank) // no entry at all: neither asked nor written anywhere
+        return nextJob(job);
+    job->number = number;
+    job->entry = entry;
+    job->name = read.name;
+    if (read.name.isEmpty())
+        job->reason = NoVerdictReason::neverSent(read.fault);
     ++m_totals.read;
     return true;
 }
@@ -164,9 +170,14 @@ void CheckRun::pumpContinuous() {
 // unchecked file on the way. False at the end of the list.
 bool CheckRun::nextSendableJob(Job *job) {
     while (m_running && nextJob(job)) {
-        if (isSendableName(job->name))
+        if (job->name.isEmpty()) {
+            reportUnchecked({job->entry}, {job->reason});
+        } else if (m_askedNames.contains(job->name)) {
+            ++m_totals.repeats; // decided or being asked already
+        } else {
+            m_askedNames.insert(job->name);
             return true;
-        reportUnchecked({job->entry}, {NoVerdictReason::unsendable(job->entry, job->name)});
+        }
         writePosition();
     }
     return false;
