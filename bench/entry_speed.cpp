@@ -51,8 +51,8 @@ template <typename Pass> void report(const char *what, Pass pass) {
         n = pass();
         best = qMin(best, clock.nsecsElapsed() / 1e9);
     }
-    std::printf("%-8s %9lld names %8.3f s %12.0f names/s\n", what, static_cast<long long>(n),
-                best, n / qMax(best, 1e-9));
+    std::printf("%-8s %9lld names %8.3f s %12.0f names/s\n", what, static_cast<long long>(n), best,
+                n / qMax(best, 1e-9));
 }
 
 } // namespace

@@ -188,15 +188,14 @@ void TestCheckCommand::formats_data() {
                           "longername.com,free,Low,longername.com\r\n"};
     QTest::newRow("jsonl")
         << QStringList{"--format", "jsonl"} << QByteArray()
-        << QByteArrayList{
-               "{\"name\":\"abc.com\",\"verdict\":\"free\",\"profile\":\"High\","
-               "\"unicode\":\"abc.com\"}\n",
-               "{\"name\":\"abcdefg.net\",\"verdict\":\"free\",\"profile\":\"Mid\","
-               "\"unicode\":\"abcdefg.net\"}\n",
-               "{\"name\":\"longername.com\",\"verdict\":\"free\",\"profile\":\"Low\","
-               "\"unicode\":\"longername.com\"}\n",
-               "{\"name\":\"takenone.com\",\"verdict\":\"taken\",\"profile\":null,"
-               "\"unicode\":\"takenone.com\"}\n"};
+        << QByteArrayList{"{\"name\":\"abc.com\",\"verdict\":\"free\",\"profile\":\"High\","
+                          "\"unicode\":\"abc.com\"}\n",
+                          "{\"name\":\"abcdefg.net\",\"verdict\":\"free\",\"profile\":\"Mid\","
+                          "\"unicode\":\"abcdefg.net\"}\n",
+                          "{\"name\":\"longername.com\",\"verdict\":\"free\",\"profile\":\"Low\","
+                          "\"unicode\":\"longername.com\"}\n",
+                          "{\"name\":\"takenone.com\",\"verdict\":\"taken\",\"profile\":null,"
+                          "\"unicode\":\"takenone.com\"}\n"};
 }
 
 void TestCheckCommand::formats() {

@@ -23,9 +23,11 @@ void TestVerdictFormat::lines_data() {
     QTest::newRow("tsv taken") << "tsv"
                                << "abc.com" << false << "" << QByteArray("abc.com\ttaken\t-\n");
     QTest::newRow("csv plain") << "csv"
-                               << "abc.com" << true << "Mid" << QByteArray("abc.com,free,Mid,abc.com\r\n");
+                               << "abc.com" << true << "Mid"
+                               << QByteArray("abc.com,free,Mid,abc.com\r\n");
     QTest::newRow("csv taken") << "csv"
-                               << "abc.com" << false << "" << QByteArray("abc.com,taken,,abc.com\r\n");
+                               << "abc.com" << false << ""
+                               << QByteArray("abc.com,taken,,abc.com\r\n");
     QTest::newRow("csv comma") << "csv"
                                << "a,b.com" << true << "High"
                                << QByteArray("\"a,b.com\",free,High,\"a,b.com\"\r\n");
@@ -53,9 +55,9 @@ void TestVerdictFormat::lines_data() {
         << QByteArray("{\"name\":\"xn--bcher-kva.com\",\"verdict\":\"taken\",\"profile\":null,"
                       "\"unicode\":\"b\xc3\xbc"
                       "cher.com\"}\n");
-    QTest::newRow("tsv international") << "tsv"
-                                       << "xn--bcher-kva.com" << true << "Mid"
-                                       << QByteArray("xn--bcher-kva.com\tfree\tMid\n");
+    QTest::newRow("tsv international")
+        << "tsv"
+        << "xn--bcher-kva.com" << true << "Mid" << QByteArray("xn--bcher-kva.com\tfree\tMid\n");
     QTest::newRow("jsonl escapes")
         << "jsonl" << QString::fromLatin1("a\"\\\x01\xe9.com") << false << ""
         << QByteArray("{\"name\":\"a\\\"\\\\\\u0001\xc3\xa9.com\",\"verdict\":\"taken\","

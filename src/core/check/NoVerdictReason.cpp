@@ -29,7 +29,8 @@ QString NoVerdictReason::text() const {
     case Kind::EmptyLabel:
         return QStringLiteral("never sent: an empty label");
     case Kind::LabelTooLong:
-        return QStringLiteral("never sent: a label is longer than %1 characters").arg(kLongestLabel);
+        return QStringLiteral("never sent: a label is longer than %1 characters")
+            .arg(kLongestLabel);
     case Kind::BadCharacter:
         return QStringLiteral("never sent: a character other than a letter, digit or hyphen");
     case Kind::LeadingHyphen:

@@ -35,8 +35,7 @@ QString fromWindows1252(const QByteArray &bytes) {
 QString listLineText(const QByteArray &line, bool markedUtf8, bool firstLine) {
     if (isAscii(line))
         return QString::fromLatin1(line);
-    const QByteArray bytes =
-        firstLine && markedUtf8 ? line.mid(kUtf8ByteOrderMark.size()) : line;
+    const QByteArray bytes = firstLine && markedUtf8 ? line.mid(kUtf8ByteOrderMark.size()) : line;
     // Stateless, and a mark inside a line kept as text (U+FEFF).
     QStringDecoder utf8(QStringDecoder::Utf8,
                         QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);

@@ -6,18 +6,8 @@ namespace {
 
 // Quotes and brackets a pasted name may stand in.
 bool isWrapping(QChar c) {
-    switch (c.unicode()) {
-    case u'"': case u'\'': case u'`': case u'(': case u')': case u'[': case u']':
-    case u'{': case u'}': case u'<': case u'>':
-    case 0x00AB: case 0x00BB: // « »
-    case 0x2018: case 0x2019: case 0x201A: case 0x201B: // ‘ ’ ‚ ‛
-    case 0x201C: case 0x201D: case 0x201E: case 0x201F: // “ ” „ ‟
-    case 0x2039: case 0x203A: // ‹ ›
-    case 0x300C: case 0x300D: case 0x300E: case 0x300F: // 「 」 『 』
-        return true;
-    default:
-        return false;
-    }
+    static const QString wrapping = QStringLiteral("\"'`()[]{}<>«»‘’‚‛“”„‟‹›「」『』");
+    return wrapping.contains(c);
 }
 
 // White space (tab and no-break space included) and invisible marks. Line
@@ -83,8 +73,8 @@ QStringView firstField(QStringView text) {
 qsizetype schemePrefix(QStringView text) {
     if (text.startsWith(u"//"))
         return 2;
-    if (text.isEmpty() || !((text[0] >= u'a' && text[0] <= u'z') ||
-                            (text[0] >= u'A' && text[0] <= u'Z')))
+    if (text.isEmpty() ||
+        !((text[0] >= u'a' && text[0] <= u'z') || (text[0] >= u'A' && text[0] <= u'Z')))
         return 0;
     qsizetype i = 1;
     while (i < text.size() && text[i].unicode() < 0x80 &&

@@ -57,9 +57,8 @@ const QStringList &removedFromStem() {
 // Every string of removedFromStem() holds one of these characters, so a stem
 // without any of them is left as it is.
 bool holdsRemovedCharacter(QStringView stem) {
-    static const QString marks = QStringLiteral("&:; /.%!~@#$^*()=\\|+`?><,'_") +
-                                 QChar(0x00AB) + QChar(0x00B4) + QChar(0x00AF) + QChar(0x00BA) +
-                                 QChar(0x00B8);
+    static const QString marks = QStringLiteral("&:; /.%!~@#$^*()=\\|+`?><,'_") + QChar(0x00AB) +
+                                 QChar(0x00B4) + QChar(0x00AF) + QChar(0x00BA) + QChar(0x00B8);
     for (const QChar c : stem) {
         if (c.unicode() < 0x80 && (c.isLetterOrNumber() || c == u'-'))
             continue;

@@ -30,18 +30,18 @@ constexpr qsizetype kMaxEntryLength = 1024;
 // Why a name cannot be sent; None when it can.
 enum class NameFault {
     None,
-    ControlCharacter,  // a C0 control character or DEL
-    TooLong,           // more than kLongestName characters
-    EmptyLabel,        // nothing between two dots, or nothing at all
-    LabelTooLong,      // a label of more than kLongestLabel characters
-    BadCharacter,      // a character other than a letter, digit or hyphen
-    LeadingHyphen,     // a label starts with a hyphen
-    TrailingHyphen,    // a label ends with a hyphen
-    HyphensAtThird,    // "--" in the 3rd and 4th positions, not an xn-- label
-    BadAceLabel,       // an xn-- label that is no valid international name
-    NotInternational,  // letters IDNA refuses
-    NotComNet,         // another ending
-    Reserved,          // a one-character .com or .net name
+    ControlCharacter, // a C0 control character or DEL
+    TooLong,          // more than kLongestName characters
+    EmptyLabel,       // nothing between two dots, or nothing at all
+    LabelTooLong,     // a label of more than kLongestLabel characters
+    BadCharacter,     // a character other than a letter, digit or hyphen
+    LeadingHyphen,    // a label starts with a hyphen
+    TrailingHyphen,   // a label ends with a hyphen
+    HyphensAtThird,   // "--" in the 3rd and 4th positions, not an xn-- label
+    BadAceLabel,      // an xn-- label that is no valid international name
+    NotInternational, // letters IDNA refuses
+    NotComNet,        // another ending
+    Reserved,         // a one-character .com or .net name
 };
 
 // True for C0 control characters and DEL: such a character must never go

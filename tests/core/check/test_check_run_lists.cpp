@@ -91,7 +91,9 @@ void TestCheckRunLists::checksEveryKindOfList_data() {
         << QStringList{"longername.com", "anotherlongname.com"} << QStringList{}
         << QStringList{"longername.com", "anotherlongname.com"} << "7";
     QTest::newRow("UTF-8 with a byte-order mark: the ASCII form")
-        << QByteArray("\xEF\xBB\xBF" "b\xC3\xBC" "cherladen\r\n\r\n")
+        << QByteArray("\xEF\xBB\xBF"
+                      "b\xC3\xBC"
+                      "cherladen\r\n\r\n")
         << QStringList{"xn--bcherladen-9db.com"} << QStringList{}
         << QStringList{"xn--bcherladen-9db.com"} << "2";
     QTest::newRow("the old end-of-file text is an entry")

@@ -39,8 +39,10 @@ void TestListEntries::readsEntry_data() {
 
     const QString reserved = reasonText(NameFault::Reserved);
     const QByteArray label63(63, 'a');
-    const QByteArray long253 = label63 + '.' + label63 + '.' + label63 + '.' + QByteArray(57, 'b') + ".com";
-    const QByteArray long254 = label63 + '.' + label63 + '.' + label63 + '.' + QByteArray(58, 'b') + ".com";
+    const QByteArray long253 =
+        label63 + '.' + label63 + '.' + label63 + '.' + QByteArray(57, 'b') + ".com";
+    const QByteArray long254 =
+        label63 + '.' + label63 + '.' + label63 + '.' + QByteArray(58, 'b') + ".com";
 
     const auto row = [](const char *name, const QByteArray &line, const QString &asked) {
         QTest::newRow(name) << line << asked;
@@ -172,7 +174,9 @@ void TestListEntries::decodesLineByLine() {
                file.write(bytes) == bytes.size();
     };
     const QString buecher = QStringLiteral("b\u00fccher");
-    QVERIFY(write("\xEF\xBB\xBF" "first\r\nb\xC3\xBC" "cher\r\n\xE9t\xE9\r\n"));
+    QVERIFY(write("\xEF\xBB\xBF"
+                  "first\r\nb\xC3\xBC"
+                  "cher\r\n\xE9t\xE9\r\n"));
     CandidateList marked(path);
     QCOMPARE(marked.readEntries(1, 1), QStringList{"first"});
     QCOMPARE(marked.readEntries(2, 1), QStringList{buecher});
@@ -180,9 +184,11 @@ void TestListEntries::decodesLineByLine() {
     QCOMPARE(marked.readEntries(3, 1).value(0), QString(2, QChar(0xFFFD)).insert(1, u't'));
     QCOMPARE(CandidateList(path).readListLine(2), buecher);
 
-    QVERIFY(write("caf\xE9\r\nb\xC3\xBC" "cher\r\n\x80uro\r\n"));
+    QVERIFY(write("caf\xE9\r\nb\xC3\xBC"
+                  "cher\r\n\x80uro\r\n"));
     const QStringList texts = CandidateList(path).readEntries(1, 3);
-    QCOMPARE(texts, (QStringList{QStringLiteral("caf\u00e9"), buecher, QStringLiteral("\u20acuro")}));
+    QCOMPARE(texts,
+             (QStringList{QStringLiteral("caf\u00e9"), buecher, QStringLiteral("\u20acuro")}));
     for (const QString &text : texts)
         QCOMPARE(listLineText(listLineBytes(text), false, false), text);
     QCOMPARE(listLineBytes(texts.at(0)), QByteArray("caf\xE9"));
