@@ -116,22 +116,25 @@ void CheckRun::pump() {
 
 // Reads the next list entry into `job`; false at the end of the list.
 bool CheckRun::nextJob(Job *job) {
-    if (m_endOfList)
-        return false;
-    if (m_readAhead.isEmpty())
-        m_readAhead = m_list.readEntries(m_wordNum, kReadAhead);
-    if (m_readAhead.isEmpty()) { // past the last entry: a later run resumes here
-        m_endOfList = true;
-        emit openConnectionsChanged(QStringLiteral("Open: Closing connections..."));
-        return false;
-    }
-    const QString entry = m_readAhead.takeFirst();
-    const qint64 number = m_wordNum++;
-    if (m_wordNum <= m_wordMax)
-        emit entryStatusChanged(QStringLiteral("%1 of %2").arg(m_wordNum).arg(m_wordMax));
-    const ListEntryName read = readListEntry(entry);
-    if (read.blank) // no entry at all: neither asked nor written anywhere
-        return nextJob(job);
+    QString entry;
+    ListEntryName read;
+    qint64 number = 0;
+    do { // a blank line is no entry at all: neither asked nor written anywhere
+        if (m_endOfList)
+            return false;
+        if (m_readAhead.isEmpty())
+            m_readAhead = m_list.readEntries(m_wordNum, kReadAhead);
+        if (m_readAhead.isEmpty()) { // past the last entry: a later run resumes here
+            m_endOfList = true;
+            emit openConnectionsChanged(QStringLiteral("Open: Closing connections..."));
+            return false;
+        }
+        entry = m_readAhead.takeFirst();
+        number = m_wordNum++;
+        if (m_wordNum <= m_wordMax)
+            emit entryStatusChanged(QStringLiteral("%1 of %2").arg(m_wordNum).arg(m_wordMax));
+        read = readListEntry(entry);
+    } while (read.blank);
     job->number = number;
     job->entry = entry;
     job->name = read.name;

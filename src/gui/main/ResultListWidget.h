@@ -20,7 +20,8 @@ bool dragSourceList(const QMimeData *data, ResultList *list);
 // text of its selection (positions joined by "|", as plain text) with the
 // list it came from, and never loses entries to a drag; as a drop target it
 // passes whatever is dropped to its drop handler. Delete and the context menu
-// run the remove handler, when it has one.
+// run the remove handler, when it has one. An international name (listed in
+// its ASCII form, "xn--bcher-kva.com") shows its Unicode form as its tooltip.
 class ResultListWidget : public QListWidget {
     Q_OBJECT
 public:

@@ -90,6 +90,10 @@ void TestCheckRunLists::checksEveryKindOfList_data() {
                       "Anotherlongname\r\n")
         << QStringList{"longername.com", "anotherlongname.com"} << QStringList{}
         << QStringList{"longername.com", "anotherlongname.com"} << "7";
+    QTest::newRow("a long run of blank lines")
+        << QByteArray("   \r\n").repeated(200000) + "afterblanks\r\n"
+        << QStringList{"afterblanks.com"} << QStringList{} << QStringList{"afterblanks.com"}
+        << "200002";
     QTest::newRow("UTF-8 with a byte-order mark: the ASCII form")
         << QByteArray("\xEF\xBB\xBF"
                       "b\xC3\xBC"
