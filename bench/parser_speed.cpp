@@ -17,6 +17,7 @@
 // underscore (a run of "_a." labels), idn (distinct international names).
 #include "core/help/RtfReader.h"
 #include "core/lists/CandidateList.h"
+#include "core/names/ListEntry.h"
 #include "core/names/NameCleaning.h"
 #include "core/sources/NameHarvest.h"
 #include "core/watcher/DomainScanner.h"

@@ -221,6 +221,9 @@ void CheckCommand::printSummary(bool endOfList) {
     if (m_options.engine.useZone && t.zone > 0)
         std::fprintf(m_err, "taken by zone (nothing asked): %lld\n",
                      static_cast<long long>(t.zone));
+    if (t.repeats > 0)
+        std::fprintf(m_err, "repeated names (asked once): %lld\n",
+                     static_cast<long long>(t.repeats));
     for (auto it = t.reasons.cbegin(); it != t.reasons.cend(); ++it)
         std::fprintf(m_err, "  without verdict, %s: %lld\n", qPrintable(it.key()),
                      static_cast<long long>(it.value()));

@@ -1,5 +1,7 @@
 #include "VerdictFormat.h"
 
+#include "core/names/NameRules.h"
+
 namespace {
 
 QByteArray csvField(const QByteArray &field) {
@@ -47,8 +49,8 @@ bool parseVerdictFormat(const QString &text, VerdictFormat *format) {
 QByteArray verdictHeader(VerdictFormat format, bool withReasons) {
     if (format != VerdictFormat::Csv)
         return QByteArray();
-    return withReasons ? QByteArray("name,verdict,profile,reason\r\n")
-                       : QByteArray("name,verdict,profile\r\n");
+    return withReasons ? QByteArray("name,verdict,profile,reason,unicode\r\n")
+                       : QByteArray("name,verdict,profile,unicode\r\n");
 }
 
 QByteArray verdictLine(VerdictFormat format, const QString &name, bool free, const QString &profile,
@@ -60,11 +62,13 @@ QByteArray verdictLine(VerdictFormat format, const QString &name, bool free, con
                (free ? profile.toLatin1() : QByteArray("-")) + '\n';
     case VerdictFormat::Csv:
         return csvField(name.toLatin1()) + ',' + verdict + ',' +
-               (free ? profile.toLatin1() : QByteArray()) + (withReasons ? "," : "") + "\r\n";
+               (free ? profile.toLatin1() : QByteArray()) + (withReasons ? "," : "") + ',' +
+               csvField(unicodeName(name).toUtf8()) + "\r\n";
     case VerdictFormat::Jsonl:
         return "{\"name\":" + jsonString(name) + ",\"verdict\":\"" + verdict +
                "\",\"profile\":" + (free ? jsonString(profile) : QByteArray("null")) +
-               (disagreed ? ",\"disagreed\":true}\n" : "}\n");
+               (disagreed ? QByteArray(",\"disagreed\":true") : QByteArray()) +
+               ",\"unicode\":" + jsonString(unicodeName(name)) + "}\n";
     }
     return QByteArray();
 }
@@ -72,7 +76,7 @@ QByteArray verdictLine(VerdictFormat format, const QString &name, bool free, con
 QByteArray uncheckedLine(VerdictFormat format, const QString &entry, const QString &reason) {
     switch (format) {
     case VerdictFormat::Tsv: {
-        QByteArray field = entry.toLatin1();
+        QByteArray field = entry.toUtf8();
         for (char &c : field) {
             if (uchar(c) < 0x20 || uchar(c) == 0x7f)
                 c = '?';
@@ -80,10 +84,11 @@ QByteArray uncheckedLine(VerdictFormat format, const QString &entry, const QStri
         return field + "\tunchecked\t-\t" + reason.toLatin1() + '\n';
     }
     case VerdictFormat::Csv:
-        return csvField(entry.toLatin1()) + ",unchecked,," + csvField(reason.toLatin1()) + "\r\n";
+        return csvField(entry.toUtf8()) + ",unchecked,," + csvField(reason.toLatin1()) + ",\r\n";
     case VerdictFormat::Jsonl:
         return "{\"name\":" + jsonString(entry) +
-               ",\"verdict\":null,\"profile\":null,\"reason\":" + jsonString(reason) + "}\n";
+               ",\"verdict\":null,\"profile\":null,\"reason\":" + jsonString(reason) +
+               ",\"unicode\":null}\n";
     }
     return QByteArray();
 }

@@ -77,6 +77,8 @@ private slots:
     void printsTheVersion();
     void createsTheWorkingFolder();
     void readsNamesFromStandardInput();
+    void asksEachNameOnce_data();
+    void asksEachNameOnce();
     void checksWhatExtractFinds();
     void progressLineOnATerminal_data();
     void progressLineOnATerminal();
@@ -176,21 +178,27 @@ void TestCheckCommand::formats_data() {
         << QStringList{"--format", "tsv", "--free-only"} << QByteArray()
         << QByteArrayList{"abc.com\tfree\tHigh\n", "abcdefg.net\tfree\tMid\n",
                           "longername.com\tfree\tLow\n"};
-    QTest::newRow("csv") << QStringList{"--format", "csv"} << QByteArray("name,verdict,profile\r\n")
-                         << QByteArrayList{"abc.com,free,High\r\n", "abcdefg.net,free,Mid\r\n",
-                                           "longername.com,free,Low\r\n",
-                                           "takenone.com,taken,\r\n"};
+    QTest::newRow("csv") << QStringList{"--format", "csv"}
+                         << QByteArray("name,verdict,profile,unicode\r\n")
+                         << QByteArrayList{"abc.com,free,High,abc.com\r\n",
+                                           "abcdefg.net,free,Mid,abcdefg.net\r\n",
+                                           "longername.com,free,Low,longername.com\r\n",
+                                           "takenone.com,taken,,takenone.com\r\n"};
     QTest::newRow("csv free only, any case")
-        << QStringList{"--format", "CSV", "--free-only"} << QByteArray("name,verdict,profile\r\n")
-        << QByteArrayList{"abc.com,free,High\r\n", "abcdefg.net,free,Mid\r\n",
-                          "longername.com,free,Low\r\n"};
+        << QStringList{"--format", "CSV", "--free-only"}
+        << QByteArray("name,verdict,profile,unicode\r\n")
+        << QByteArrayList{"abc.com,free,High,abc.com\r\n", "abcdefg.net,free,Mid,abcdefg.net\r\n",
+                          "longername.com,free,Low,longername.com\r\n"};
     QTest::newRow("jsonl")
         << QStringList{"--format", "jsonl"} << QByteArray()
-        << QByteArrayList{
-               "{\"name\":\"abc.com\",\"verdict\":\"free\",\"profile\":\"High\"}\n",
-               "{\"name\":\"abcdefg.net\",\"verdict\":\"free\",\"profile\":\"Mid\"}\n",
-               "{\"name\":\"longername.com\",\"verdict\":\"free\",\"profile\":\"Low\"}\n",
-               "{\"name\":\"takenone.com\",\"verdict\":\"taken\",\"profile\":null}\n"};
+        << QByteArrayList{"{\"name\":\"abc.com\",\"verdict\":\"free\",\"profile\":\"High\","
+                          "\"unicode\":\"abc.com\"}\n",
+                          "{\"name\":\"abcdefg.net\",\"verdict\":\"free\",\"profile\":\"Mid\","
+                          "\"unicode\":\"abcdefg.net\"}\n",
+                          "{\"name\":\"longername.com\",\"verdict\":\"free\",\"profile\":\"Low\","
+                          "\"unicode\":\"longername.com\"}\n",
+                          "{\"name\":\"takenone.com\",\"verdict\":\"taken\",\"profile\":null,"
+                          "\"unicode\":\"takenone.com\"}\n"};
 }
 
 void TestCheckCommand::formats() {
@@ -225,16 +233,18 @@ void TestCheckCommand::uncheckedLines_data() {
         << QByteArray("example.org\tunchecked\t-\t" + reason + "\nabc.com\tfree\tHigh\n");
     QTest::newRow("csv, --show-unchecked")
         << QStringList{"--format", "csv", "--show-unchecked"}
-        << QByteArray("name,verdict,profile,reason\r\nexample.org,unchecked,," + reason +
-                      "\r\nabc.com,free,High,\r\n");
+        << QByteArray("name,verdict,profile,reason,unicode\r\nexample.org,unchecked,," + reason +
+                      ",\r\nabc.com,free,High,,abc.com\r\n");
     QTest::newRow("jsonl")
         << QStringList{"--format", "jsonl"}
         << QByteArray("{\"name\":\"example.org\",\"verdict\":null,\"profile\":null,\"reason\":\"" +
                       reason +
-                      "\"}\n{\"name\":\"abc.com\",\"verdict\":\"free\",\"profile\":\"High\"}\n");
+                      "\",\"unicode\":null}\n{\"name\":\"abc.com\",\"verdict\":\"free\","
+                      "\"profile\":\"High\",\"unicode\":\"abc.com\"}\n");
     QTest::newRow("jsonl, --free-only")
         << QStringList{"--format", "jsonl", "--free-only"}
-        << QByteArray("{\"name\":\"abc.com\",\"verdict\":\"free\",\"profile\":\"High\"}\n");
+        << QByteArray("{\"name\":\"abc.com\",\"verdict\":\"free\",\"profile\":\"High\","
+                      "\"unicode\":\"abc.com\"}\n");
 }
 
 void TestCheckCommand::uncheckedLines() {
@@ -321,7 +331,8 @@ void TestCheckCommand::unreachableServerStopsAtOnce() {
     QVERIFY2(sent > 0 && sent < 100, unchecked);
     QCOMPARE(lines.size() - 1, sent);
     for (qsizetype i = 0; i < sent; ++i)
-        QVERIFY2(lines.at(i).endsWith("\"reason\":\"" + reason.toLatin1() + "\"}"), lines.at(i));
+        QVERIFY2(lines.at(i).endsWith("\"reason\":\"" + reason.toLatin1() + "\",\"unicode\":null}"),
+                 lines.at(i));
 }
 
 void TestCheckCommand::badUsage_data() {
@@ -401,6 +412,42 @@ void TestCheckCommand::readsNamesFromStandardInput() {
     QCOMPARE(copy.readAll(), QByteArray("one\r\ntwo\r\ntakenthree\rfour"));
 }
 
+// Repeats and capitals: each name is asked once, in lower case, whether the
+// list is a file or standard input; blank lines are no entries at all and
+// never reach Unchecked.txt.
+void TestCheckCommand::asksEachNameOnce_data() {
+    QTest::addColumn<bool>("piped");
+    QTest::newRow("list file") << false;
+    QTest::newRow("standard input") << true;
+}
+
+void TestCheckCommand::asksEachNameOnce() {
+    QFETCH(bool, piped);
+    const QByteArray names = "Hello\r\n   \r\nhello.com\r\n\tHELLO.COM\t\r\n\"\"\r\n"
+                             "https://www.Hello.com/x\r\n\t\r\nWorld\r\nworld\r\n";
+    auto asked = std::make_shared<QStringList>();
+    m_server.setVerdictFunction([asked](const QString &name) {
+        *asked << name;
+        return !name.startsWith("TAKEN", Qt::CaseInsensitive);
+    });
+    QTemporaryDir work;
+    const QStringList args = hostArgs() + QStringList{"--no-dns", "--workdir", work.path()};
+    const Result r = piped ? runCheck(args + QStringList{"-"}, names)
+                           : runCheck(args + QStringList{writeList(names)});
+    m_server.setVerdictFunction(
+        [](const QString &name) { return !name.startsWith("TAKEN", Qt::CaseInsensitive); });
+    QCOMPARE(r.exitCode, 0);
+    QStringList lines = QString::fromLatin1(r.out).split('\n', Qt::SkipEmptyParts);
+    lines.sort();
+    QCOMPARE(lines, (QStringList{"hello.com\tfree\tMid", "world.com\tfree\tMid"}));
+    asked->sort();
+    QCOMPARE(*asked, (QStringList{"hello.com", "world.com"}));
+    QVERIFY2(r.err.contains("names read: 6, free: 2, taken: 0, without verdict: 0"), r.err);
+    QVERIFY2(r.err.contains("repeated names (asked once): 4"), r.err);
+    QVERIFY(!QFileInfo::exists(work.filePath("Unchecked.txt")) ||
+            QFileInfo(work.filePath("Unchecked.txt")).size() == 0);
+}
+
 // tarvello-check --extract page.html | tarvello-check -
 void TestCheckCommand::checksWhatExtractFinds() {
     QTemporaryDir work;
@@ -419,8 +466,10 @@ void TestCheckCommand::checksWhatExtractFinds() {
         QString::fromLatin1(check.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     lines.sort();
     QCOMPARE(lines,
-             (QStringList{"{\"name\":\"pipedname.com\",\"verdict\":\"free\",\"profile\":\"Low\"}",
-                          "{\"name\":\"takenpiped.net\",\"verdict\":\"taken\",\"profile\":null}"}));
+             (QStringList{"{\"name\":\"pipedname.com\",\"verdict\":\"free\",\"profile\":\"Low\","
+                          "\"unicode\":\"pipedname.com\"}",
+                          "{\"name\":\"takenpiped.net\",\"verdict\":\"taken\",\"profile\":null,"
+                          "\"unicode\":\"takenpiped.net\"}"}));
     extract.waitForFinished();
 }
 

@@ -91,7 +91,7 @@ void TestInstall::installedCheckRunsOnAnInstalledWordList() {
     const QByteArray err = check.readAllStandardError();
     QVERIFY2(check.exitCode() == 0, err);
     const QByteArray out = check.readAllStandardOutput();
-    QVERIFY(out.startsWith("name,verdict,profile\r\n"));
+    QVERIFY(out.startsWith("name,verdict,profile,unicode\r\n"));
     QCOMPARE(out.count('\n'), 1 + 26 * 26);
     QVERIFY2(err.contains("names read: 676"), err);
 

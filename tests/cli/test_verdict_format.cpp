@@ -23,30 +23,45 @@ void TestVerdictFormat::lines_data() {
     QTest::newRow("tsv taken") << "tsv"
                                << "abc.com" << false << "" << QByteArray("abc.com\ttaken\t-\n");
     QTest::newRow("csv plain") << "csv"
-                               << "abc.com" << true << "Mid" << QByteArray("abc.com,free,Mid\r\n");
+                               << "abc.com" << true << "Mid"
+                               << QByteArray("abc.com,free,Mid,abc.com\r\n");
     QTest::newRow("csv taken") << "csv"
-                               << "abc.com" << false << "" << QByteArray("abc.com,taken,\r\n");
+                               << "abc.com" << false << ""
+                               << QByteArray("abc.com,taken,,abc.com\r\n");
     QTest::newRow("csv comma") << "csv"
                                << "a,b.com" << true << "High"
-                               << QByteArray("\"a,b.com\",free,High\r\n");
+                               << QByteArray("\"a,b.com\",free,High,\"a,b.com\"\r\n");
     QTest::newRow("csv quote") << "csv"
                                << "a\"b.com" << false << ""
-                               << QByteArray("\"a\"\"b.com\",taken,\r\n");
+                               << QByteArray("\"a\"\"b.com\",taken,,\"a\"\"b.com\"\r\n");
     QTest::newRow("csv line feed")
         << "csv"
-        << "a\nb.com" << false << "" << QByteArray("\"a\nb.com\",taken,\r\n");
+        << "a\nb.com" << false << "" << QByteArray("\"a\nb.com\",taken,,\"a\nb.com\"\r\n");
     QTest::newRow("jsonl free") << "jsonl"
                                 << "abc.com" << true << "Low"
                                 << QByteArray("{\"name\":\"abc.com\",\"verdict\":\"free\","
-                                              "\"profile\":\"Low\"}\n");
+                                              "\"profile\":\"Low\",\"unicode\":\"abc.com\"}\n");
     QTest::newRow("jsonl taken") << "jsonl"
                                  << "abc.com" << false << ""
                                  << QByteArray("{\"name\":\"abc.com\",\"verdict\":\"taken\","
-                                               "\"profile\":null}\n");
+                                               "\"profile\":null,\"unicode\":\"abc.com\"}\n");
+    QTest::newRow("csv international") << "csv"
+                                       << "xn--bcher-kva.com" << true << "Mid"
+                                       << QByteArray("xn--bcher-kva.com,free,Mid,b\xc3\xbc"
+                                                     "cher.com\r\n");
+    QTest::newRow("jsonl international")
+        << "jsonl"
+        << "xn--bcher-kva.com" << false << ""
+        << QByteArray("{\"name\":\"xn--bcher-kva.com\",\"verdict\":\"taken\",\"profile\":null,"
+                      "\"unicode\":\"b\xc3\xbc"
+                      "cher.com\"}\n");
+    QTest::newRow("tsv international")
+        << "tsv"
+        << "xn--bcher-kva.com" << true << "Mid" << QByteArray("xn--bcher-kva.com\tfree\tMid\n");
     QTest::newRow("jsonl escapes")
         << "jsonl" << QString::fromLatin1("a\"\\\x01\xe9.com") << false << ""
         << QByteArray("{\"name\":\"a\\\"\\\\\\u0001\xc3\xa9.com\",\"verdict\":\"taken\","
-                      "\"profile\":null}\n");
+                      "\"profile\":null,\"unicode\":\"a\\\"\\\\\\u0001\xc3\xa9.com\"}\n");
 }
 
 void TestVerdictFormat::lines() {
@@ -59,7 +74,7 @@ void TestVerdictFormat::lines() {
     QVERIFY(parseVerdictFormat(format, &f));
     QCOMPARE(verdictLine(f, name, free, profile), line);
     QCOMPARE(verdictHeader(f),
-             format == "csv" ? QByteArray("name,verdict,profile\r\n") : QByteArray());
+             format == "csv" ? QByteArray("name,verdict,profile,unicode\r\n") : QByteArray());
 }
 
 void TestVerdictFormat::uncheckedLines_data() {
@@ -72,10 +87,11 @@ void TestVerdictFormat::uncheckedLines_data() {
         << "tsv"
         << "a\tb\rc" << QByteArray("a?b?c\tunchecked\t-\thost not found\n");
     QTest::newRow("csv") << "csv"
-                         << "a,b" << QByteArray("\"a,b\",unchecked,,host not found\r\n");
+                         << "a,b" << QByteArray("\"a,b\",unchecked,,host not found,\r\n");
     QTest::newRow("jsonl") << "jsonl" << QString::fromLatin1("a\n\xe9")
                            << QByteArray("{\"name\":\"a\\u000a\xc3\xa9\",\"verdict\":null,"
-                                         "\"profile\":null,\"reason\":\"host not found\"}\n");
+                                         "\"profile\":null,\"reason\":\"host not found\","
+                                         "\"unicode\":null}\n");
 }
 
 // A name without a verdict: the entry as read and the reason, in each format;
@@ -88,9 +104,9 @@ void TestVerdictFormat::uncheckedLines() {
     QVERIFY(parseVerdictFormat(format, &f));
     QCOMPARE(uncheckedLine(f, entry, QStringLiteral("host not found")), line);
     if (format == QLatin1String("csv")) {
-        QCOMPARE(verdictHeader(f, true), QByteArray("name,verdict,profile,reason\r\n"));
+        QCOMPARE(verdictHeader(f, true), QByteArray("name,verdict,profile,reason,unicode\r\n"));
         QCOMPARE(verdictLine(f, QStringLiteral("abc.com"), true, QStringLiteral("High"), true),
-                 QByteArray("abc.com,free,High,\r\n"));
+                 QByteArray("abc.com,free,High,,abc.com\r\n"));
     }
 }
 

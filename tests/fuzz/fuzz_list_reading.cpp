@@ -3,6 +3,7 @@
 // or counted; also across the reader's first buffer boundary.
 #include "FuzzSupport.h"
 #include "core/lists/CandidateList.h"
+#include "core/lists/ListText.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -12,6 +13,8 @@ namespace {
 QStringList plainEntries(const QByteArray &bytes) {
     QStringList out;
     QByteArray line;
+    const bool marked = bytes.startsWith(kUtf8ByteOrderMark);
+    bool first = true;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const char c = bytes.at(i);
         if (c != '\r' && c != '\n') {
@@ -21,11 +24,12 @@ QStringList plainEntries(const QByteArray &bytes) {
         if (c == '\r' && i + 1 < bytes.size() && bytes.at(i + 1) == '\n')
             ++i;
         if (!line.isEmpty())
-            out << QString::fromLatin1(line);
+            out << listLineText(line, marked, first);
         line.clear();
+        first = false;
     }
     if (!line.isEmpty())
-        out << QString::fromLatin1(line);
+        out << listLineText(line, marked, first);
     return out;
 }
 

@@ -2,7 +2,7 @@
 
 #include "core/check/DnsFeed.h"
 #include "core/check/QuerySlot.h"
-#include "core/names/NameCleaning.h"
+#include "core/names/ListEntry.h"
 #include "core/results/ResultLists.h"
 #include "core/util/SettingsStore.h"
 
@@ -94,6 +94,7 @@ bool CheckRun::start(qint64 firstEntry, qint64 entryCount) {
     m_wordMax = entryCount;
     m_uncheckedFile.keepApartFrom(m_list.path());
     m_readAhead.clear();
+    m_askedNames.clear();
     m_retries.clear();
     m_confirms.clear();
     m_ticks = 0;
@@ -128,22 +129,30 @@ void CheckRun::pump() {
 
 // Reads the next list entry into `job`; false at the end of the list.
 bool CheckRun::nextJob(Job *job) {
-    if (m_endOfList)
-        return false;
-    if (m_readAhead.isEmpty())
-        m_readAhead = m_list.readEntries(m_wordNum, kReadAhead);
-    if (m_readAhead.isEmpty()) { // past the last entry: a later run resumes here
-        m_endOfList = true;
-        emit openConnectionsChanged(QStringLiteral("Open: Closing connections..."));
-        return false;
-    }
-    const QString entry = m_readAhead.takeFirst();
-    job->number = m_wordNum++;
+    QString entry;
+    ListEntryName read;
+    qint64 number = 0;
+    do { // a blank line is no entry at all: neither asked nor written anywhere
+        if (m_endOfList)
+            return false;
+        if (m_readAhead.isEmpty())
+            m_readAhead = m_list.readEntries(m_wordNum, kReadAhead);
+        if (m_readAhead.isEmpty()) { // past the last entry: a later run resumes here
+            m_endOfList = true;
+            emit openConnectionsChanged(QStringLiteral("Open: Closing connections..."));
+            return false;
+        }
+        entry = m_readAhead.takeFirst();
+        number = m_wordNum++;
+        if (m_wordNum <= m_wordMax)
+            emit entryStatusChanged(QStringLiteral("%1 of %2").arg(m_wordNum).arg(m_wordMax));
+        read = readListEntry(entry);
+    } while (read.blank);
+    job->number = number;
     job->entry = entry;
-    // An over-long entry is refused before any cleaning work.
-    job->name = isOverlongEntry(entry) ? QString() : prepareQueryName(entry);
-    if (m_wordNum <= m_wordMax)
-        emit entryStatusChanged(QStringLiteral("%1 of %2").arg(m_wordNum).arg(m_wordMax));
+    job->name = read.name;
+    if (read.name.isEmpty())
+        job->reason = NoVerdictReason::neverSent(read.fault);
     ++m_totals.read;
     return true;
 }
@@ -179,7 +188,12 @@ void CheckRun::pumpContinuous() {
 // unchecked file on the way. False at the end of the list.
 bool CheckRun::nextSendableJob(Job *job) {
     while (m_running && nextJob(job)) {
-        if (isSendableName(job->name)) {
+        if (job->name.isEmpty()) {
+            reportUnchecked({job->entry}, {job->reason});
+        } else if (m_askedNames.contains(job->name)) {
+            ++m_totals.repeats; // decided or being asked already
+        } else {
+            m_askedNames.insert(job->name);
             if (!takenByZone(*job))
                 return true;
             if (++m_zoneBatch >= kZoneBatch) { // the rest from the event loop
@@ -188,7 +202,6 @@ bool CheckRun::nextSendableJob(Job *job) {
             }
             continue;
         }
-        reportUnchecked({job->entry}, {NoVerdictReason::unsendable(job->entry, job->name)});
         writePosition();
     }
     return false;

@@ -14,6 +14,7 @@
 #include "core/zone/ZoneSet.h"
 
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 #include <QVector>
 #include <deque>
@@ -211,6 +212,8 @@ private:
     RunPosition m_position;
     UncheckedFile m_uncheckedFile;
     Totals m_totals;
+    // The names handed out in this run: a repeat is not asked again.
+    QSet<QString> m_askedNames;
     bool m_stoppedUnreachable = false;
     QStringList m_unreachableTexts;
     NoVerdictReason m_leftoverReason; // of the names left when the run stops

@@ -4,7 +4,8 @@
 #include <QString>
 
 // What a check run has done so far: entries read, verdicts, names left
-// without a verdict and why.
+// without a verdict and why, repeats. Blank entries are no entries and are
+// counted nowhere.
 struct CheckTotals {
     qint64 read = 0;               // entries handed out
     qint64 free = 0;               // verdicts "free"
@@ -16,6 +17,7 @@ struct CheckTotals {
     qint64 confirmations = 0;      // queries that asked for a second answer to a "free"
     qint64 disagreed = 0;          // of the "taken", filed so because two answers disagreed
     qint64 zone = 0;               // of the "taken", found in the zone index: nothing asked
+    qint64 repeats = 0;            // entries for a name this run had asked already
 
     // "3 without verdict: 2 host not found, 1 stopped" (most frequent
     // reason first); "" when every name got a verdict.

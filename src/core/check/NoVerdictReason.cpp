@@ -1,7 +1,5 @@
 #include "core/check/NoVerdictReason.h"
 
-#include "core/names/NameCleaning.h"
-
 #include <QRegularExpression>
 
 QString NoVerdictReason::text() const {
@@ -30,6 +28,25 @@ QString NoVerdictReason::text() const {
         return QStringLiteral("stopped");
     case Kind::FreeNotConfirmed:
         return QStringLiteral("free not confirmed");
+    case Kind::EmptyLabel:
+        return QStringLiteral("never sent: an empty label");
+    case Kind::LabelTooLong:
+        return QStringLiteral("never sent: a label is longer than %1 characters")
+            .arg(kLongestLabel);
+    case Kind::BadCharacter:
+        return QStringLiteral("never sent: a character other than a letter, digit or hyphen");
+    case Kind::LeadingHyphen:
+        return QStringLiteral("never sent: a label starts with a hyphen");
+    case Kind::TrailingHyphen:
+        return QStringLiteral("never sent: a label ends with a hyphen");
+    case Kind::HyphensAtThird:
+        return QStringLiteral("never sent: hyphens in a label's 3rd and 4th places, not xn--");
+    case Kind::BadAceLabel:
+        return QStringLiteral("never sent: an xn-- label that is no valid international name");
+    case Kind::NotInternational:
+        return QStringLiteral("never sent: not a valid international name");
+    case Kind::Reserved:
+        return QStringLiteral("never sent: reserved by the registry");
     }
     return QString();
 }
@@ -60,18 +77,46 @@ NoVerdictReason NoVerdictReason::fromCause(const QString &cause) {
     return r;
 }
 
-NoVerdictReason NoVerdictReason::unsendable(const QString &entry, const QString &name) {
+NoVerdictReason NoVerdictReason::neverSent(NameFault fault) {
     NoVerdictReason r;
-    if (isOverlongEntry(entry) || name.size() > 253) {
+    switch (fault) {
+    case NameFault::None: // not a reason: callers ask only about faults
+    case NameFault::NotComNet:
+        r.kind = Kind::NotComNet;
+        break;
+    case NameFault::ControlCharacter:
+        r.kind = Kind::ControlCharacter;
+        break;
+    case NameFault::TooLong:
         r.kind = Kind::TooLong;
-        return r;
-    }
-    r.kind = Kind::NotComNet;
-    for (const QChar c : name) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f) {
-            r.kind = Kind::ControlCharacter;
-            break;
-        }
+        break;
+    case NameFault::EmptyLabel:
+        r.kind = Kind::EmptyLabel;
+        break;
+    case NameFault::LabelTooLong:
+        r.kind = Kind::LabelTooLong;
+        break;
+    case NameFault::BadCharacter:
+        r.kind = Kind::BadCharacter;
+        break;
+    case NameFault::LeadingHyphen:
+        r.kind = Kind::LeadingHyphen;
+        break;
+    case NameFault::TrailingHyphen:
+        r.kind = Kind::TrailingHyphen;
+        break;
+    case NameFault::HyphensAtThird:
+        r.kind = Kind::HyphensAtThird;
+        break;
+    case NameFault::BadAceLabel:
+        r.kind = Kind::BadAceLabel;
+        break;
+    case NameFault::NotInternational:
+        r.kind = Kind::NotInternational;
+        break;
+    case NameFault::Reserved:
+        r.kind = Kind::Reserved;
+        break;
     }
     return r;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/names/NameRules.h"
+
 #include <QString>
 
 // Why a name got no verdict: the last thing its channel saw, or why it was
@@ -15,9 +17,19 @@ struct NoVerdictReason {
         HttpStatus,           // an RDAP answer with another HTTP status
         NotComNet,            // never sent: not a .com/.net name
         ControlCharacter,     // never sent: a control character
-        TooLong,              // never sent: longer than 253 characters
+        TooLong,              // never sent: longer than a name can be
         Stopped,              // the run stopped before its answer
         FreeNotConfirmed,     // answered free once; no second answer came
+        // Never sent, the rest of the registry's rules (NameFault):
+        EmptyLabel,       // nothing between two dots, or no name at all
+        LabelTooLong,     // a label longer than a label can be
+        BadCharacter,     // a character other than a letter, digit or hyphen
+        LeadingHyphen,    // a label starts with a hyphen
+        TrailingHyphen,   // a label ends with a hyphen
+        HyphensAtThird,   // "--" in a label's 3rd and 4th positions, not xn--
+        BadAceLabel,      // an xn-- label that is no valid international name
+        NotInternational, // letters that IDNA refuses
+        Reserved,         // a one-character .com or .net name
     };
 
     Kind kind = Kind::NoAnswerInTime;
@@ -29,9 +41,8 @@ struct NoVerdictReason {
     // The reason a channel's cause text stands for ("server refuses",
     // "server sends 429", "server answers 503 without a verdict", ...).
     static NoVerdictReason fromCause(const QString &cause);
-    // Why the list entry `entry`, queried as `name`, cannot be sent (an empty
-    // name: the entry is too long to clean, or no .com/.net name).
-    static NoVerdictReason unsendable(const QString &entry, const QString &name);
+    // Why a name that breaks the registry's rules is never sent.
+    static NoVerdictReason neverSent(NameFault fault);
 
     bool operator==(const NoVerdictReason &o) const {
         return kind == o.kind && httpStatus == o.httpStatus;

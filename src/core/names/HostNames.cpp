@@ -4,11 +4,9 @@
 #include "core/names/PageText.h"
 
 #include <QUrl>
+#include "core/names/NameRules.h"
 
 namespace {
-
-constexpr qsizetype kLongestLabel = 63;
-constexpr qsizetype kLongestName = 253;
 
 bool isAsciiLetterOrDigit(QChar c) {
     const char16_t u = c.unicode();
@@ -174,8 +172,7 @@ QString registrableQueryName(const QString &cleaned) {
     const QStringView name = lastTwoLabels(cleaned);
     const qsizetype dot = name.indexOf(u'.');
     const QStringView ending = name.mid(dot + 1);
-    if (dot < 1 || (ending.compare(u"com", Qt::CaseInsensitive) != 0 &&
-                    ending.compare(u"net", Qt::CaseInsensitive) != 0))
+    if (dot < 1 || !isComOrNet(ending))
         return QString();
     return name.toString();
 }

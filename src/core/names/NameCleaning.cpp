@@ -1,7 +1,5 @@
 #include "core/names/NameCleaning.h"
 
-#include "core/names/HostNames.h"
-
 #include <QStringList>
 
 namespace {
@@ -56,6 +54,20 @@ const QStringList &removedFromStem() {
     return removed;
 }
 
+// Every string of removedFromStem() holds one of these characters, so a stem
+// without any of them is left as it is.
+bool holdsRemovedCharacter(QStringView stem) {
+    static const QString marks = QStringLiteral("&:; /.%!~@#$^*()=\\|+`?><,'_") + QChar(0x00AB) +
+                                 QChar(0x00B4) + QChar(0x00AF) + QChar(0x00BA) + QChar(0x00B8);
+    for (const QChar c : stem) {
+        if (c.unicode() < 0x80 && (c.isLetterOrNumber() || c == u'-'))
+            continue;
+        if (marks.contains(c))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QString xurlEncode(const QString &text) {
@@ -96,6 +108,8 @@ QString xurlEncode(const QString &text) {
 
 QString xCorrectName(QString &name) {
     const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    if (!holdsRemovedCharacter(QStringView(name).left(dot < 0 ? name.size() : dot)))
+        return name;
     QString stem = dot < 0 ? name : name.left(dot);
     const QString tail = dot < 0 ? QString() : name.mid(dot);
     for (const QString &word : removedFromStem())
@@ -109,27 +123,17 @@ bool hasComOrNet(const QString &name) {
            name.contains(QLatin1String(".net"), Qt::CaseInsensitive);
 }
 
-bool hasControlCharacter(const QString &name) {
-    for (const QChar c : name) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            return true;
-    }
-    return false;
-}
-
 bool isOverlongEntry(const QString &entry) {
     return entry.size() > kMaxEntryLength;
 }
 
 bool isSendableName(const QString &name) {
-    return !name.isEmpty() && name.size() <= 253 && !hasControlCharacter(name);
+    NameFault fault = NameFault::None;
+    registryName(name, &fault);
+    return fault == NameFault::None;
 }
 
 QString cleanCandidate(const QString &entry) {
     QString name = xurlEncode(entry);
     return xCorrectName(name);
-}
-
-QString prepareQueryName(const QString &entry) {
-    return registrableQueryName(cleanCandidate(entry));
 }

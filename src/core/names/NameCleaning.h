@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/names/NameRules.h"
+
 #include <QString>
 
 // Turns the percent escapes of a fixed table back into the characters they
@@ -8,10 +10,7 @@
 // length of the text.
 QString xurlEncode(const QString &text);
 
-// The longest list or page entry that is cleaned at all. A sendable name has
-// at most 253 characters; even with every one of them escaped, an entry stays
-// far below this. Longer entries are refused before any cleaning.
-constexpr qsizetype kMaxEntryLength = 1024;
+// True for an entry longer than kMaxEntryLength: refused before any cleaning.
 bool isOverlongEntry(const QString &entry);
 
 // Removes blanks, punctuation and markup words ("&nbsp;", "related:", "site:")
@@ -26,19 +25,8 @@ QString cleanCandidate(const QString &entry);
 // True when the text contains ".com" or ".net" anywhere, in any letter case.
 bool hasComOrNet(const QString &name);
 
-// True when the text holds a C0 control character or DEL: such a name must
-// never go out as a query line.
-bool hasControlCharacter(const QString &name);
-
-// True when the prepared name may go out as a query: not empty (the entry
-// cannot be a .com or .net name), no control character (a line break would
-// inject a second query line) and no longer than a domain name can be (253
-// characters).
+// True when the name keeps the registry's rules (registryName()), in
+// registrable form or as a host of a registrable name: no control character
+// (a line break would inject a second query line), no longer than a domain
+// name can be, well-formed labels, a .com or .net ending.
 bool isSendableName(const QString &name);
-
-// The name a check sends for a list entry: decoded, cleaned, then put in its
-// registrable form by registrableQueryName() (".com" added to a name without a
-// dot, "www.example.com" checked as "example.com"). Empty when the entry
-// cannot be a .com or .net name ("example.org", "shop.com.au"): such an entry
-// is never sent.
-QString prepareQueryName(const QString &entry);

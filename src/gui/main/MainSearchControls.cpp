@@ -35,6 +35,8 @@ QString runSummary(const CheckRun::Totals &t, const QString &uncheckedFile, bool
     if (t.unchecked > 0)
         text += QStringLiteral(", ") + t.withoutVerdictText() + QStringLiteral("; listed in ") +
                 uncheckedFile;
+    if (t.repeats > 0)
+        text += QStringLiteral(", %1 repeated (asked once)").arg(t.repeats);
     text += endOfList ? QStringLiteral(". The whole list is done; Start checks it again from "
                                        "entry %1.")
                             .arg(startNumber)

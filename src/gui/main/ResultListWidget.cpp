@@ -1,5 +1,6 @@
 #include "gui/main/ResultListWidget.h"
 
+#include "core/names/NameRules.h"
 #include "core/results/SavedNames.h"
 #include "gui/widgets/WidgetHelpers.h"
 
@@ -55,6 +56,16 @@ ResultListWidget::ResultListWidget(ResultList list, QWidget *parent)
     setDragDropMode(QAbstractItemView::NoDragDrop);
     // A drag copies: the source list keeps its entries.
     setDefaultDropAction(Qt::CopyAction);
+    // Names are listed as asked, in ASCII; an international one is read in
+    // its Unicode form.
+    connect(model(), &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &, int first, int last) {
+                for (int row = first; row <= last; ++row) {
+                    QListWidgetItem *entry = item(row);
+                    if (entry && entry->text().contains(QLatin1String("xn--")))
+                        entry->setToolTip(unicodeName(entry->text()));
+                }
+            });
     setContextMenuPolicy(Qt::ActionsContextMenu);
     addMenuAction(QStringLiteral("copySelected"), QStringLiteral("&Copy"), [this] {
         copySelection();

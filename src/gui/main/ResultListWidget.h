@@ -26,6 +26,8 @@ QString dragPositions(const QMimeData *data);
 // target it passes whatever is dropped to its drop handler. Ctrl+C copies the
 // selected names. The context menu copies, saves, checks again or looks up
 // the selection through the handlers it has; Delete runs the remove handler.
+// An international name (listed in its ASCII form, "xn--bcher-kva.com")
+// shows its Unicode form as its tooltip.
 class ResultListWidget : public QListWidget {
     Q_OBJECT
 public:

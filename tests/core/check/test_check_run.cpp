@@ -168,7 +168,7 @@ void TestCheckRun::stopMidWaveChangesNothingLater() {
     QVERIFY(server.listen());
     server.setLatency(300);
     CheckRun run(m_results, m_settings);
-    prepare(run, server.port(), writeList({"a", "b", "c", "d"}));
+    prepare(run, server.port(), writeList({"aa", "bb", "cc", "dd"}));
     run.setTickInterval(1000);
     Recorder rec;
     rec.attach(run);

@@ -82,9 +82,24 @@ void TestCheckRunLists::checksEveryKindOfList_data() {
     QTest::newRow("more labels: the registrable name, or never sent")
         << QByteArray("www.registrable.com\r\nshop.takenname.NET\r\nexample.network\r\n"
                       "shop.com.au\r\nfoo.org\r\nnodotatall\r\n")
-        << QStringList{"registrable.com", "takenname.NET", "nodotatall.com"}
+        << QStringList{"registrable.com", "takenname.net", "nodotatall.com"}
         << QStringList{"example.network", "shop.com.au", "foo.org"}
         << QStringList{"registrable.com", "nodotatall.com"} << "7";
+    QTest::newRow("blank lines, repeats and capitals: each name once, in lower case")
+        << QByteArray("Longername\r\n   \r\nlongername.com\r\nLONGERNAME.COM\r\n\t\r\n"
+                      "Anotherlongname\r\n")
+        << QStringList{"longername.com", "anotherlongname.com"} << QStringList{}
+        << QStringList{"longername.com", "anotherlongname.com"} << "7";
+    QTest::newRow("a long run of blank lines")
+        << QByteArray("   \r\n").repeated(200000) + "afterblanks\r\n"
+        << QStringList{"afterblanks.com"} << QStringList{} << QStringList{"afterblanks.com"}
+        << "200002";
+    QTest::newRow("UTF-8 with a byte-order mark: the ASCII form")
+        << QByteArray("\xEF\xBB\xBF"
+                      "b\xC3\xBC"
+                      "cherladen\r\n\r\n")
+        << QStringList{"xn--bcherladen-9db.com"} << QStringList{}
+        << QStringList{"xn--bcherladen-9db.com"} << "2";
     QTest::newRow("the old end-of-file text is an entry")
         << QByteArray("beforethemark\nendoffileffile\naftermarker\n")
         << QStringList{"beforethemark.com", "endoffileffile.com", "aftermarker.com"}

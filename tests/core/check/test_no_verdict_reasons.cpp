@@ -76,6 +76,12 @@ void TestNoVerdictReasons::unsendable_data() {
                                        << "never sent: control character";
     QTest::newRow("too long") << QString(300, u'a') << "never sent: too long";
     QTest::newRow("too long to clean") << QString(2000, u'a') << "never sent: too long";
+    QTest::newRow("leading hyphen") << "-solarwren.com"
+                                    << "never sent: a label starts with a hyphen";
+    QTest::newRow("one character") << "x.com"
+                                   << "never sent: reserved by the registry";
+    QTest::newRow("64-character word")
+        << QString(64, u'a') << "never sent: a label is longer than 63 characters";
 }
 
 // Entries that cannot be a .com/.net name never reach a server, and say why.

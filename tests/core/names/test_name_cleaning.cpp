@@ -1,3 +1,4 @@
+#include "core/names/ListEntry.h"
 #include "core/names/NameCleaning.h"
 #include "support/ReferenceDecoding.h"
 #include "support/TestMain.h"
@@ -149,14 +150,14 @@ void TestNameCleaning::preparesQueryName_data() {
     QTest::addColumn<QString>("query");
     QTest::newRow("bare word") << "example"
                                << "example.com";
-    QTest::newRow(".NET kept") << "EXAMPLE.NET"
-                               << "EXAMPLE.NET";
+    QTest::newRow(".NET in lower case") << "EXAMPLE.NET"
+                                        << "example.net";
     // A name with a dot is checked as its .com or .net name, or not at all
     // (empty: never sent).
     QTest::newRow("third-level name") << "www.example.com"
                                       << "example.com";
     QTest::newRow("fourth-level name, ending in capitals") << "a.b.example.NET"
-                                                           << "example.NET";
+                                                           << "example.net";
     QTest::newRow(".network") << "example.network"
                               << "";
     QTest::newRow(".com.au") << "shop.com.au"
@@ -164,7 +165,7 @@ void TestNameCleaning::preparesQueryName_data() {
     QTest::newRow(".org") << "foo.org"
                           << "";
     QTest::newRow("slash after the ending") << "example.com/"
-                                            << "";
+                                            << "example.com";
     QTest::newRow("bare ending") << ".com"
                                  << "";
     QTest::newRow("escape then clean") << "ex%20ample.com"
@@ -172,9 +173,9 @@ void TestNameCleaning::preparesQueryName_data() {
     QTest::newRow("escaped slash") << "ex%2Fample"
                                    << "example.com";
     QTest::newRow("empty") << ""
-                           << ".com";
+                           << "";
     QTest::newRow("line of blanks") << "   "
-                                    << ".com";
+                                    << "";
 }
 
 void TestNameCleaning::preparesQueryName() {
@@ -187,7 +188,7 @@ void TestNameCleaning::preparesQueryName() {
 void TestNameCleaning::spotsControlCharacters() {
     QVERIFY(!hasControlCharacter(QStringLiteral("example.com")));
     QVERIFY(!hasControlCharacter(QString::fromLatin1("caf\xE9.com")));
-    QVERIFY(hasControlCharacter(prepareQueryName(QStringLiteral("evil%0Aother.com"))));
+    QCOMPARE(readListEntry(QStringLiteral("evil%0Aother.com")).fault, NameFault::ControlCharacter);
     QVERIFY(hasControlCharacter(QStringLiteral("a\tb.com")));
     QVERIFY(hasControlCharacter(QString(QChar(0)) + QStringLiteral("a.com")));
     QVERIFY(hasControlCharacter(QStringLiteral("a\x7F.com")));

@@ -138,14 +138,14 @@ void TestWatcherQueue::skipsEntriesThatCannotBeQueried() {
     // Pages give only names that can be sent: an .org host, a line feed and a
     // label longer than a domain name's queue nothing the queue has to skip.
     const QString tooLong = QString(250, 'a') + ".com";
-    w->extractor.extractPageDomains("<a href=\"http://www.example.org/?r=x.net\">x</a>");
+    w->extractor.extractPageDomains("<a href=\"http://www.example.org/?r=xy.net\">x</a>");
     w->extractor.extractPageDomains("one\nline.com");
     w->extractor.extractPageDomains(tooLong);
     w->extractor.extractPageDomains("last.com");
     QTRY_COMPARE(w->queue.takenCount(), 3);
     QVERIFY(w->skipped.isEmpty());
-    QCOMPARE(m_server->receivedQueries(), (QStringList{"x.net", "line.com", "last.com"}));
-    QCOMPARE(w->filed, (QStringList{"x.net free 1", "line.com free 2", "last.com free 3"}));
+    QCOMPARE(m_server->receivedQueries(), (QStringList{"xy.net", "line.com", "last.com"}));
+    QCOMPARE(w->filed, (QStringList{"xy.net free 1", "line.com free 2", "last.com free 3"}));
 
     // Entries counted but gone from the file (it was deleted) are no entries
     // and are skipped; the queue then waits for new names.

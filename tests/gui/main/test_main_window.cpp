@@ -74,6 +74,7 @@ private slots:
     void clearButtonAndEditMenuClear_data();
     void clearButtonAndEditMenuClear();
     void editMenuClearsTheFreeLists();
+    void internationalNamesShowTheirUnicodeForm();
     void dropFromHighProfile();
     void dropTakesTheListFromTheDrag_data();
     void dropTakesTheListFromTheDrag();
@@ -546,6 +547,22 @@ void TestMainWindow::clearButtonAndEditMenuClear() {
     QCOMPARE(captionOf(m_window.get(), list)->text(), caption);
     QCOMPARE(m_window->results()->counter(list), counter);
     QCOMPARE(m_window->listWidget(other)->count(), 1);
+}
+
+// Names are listed in the ASCII form they were asked in; an international
+// one tells its Unicode form as its tooltip.
+void TestMainWindow::internationalNamesShowTheirUnicodeForm() {
+    ResultLists *results = m_window->results();
+    results->addFreeName(QStringLiteral("xn--bcher-kva.com"));
+    results->addFreeName(QStringLiteral("plainname.com"));
+    results->addTakenName(QStringLiteral("xn--caf-dma.com"));
+    const QListWidget *low = m_window->listWidget(ResultList::Low);
+    QCOMPARE(low->count(), 2);
+    QCOMPARE(low->item(0)->text(), QStringLiteral("xn--bcher-kva.com"));
+    QCOMPARE(low->item(0)->toolTip(), QStringLiteral("b\u00fccher.com"));
+    QCOMPARE(low->item(1)->toolTip(), QString());
+    const QListWidget *taken = m_window->listWidget(ResultList::Registered);
+    QCOMPARE(taken->item(taken->count() - 1)->toolTip(), QStringLiteral("caf\u00e9.com"));
 }
 
 void TestMainWindow::editMenuClearsTheFreeLists() {
