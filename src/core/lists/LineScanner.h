@@ -6,8 +6,15 @@
 // Reads lines from a device in the candidate list format: a line ends at CR LF,
 // at a lone CR or at a lone LF. Buffered, so a long list is read in large
 // chunks.
+//
+// A line longer than kKeptLineBytes gives only its first kKeptLineBytes
+// bytes: the rest streams past unkept, so a list of one huge line costs no
+// more memory than a short one. Any line that long is over the entry limit
+// anyway, so it still counts (and is refused) as one entry.
 class LineScanner {
 public:
+    static constexpr qsizetype kKeptLineBytes = 4096;
+
     explicit LineScanner(QIODevice *device, qint64 startOffset = 0);
 
     // Reads the next line into `line` (without its line break). Returns false

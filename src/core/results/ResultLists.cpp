@@ -69,12 +69,13 @@ bool ResultLists::keepEarlierProfileFiles() {
     if (m_keptStamps.contains(m_backupStamp))
         return true;
     QString failed;
+    QString cause;
     const QStringList kept = m_setFiles.keepProfileFiles(
-        m_backupStamp, m_setFiles.newStamp(m_now(), m_stampLocale), &failed);
+        m_backupStamp, m_setFiles.newStamp(m_now(), m_stampLocale), &failed, &cause);
     if (!kept.isEmpty())
         emit profileFilesKept(kept);
     if (!failed.isEmpty()) {
-        emit writeFailed(failed);
+        emit writeFailed(failed, cause);
         return false;
     }
     m_keptStamps << m_backupStamp;
@@ -82,13 +83,16 @@ bool ResultLists::keepEarlierProfileFiles() {
 }
 
 bool ResultLists::writeProfileFiles() {
-    if (!keepEarlierProfileFiles())
+    if (!keepEarlierProfileFiles()) {
+        m_unwritten = true;
         return false;
-    const QStringList failed =
+    }
+    const QVector<WriteFailure> failed =
         m_profileFiles.write(entries(ResultList::Low), entries(ResultList::Mid),
                              entries(ResultList::High), m_backupStamp);
-    for (const QString &path : failed)
-        emit writeFailed(path);
+    m_unwritten = !failed.isEmpty();
+    for (const WriteFailure &failure : failed)
+        emit writeFailed(failure.path, failure.cause);
     return failed.isEmpty();
 }
 
@@ -98,16 +102,20 @@ bool ResultLists::applyOverflowRule() {
     };
     if (!full(ResultList::Mid) && !full(ResultList::High) && !full(ResultList::Low))
         return false;
-    const QStringList files = saveListsToOverflow();
+    WriteFailure failure{m_setFiles.overflowFolder(), QString()};
+    const QStringList files =
+        m_setFiles.writeOverflowFiles(entries(ResultList::Low), entries(ResultList::Mid),
+                                      entries(ResultList::High), m_backupStamp, &failure);
     if (files.isEmpty()) {
-        emit writeFailed(m_setFiles.overflowFolder());
+        emit writeFailed(failure.path, failure.cause);
         return false;
     }
+    failure = {m_setFiles.backupFolder(), QString()};
     if (m_fullBackups && m_setFiles
                              .writeFullBackup(entries(ResultList::Low), entries(ResultList::Mid),
-                                              entries(ResultList::High), m_backupStamp)
+                                              entries(ResultList::High), m_backupStamp, &failure)
                              .isEmpty())
-        emit writeFailed(m_setFiles.backupFolder());
+        emit writeFailed(failure.path, failure.cause);
     resetLists();
     emit overflowed(files);
     return true;
@@ -129,6 +137,7 @@ void ResultLists::resetLists() {
 void ResultLists::startBackupSet() {
     m_backupStamp = m_setFiles.newStamp(m_now(), m_stampLocale);
     m_profileFiles.invalidateAll();
-    if (!m_setFiles.createBackupSetFiles(m_backupStamp))
-        emit writeFailed(m_setFiles.backupFolder());
+    WriteFailure failure{m_setFiles.backupFolder(), QString()};
+    if (!m_setFiles.createBackupSetFiles(m_backupStamp, &failure))
+        emit writeFailed(failure.path, failure.cause);
 }
