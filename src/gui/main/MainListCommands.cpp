@@ -28,9 +28,11 @@ void MainWindow::loadSavedNames() {
 
 void MainWindow::saveSavedNames() {
     const QString path = m_folder.path(QStringLiteral("Remembered.txt"));
-    if (!::saveSavedNames(path, m_results.entries(ResultList::Saved)))
+    QString error;
+    if (!::saveSavedNames(path, m_results.entries(ResultList::Saved), &error))
         showMessage(QStringLiteral("Saved Domains"),
-                    QStringLiteral("The saved names could not be written to %1.").arg(path));
+                    QStringLiteral("The saved names could not be written to %1: %2.")
+                        .arg(path, error));
 }
 
 void MainWindow::dropOnSavedDomains(const QMimeData *mime) {
