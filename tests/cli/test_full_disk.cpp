@@ -149,7 +149,8 @@ void TestFullDisk::fullDiskStopsTheRun() {
     const QStringList openParts =
         settings.value("Settings/OpenEntries").toString().split(u' ', Qt::SkipEmptyParts);
     if (!openParts.isEmpty() && openParts.constFirst().toInt() == saved) {
-        QCOMPARE(settings.value("Settings/OpenEntriesList").toString(), list);
+        QCOMPARE(settings.value("Settings/OpenEntriesList").toString(),
+                 QFileInfo(list).absoluteFilePath());
         for (const QString &part : openParts.mid(1))
             open << part.toInt();
     }

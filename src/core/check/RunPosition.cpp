@@ -2,11 +2,18 @@
 
 #include "core/util/SettingsStore.h"
 
+#include <QFileInfo>
 #include <QStringList>
 #include <algorithm>
 
 const QString RunPosition::kOpenEntriesKey = QStringLiteral("OpenEntries");
 const QString RunPosition::kOpenEntriesListKey = QStringLiteral("OpenEntriesList");
+
+void RunPosition::setList(const QString &path) {
+    // However the list is named the next time (relative, through another
+    // folder), it is the same list.
+    m_list = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
+}
 
 void RunPosition::reset() {
     m_written = -1;

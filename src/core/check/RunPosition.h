@@ -29,7 +29,7 @@ public:
     // The settings key under which this list's position is kept ("" for none).
     void setKey(const QString &key) { m_key = key; }
     // The list the position is in (for the open entries).
-    void setList(const QString &path) { m_list = path; }
+    void setList(const QString &path);
     // The open entries saved with `position` of this list; none when the
     // saved ones belong to another position or list.
     QVector<qint64> savedOpenEntries(qint64 position) const;

@@ -58,15 +58,16 @@ template <typename Sink> bool LineScanner::scan(Sink &&sink) {
             qsizetype end = brk + 1;
             if (m_buffer.at(brk) == '\r' && end < m_buffer.size() && m_buffer.at(end) == '\n')
                 ++end;
-            sink(m_buffer.constData() + m_pos, qMin(brk - m_pos, kKeptLineBytes));
+            sink(m_buffer.constData() + m_pos,
+                 m_longest < 0 ? brk - m_pos : qMin(brk - m_pos, m_longest));
             m_offset += dropped + (end - m_pos);
             m_pos = end;
             return true;
         }
         // No line break yet: of a line this long only the kept part stays.
-        if (m_buffer.size() - m_pos > kKeptLineBytes) {
-            dropped += m_buffer.size() - (m_pos + kKeptLineBytes);
-            m_buffer.resize(m_pos + kKeptLineBytes);
+        if (m_longest >= 0 && m_buffer.size() - m_pos > m_longest) {
+            dropped += m_buffer.size() - (m_pos + m_longest);
+            m_buffer.resize(m_pos + m_longest);
         }
         const qsizetype scanned = m_buffer.size() - m_pos;
         if (!fill()) {

@@ -70,6 +70,8 @@ private slots:
     void outputFileAsList_data();
     void outputFileAsList();
     void fullDiskStopsTheRunAndLosesNothing();
+    void openEntriesAreAskedFirstOnResume_data();
+    void openEntriesAreAskedFirstOnResume();
 
 private:
     QString writeList(const QString &name, const QByteArray &bytes);
@@ -367,6 +369,53 @@ void TestCheckRunLists::fullDiskStopsTheRunAndLosesNothing() {
     QVERIFY(m_results->writeHeldNames());
     QCOMPARE(QString::fromLatin1(fileBytes(low)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts),
              held);
+}
+
+// The entries open when a run was killed are saved beside its position: a
+// run started at that position of that list asks them too; another start
+// or another list does not.
+void TestCheckRunLists::openEntriesAreAskedFirstOnResume_data() {
+    QTest::addColumn<qint64>("start");
+    QTest::addColumn<bool>("sameList");
+    QTest::addColumn<QStringList>("queries");
+    QTest::newRow("resumed where it was") << qint64(8) << true
+                                          << QStringList{"resume03.com", "resume05.com",
+                                                         "resume08.com", "resume09.com"};
+    QTest::newRow("started elsewhere") << qint64(9) << true << QStringList{"resume09.com"};
+    QTest::newRow("another list") << qint64(8) << false
+                                  << QStringList{"resume08.com", "resume09.com"};
+}
+
+void TestCheckRunLists::openEntriesAreAskedFirstOnResume() {
+    QFETCH(qint64, start);
+    QFETCH(bool, sameList);
+    QFETCH(QStringList, queries);
+    QByteArray bytes;
+    for (int i = 1; i <= 9; ++i)
+        bytes += QStringLiteral("resume%1\r\n").arg(i, 2, 10, QLatin1Char('0')).toLatin1();
+    const QString path = writeList(QStringLiteral("list.txt"), bytes);
+    const QString other = writeList(QStringLiteral("other.txt"), bytes);
+    {
+        RunPosition killed(m_settings.get());
+        killed.setKey(QStringLiteral("CustWordNum"));
+        killed.setList(path);
+        killed.reset();
+        killed.write(8, {3, 5});
+        killed.sync(true);
+    }
+    CheckRun run(m_results.get(), m_settings.get());
+    prepare(run, sameList ? path : other);
+    run.setOptions(withoutDns());
+    run.setUncheckedPath(m_dir->filePath(QStringLiteral("Unchecked.txt")));
+    QSignalSpy stopped(&run, &CheckRun::stopped);
+    QVERIFY(run.start(start, 9));
+    QTRY_COMPARE_WITH_TIMEOUT(stopped.count(), 1, 10000);
+    QVERIFY(stopped.at(0).at(0).toBool());
+    QStringList sent = m_server->receivedQueries();
+    sent.sort();
+    QCOMPARE(sent, queries);
+    QCOMPARE(m_settings->read(QStringLiteral("CustWordNum")), QStringLiteral("10"));
+    QCOMPARE(m_settings->read(RunPosition::kOpenEntriesKey), QString());
 }
 
 TARVELLO_TEST_MAIN(TestCheckRunLists)
