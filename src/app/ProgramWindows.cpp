@@ -45,6 +45,9 @@ void ProgramWindows::openMainWindow() {
     m_main->load();
     if (!m_mainTitleNote.isEmpty())
         m_main->setWindowTitle(m_main->windowTitle() + m_mainTitleNote);
+    if (!m_startupNote.isEmpty())
+        m_main->showStatusNote(m_startupNote.left(1).toUpper() + m_startupNote.mid(1) +
+                               QLatin1Char('.'));
     // Without a window manager a maximise request does nothing: fill the
     // screen ourselves first.
     if (QScreen *screen = QGuiApplication::primaryScreen())

@@ -49,6 +49,9 @@ public:
     // Text appended to the main window's title (" — answers from the local
     // simulator" in the demo); set before openMainWindow().
     void setMainTitleNote(const QString &note) { m_mainTitleNote = note; }
+    // A note for the main window's status bar once it opens (a lock of the
+    // working folder left behind and taken over).
+    void setStartupNote(const QString &note) { m_startupNote = note; }
 
     NoticeWindow *noticeWindow() const { return m_notice; }
     HelpWindow *helpWindow() const { return m_help; }
@@ -73,4 +76,5 @@ private:
     QPointer<ListBuilderWindow> m_builder;
     int m_whoisTimeoutMs = WhoisLookup::kDefaultTimeoutMs;
     QString m_mainTitleNote;
+    QString m_startupNote;
 };

@@ -36,8 +36,12 @@ int main(int argc, char **argv) {
         return 2;
     }
 
+    if (!lock.takeOverNote().isEmpty())
+        std::fprintf(stderr, "tarvello: %s\n", qPrintable(lock.takeOverNote()));
+
     SettingsStore settings;
     ProgramWindows windows(WorkingFolder(folder), &settings);
+    windows.setStartupNote(lock.takeOverNote());
     // scripts/run.sh --demo points the program at the local simulator.
     if (!qEnvironmentVariableIsEmpty("TARVELLO_DEMO"))
         windows.setMainTitleNote(QStringLiteral(" — answers from the local simulator"));

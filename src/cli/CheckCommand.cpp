@@ -57,6 +57,7 @@ CheckCommand::CheckCommand(const CheckOptions &options, FILE *out, FILE *err, QO
         std::fprintf(m_err, "tarvello-check: warning: %s\n", qPrintable(text));
         std::fflush(m_err);
     });
+    connect(&m_run, &CheckRun::fileProblemFound, this, &CheckCommand::reportFileProblem);
     connect(&m_run, &CheckRun::waveStarted, this, [this] {
         std::fflush(m_out);
         if (m_progress)
@@ -72,6 +73,10 @@ CheckCommand::CheckCommand(const CheckOptions &options, FILE *out, FILE *err, QO
     connect(&m_run, &CheckRun::stopped, this, [this](bool endOfList) {
         std::fflush(m_out);
         m_progressTimer.stop();
+        // Free names a full disk held back go out now if there is room again.
+        if (m_results.holdsUnwrittenNames() && m_results.writeHeldNames()) {
+            std::fprintf(m_err, "tarvello-check: the free names held back are now written\n");
+        }
         printSummary(endOfList);
         m_done = true;
         emit finished(exitStatus());
@@ -116,7 +121,7 @@ int CheckCommand::exitStatus() const {
         return 128 + m_signal;
     if (m_run.stoppedUnreachable())
         return Unreachable;
-    if (!m_failedWrites.isEmpty())
+    if (!m_failedWrites.isEmpty() || !m_run.fileProblem().isEmpty())
         return WriteFailed;
     return m_run.totals().unchecked > 0 ? SomeUnchecked : AllVerdicts;
 }
@@ -192,14 +197,22 @@ void CheckCommand::printProgress() {
     m_progressShown = true;
 }
 
-void CheckCommand::reportWriteFailure(const QString &path) {
+void CheckCommand::reportWriteFailure(const QString &path, const QString &cause) {
     if (m_failedWrites.contains(path))
         return;
     m_failedWrites.insert(path);
     std::fflush(m_out);
     clearProgress();
-    std::fprintf(m_err, "tarvello-check: cannot write %s\n",
-                 qPrintable(QDir::toNativeSeparators(path)));
+    std::fprintf(m_err, "tarvello-check: cannot write %s: %s\n",
+                 qPrintable(QDir::toNativeSeparators(path)),
+                 qPrintable(cause.isEmpty() ? QStringLiteral("unknown error") : cause));
+    std::fflush(m_err);
+}
+
+void CheckCommand::reportFileProblem(const QString &text) {
+    std::fflush(m_out);
+    clearProgress();
+    std::fprintf(m_err, "tarvello-check: stopping: %s\n", qPrintable(text));
     std::fflush(m_err);
 }
 
@@ -233,7 +246,16 @@ void CheckCommand::printSummary(bool endOfList) {
     for (const QString &path : std::as_const(m_kept))
         std::fprintf(m_err, "free names of an earlier run were kept in %s\n",
                      qPrintable(QDir::toNativeSeparators(path)));
-    if (!endOfList && m_signal == 0 && m_run.stoppedUnreachable() && m_run.nextEntry() > m_count) {
+    if (!endOfList && m_signal == 0 && !m_run.fileProblem().isEmpty()) {
+        const QString list = m_listDescription.isEmpty()
+                                 ? QDir::toNativeSeparators(m_options.listFile)
+                                 : m_listDescription;
+        std::fprintf(m_err,
+                     "stopped at entry %lld of %lld: %s; when mended, go on with --from %lld %s\n",
+                     static_cast<long long>(m_run.savedPosition()), static_cast<long long>(m_count),
+                     qPrintable(m_run.fileProblem()), static_cast<long long>(m_run.savedPosition()),
+                     qPrintable(list));
+    } else if (!endOfList && m_signal == 0 && m_run.stoppedUnreachable() && m_run.nextEntry() > m_count) {
         std::fprintf(m_err, "stopped: no server could be reached\n");
     } else if (!endOfList && m_signal == 0 && m_run.stoppedUnreachable()) {
         const QString list = m_listDescription.isEmpty()

@@ -20,7 +20,7 @@ public:
     enum Status {
         AllVerdicts = 0,   // every name got a verdict
         SomeUnchecked = 1, // the run completed, some names are in Unchecked.txt
-        WriteFailed = 3,   // a file of the working folder could not be written
+        WriteFailed = 3,   // a file could not be written, or the list changed under the run
         Unreachable = 4,   // no server could be reached: the run stopped at once
     };
 
@@ -50,7 +50,8 @@ private:
     void printProgress();
     void clearProgress();
     void printSummary(bool endOfList);
-    void reportWriteFailure(const QString &path);
+    void reportWriteFailure(const QString &path, const QString &cause);
+    void reportFileProblem(const QString &text);
 
     CheckOptions m_options;
     FILE *m_out;

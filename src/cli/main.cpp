@@ -81,6 +81,8 @@ int main(int argc, char **argv) {
     FolderLock lock(options.workDir);
     switch (lock.tryLock()) {
     case FolderLock::Result::Locked:
+        if (!lock.takeOverNote().isEmpty())
+            std::fprintf(stderr, "tarvello-check: %s\n", qPrintable(lock.takeOverNote()));
         break;
     case FolderLock::Result::HeldElsewhere:
         return fail(kUsageError, lock.refusal());

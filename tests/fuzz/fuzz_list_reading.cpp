@@ -1,9 +1,11 @@
 // List reading: the entries of a list file are exactly its non-empty lines
 // (ends at CR LF, a lone CR or a lone LF) by a plain split, read in one pass, one by one
-// or counted; also across the reader's first buffer boundary.
+// or counted; also across the reader's first buffer boundary. A line longer
+// than the reader keeps reads as its kept part.
 #include "FuzzSupport.h"
 #include "core/lists/CandidateList.h"
 #include "core/lists/ListText.h"
+#include "core/lists/LineScanner.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -24,12 +26,12 @@ QStringList plainEntries(const QByteArray &bytes) {
         if (c == '\r' && i + 1 < bytes.size() && bytes.at(i + 1) == '\n')
             ++i;
         if (!line.isEmpty())
-            out << listLineText(line, marked, first);
+            out << listLineText(line.left(LineScanner::kKeptLineBytes), marked, first);
         line.clear();
         first = false;
     }
     if (!line.isEmpty())
-        out << listLineText(line, marked, first);
+        out << listLineText(line.left(LineScanner::kKeptLineBytes), marked, first);
     return out;
 }
 

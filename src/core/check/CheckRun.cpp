@@ -3,9 +3,12 @@
 #include "core/check/DnsFeed.h"
 #include "core/check/QuerySlot.h"
 #include "core/names/ListEntry.h"
+#include "core/lists/LineScanner.h"
+#include "core/names/NameCleaning.h"
 #include "core/results/ResultLists.h"
 #include "core/util/SettingsStore.h"
 
+#include <QDir>
 #include <QTimer>
 #include <algorithm>
 
@@ -14,6 +17,8 @@ namespace {
 constexpr int kReadAhead = 25; // entries read from the list at a time
 // Names the zone index decides before the run lets the event loop in again.
 constexpr int kZoneBatch = 2000;
+// A list line cut by the reader must still be refused as over-long.
+static_assert(LineScanner::kKeptLineBytes > kMaxEntryLength);
 
 } // namespace
 
@@ -32,6 +37,7 @@ CheckRun::CheckRun(ResultLists *results, SettingsStore *settings, QObject *paren
     connect(&m_servers, &RunChannels::queryStarted, this, &CheckRun::onQueryStarted);
     connect(&m_servers, &RunChannels::resumed, this, &CheckRun::schedulePump);
     connect(&m_servers, &RunChannels::pacingChanged, this, &CheckRun::showPacing);
+    connect(m_results, &ResultLists::writeFailed, this, &CheckRun::onWriteFailed);
 }
 
 CheckRun::~CheckRun() {
@@ -89,6 +95,9 @@ bool CheckRun::start(qint64 firstEntry, qint64 entryCount) {
     m_unreachableTexts.clear();
     m_leftoverReason = NoVerdictReason();
     m_leftoverReason.kind = NoVerdictReason::Kind::Stopped;
+    m_fileProblem.clear();
+    m_firstUnsaved = -1;
+    m_filingEntry = -1;
     m_results->zeroCounters();
     m_wordNum = firstEntry;
     m_wordMax = entryCount;
@@ -101,8 +110,35 @@ bool CheckRun::start(qint64 firstEntry, qint64 entryCount) {
     m_endOfList = false;
     m_waveOpen = false;
     m_position.reset();
+    m_position.setList(m_list.path());
+    // A run killed while these were open resumes by asking them first.
+    for (const qint64 n : m_position.savedOpenEntries(firstEntry)) {
+        Job job;
+        job.number = n;
+        job.entry = m_list.readListLine(n);
+        if (job.entry.isNull())
+            continue;
+        const ListEntryName read = readListEntry(job.entry);
+        if (read.blank || read.name.isEmpty() || m_askedNames.contains(read.name))
+            continue;
+        job.name = read.name;
+        m_askedNames.insert(job.name);
+        ++m_totals.read;
+        m_retries.push_back(job);
+    }
+    m_list.watchForChanges();
     m_tickTimer->start();
-    pump();
+    if (isOutputFile(m_list.path())) {
+        stopForFile(QStringLiteral("the list %1 is a file this run writes its results to: copy it "
+                                   "elsewhere to check it")
+                        .arg(QDir::toNativeSeparators(m_list.path())));
+        return true;
+    }
+    // Free names a full disk left in the lists only go out first; when they
+    // still cannot, the run stops at once (onWriteFailed()).
+    m_results->writeHeldNames();
+    if (m_fileProblem.isEmpty())
+        pump();
     return true;
 }
 
@@ -115,7 +151,7 @@ void CheckRun::pump() {
     if (!m_running)
         return;
     m_zoneBatch = 0;
-    if (m_stoppedUnreachable) {
+    if (m_stoppedUnreachable || !m_fileProblem.isEmpty()) {
         finish(false);
         return;
     }
@@ -137,6 +173,11 @@ bool CheckRun::nextJob(Job *job) {
             return false;
         if (m_readAhead.isEmpty())
             m_readAhead = m_list.readEntries(m_wordNum, kReadAhead);
+        if (m_readAhead.isEmpty() && m_list.changed()) {
+            stopForFile(QStringLiteral("the list %1 changed while it was read")
+                            .arg(QDir::toNativeSeparators(m_list.path())));
+            return false;
+        }
         if (m_readAhead.isEmpty()) { // past the last entry: a later run resumes here
             m_endOfList = true;
             emit openConnectionsChanged(QStringLiteral("Open: Closing connections..."));
@@ -189,7 +230,7 @@ void CheckRun::pumpContinuous() {
 bool CheckRun::nextSendableJob(Job *job) {
     while (m_running && nextJob(job)) {
         if (job->name.isEmpty()) {
-            reportUnchecked({job->entry}, {job->reason});
+            reportUnchecked({job->entry}, {job->reason}, job->number);
         } else if (m_askedNames.contains(job->name)) {
             ++m_totals.repeats; // decided or being asked already
         } else {
@@ -326,7 +367,9 @@ void CheckRun::onAnswered(int n, bool free) {
         job.reason = NoVerdictReason();
         m_confirms.push_back(job);
     } else {
+        m_filingEntry = job.number;
         fileVerdict(job.name, free, job.confirming && !free);
+        m_filingEntry = -1;
         if (!m_running)
             return; // a handler of `verdict` stopped the run
     }
@@ -411,7 +454,7 @@ void CheckRun::attemptFailed(const Job &job) {
         NoVerdictReason reason = job.reason;
         if (job.confirming) // one "free" alone files nothing
             reason = NoVerdictReason{NoVerdictReason::Kind::FreeNotConfirmed};
-        reportUnchecked({job.entry}, {reason});
+        reportUnchecked({job.entry}, {reason}, job.number);
         writePosition();
         return;
     }
@@ -524,6 +567,12 @@ void CheckRun::stop() {
 void CheckRun::finish(bool endOfList) {
     if (!m_running)
         return;
+    // Stopped for a file: the names still open are not sent to the
+    // unchecked file (it may be the file that failed) but saved as open with
+    // the position, so the next run asks them first.
+    const bool keepPosition = !m_fileProblem.isEmpty();
+    if (keepPosition && m_position.hasWritten())
+        writePosition();
     m_running = false;
     m_tickTimer->stop();
     m_pumpTimer->stop();
@@ -551,15 +600,25 @@ void CheckRun::finish(bool endOfList) {
         entries << job.entry;
         reasons << m_leftoverReason;
     }
-    reportUnchecked(entries, reasons);
-    if (m_position.hasWritten()) // nothing handed out, nothing to write
-        writePosition();
+    if (keepPosition) {
+        m_uncheckedFile.dropPending(); // they are asked again from the kept position
+    } else {
+        reportUnchecked(entries, reasons, left.isEmpty() ? -1 : left.constFirst().number);
+        if (m_position.hasWritten()) // nothing handed out, nothing to write
+            writePosition();
+    }
     syncPosition(true);
     emit entryStatusChanged(QStringLiteral("Entry Status"));
     emit openConnectionsChanged(QStringLiteral("Open Connections"));
-    emit connectionStatusChanged(m_stoppedUnreachable ? m_unreachableTexts.join(QLatin1String("; "))
-                                                      : QStringLiteral("Connection Status"));
+    emit connectionStatusChanged(!m_fileProblem.isEmpty() ? m_fileProblem
+                                 : m_stoppedUnreachable
+                                     ? m_unreachableTexts.join(QLatin1String("; "))
+                                     : QStringLiteral("Connection Status"));
     emit stopped(endOfList);
+}
+
+qint64 CheckRun::savedPosition() const {
+    return m_position.hasWritten() ? m_position.written() : m_wordNum;
 }
 
 qint64 CheckRun::safePosition() const {
@@ -572,23 +631,91 @@ qint64 CheckRun::safePosition() const {
         position = qMin(position, job.number);
     for (const Job &job : m_confirms)
         position = qMin(position, job.number);
+    if (m_firstUnsaved > 0)
+        position = qMin(position, m_firstUnsaved);
     return m_dns ? m_dns->firstNumber(position) : position;
 }
 
+// The position saved while the run goes: the next entry not handed out (or
+// the first whose outcome could not be saved), and the entries before it
+// still open.
 void CheckRun::writePosition() {
-    m_position.write(safePosition());
+    qint64 position = m_wordNum;
+    if (m_firstUnsaved > 0)
+        position = qMin(position, m_firstUnsaved);
+    QVector<qint64> open;
+    for (const Worker &w : m_servers.workers()) {
+        if (w.busy && w.job.number < position)
+            open << w.job.number;
+    }
+    for (const Job &job : m_retries) {
+        if (job.number < position)
+            open << job.number;
+    }
+    if (m_dns) {
+        for (const qint64 n : m_dns->numbers()) {
+            if (n < position)
+                open << n;
+        }
+    }
+    std::sort(open.begin(), open.end());
+    m_position.write(position, open);
+    if (m_position.syncFailed())
+        onWriteFailed(m_settings->fileName(), QStringLiteral("the settings could not be saved"));
 }
 
 void CheckRun::syncPosition(bool force) {
-    m_position.sync(force);
+    if (!m_position.sync(force))
+        onWriteFailed(m_settings->fileName(), QStringLiteral("the settings could not be saved"));
 }
 
-void CheckRun::reportUnchecked(QStringList entries, const QVector<NoVerdictReason> &reasons) {
+// A file of the run could not be written: the run stops at once, keeping
+// what it could not write in memory and its position before it.
+void CheckRun::onWriteFailed(const QString &path, const QString &cause) {
+    if (!m_running)
+        return;
+    if (m_filingEntry > 0 && (m_firstUnsaved < 0 || m_filingEntry < m_firstUnsaved))
+        m_firstUnsaved = m_filingEntry;
+    stopForFile(QStringLiteral("cannot write %1: %2")
+                    .arg(QDir::toNativeSeparators(path),
+                         cause.isEmpty() ? QStringLiteral("unknown error") : cause));
+}
+
+void CheckRun::stopForFile(const QString &text) {
+    if (!m_running || !m_fileProblem.isEmpty())
+        return;
+    m_fileProblem = text;
+    emit connectionStatusChanged(text);
+    emit fileProblemFound(text);
+    m_pumpTimer->stop();
+    m_pumpTimer->start(); // the run stops from the event loop
+}
+
+// The profile list files the run writes into: reading one of them as the
+// list would read the run's own results, or lose the list when it is kept.
+bool CheckRun::isOutputFile(const QString &path) const {
+    for (ResultList list : {ResultList::Low, ResultList::Mid, ResultList::High}) {
+        const QString output = m_results->folder() + QLatin1Char('/') + profileFileStem(list) +
+                               m_results->backupStamp() + QStringLiteral(".txt");
+        if (sameFileOnDisk(path, output))
+            return true;
+    }
+    return false;
+}
+
+void CheckRun::reportUnchecked(QStringList entries, const QVector<NoVerdictReason> &reasons,
+                               qint64 firstNumber) {
     if (entries.isEmpty())
         return;
     m_totals.unchecked += entries.size();
-    if (!m_uncheckedFile.append(entries))
-        emit writeFailed(m_uncheckedFile.path());
+    if (!m_uncheckedFile.append(entries)) {
+        if (firstNumber > 0 && (m_firstUnsaved < 0 || firstNumber < m_firstUnsaved))
+            m_firstUnsaved = firstNumber;
+        emit writeFailed(m_uncheckedFile.path(), m_uncheckedFile.error());
+        stopForFile(QStringLiteral("cannot write %1: %2")
+                        .arg(QDir::toNativeSeparators(m_uncheckedFile.path()),
+                             m_uncheckedFile.error()));
+    }
     for (int i = 0; i < entries.size(); ++i) {
         const QString reason = reasons.value(i).text();
         ++m_totals.reasons[reason];

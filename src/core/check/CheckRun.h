@@ -104,8 +104,11 @@ public:
     bool isRunning() const { return m_running; }
     // The next entry to be handed out.
     qint64 nextEntry() const { return m_wordNum; }
-    // The first entry not yet finished (what the position keys hold).
+    // The first entry not yet finished.
     qint64 safePosition() const;
+    // What the position keys hold: the next entry not handed out (the
+    // entries before it still open are saved beside it, see RunPosition).
+    qint64 savedPosition() const;
     // The pacing of each server asked, slowed down or not.
     QVector<ChannelPacing::State> pacing() const;
 
@@ -115,6 +118,11 @@ public:
     // texts of serverUnreachable() say why.
     bool stoppedUnreachable() const { return m_stoppedUnreachable; }
     QStringList unreachableTexts() const { return m_unreachableTexts; }
+    // The run stopped by itself because of a file: one it could not write
+    // ("cannot write FILE: No space left on device"), or its list changed
+    // while it was read, or is a file the run writes. Empty otherwise. The
+    // position then stays at the first entry whose outcome is in no file.
+    QString fileProblem() const { return m_fileProblem; }
 
 signals:
     void entryStatusChanged(const QString &text);      // status panel 1
@@ -128,9 +136,11 @@ signals:
     // An entry was handed out and ended without a verdict (attempts used up,
     // stop, a name that cannot be sent). `entry` is the list entry as read.
     void unchecked(const QString &entry, const QString &reason);
-    // Appending to the unchecked file `path` failed; the entries are kept and
-    // go out with the next append.
-    void writeFailed(const QString &path);
+    // Appending to the unchecked file `path` failed (`cause`: the system's
+    // reason); the run stops (fileProblem()).
+    void writeFailed(const QString &path, const QString &cause);
+    // The run stops because of a file: the text of fileProblem().
+    void fileProblemFound(const QString &text);
     // A wave is about to open (waves only).
     void waveStarted(qint64 firstEntry);
     // A server's pacing changed (slowed down, paused, widened again).
@@ -178,7 +188,11 @@ private:
     void finish(bool endOfList);
     void writePosition();
     void syncPosition(bool force);
-    void reportUnchecked(QStringList entries, const QVector<NoVerdictReason> &reasons);
+    void reportUnchecked(QStringList entries, const QVector<NoVerdictReason> &reasons,
+                         qint64 firstNumber);
+    void onWriteFailed(const QString &path, const QString &cause);
+    void stopForFile(const QString &text);
+    bool isOutputFile(const QString &path) const;
     void showOpenConnections();
     void showPacing(const ChannelPacing::State &state);
 
@@ -217,4 +231,7 @@ private:
     bool m_stoppedUnreachable = false;
     QStringList m_unreachableTexts;
     NoVerdictReason m_leftoverReason; // of the names left when the run stops
+    QString m_fileProblem;
+    qint64 m_firstUnsaved = -1; // the first entry whose outcome no file holds
+    qint64 m_filingEntry = -1;  // the entry whose verdict is being filed
 };

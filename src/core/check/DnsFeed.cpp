@@ -59,6 +59,15 @@ qint64 DnsFeed::firstNumber(qint64 limit) const {
     return first;
 }
 
+QVector<qint64> DnsFeed::numbers() const {
+    QVector<qint64> out;
+    for (const auto &entry : m_pending)
+        out << entry.first;
+    for (const CheckJob &job : m_passed)
+        out << job.number;
+    return out;
+}
+
 QVector<CheckJob> DnsFeed::takeAll() {
     QVector<CheckJob> jobs;
     for (const auto &pending : m_pending)

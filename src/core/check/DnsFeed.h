@@ -29,6 +29,8 @@ public:
     bool isEmpty() const { return m_pending.empty() && m_passed.empty(); }
     // The lowest entry number held, or `limit` when that is lower.
     qint64 firstNumber(qint64 limit) const;
+    // The entry numbers of every name held.
+    QVector<qint64> numbers() const;
     // Every name held, the lookups ended.
     QVector<CheckJob> takeAll();
     // Ends the lookups and forgets the names held.

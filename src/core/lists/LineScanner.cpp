@@ -43,6 +43,7 @@ bool LineScanner::fill() {
 
 template <typename Sink> bool LineScanner::scan(Sink &&sink) {
     qsizetype searchFrom = m_pos;
+    qint64 dropped = 0; // bytes of an over-long line read past its kept part
     for (;;) {
         const qsizetype brk = indexOfLineBreak(m_buffer, searchFrom);
         if (brk >= 0) {
@@ -57,17 +58,23 @@ template <typename Sink> bool LineScanner::scan(Sink &&sink) {
             qsizetype end = brk + 1;
             if (m_buffer.at(brk) == '\r' && end < m_buffer.size() && m_buffer.at(end) == '\n')
                 ++end;
-            sink(m_buffer.constData() + m_pos, brk - m_pos);
-            m_offset += end - m_pos;
+            sink(m_buffer.constData() + m_pos,
+                 m_longest < 0 ? brk - m_pos : qMin(brk - m_pos, m_longest));
+            m_offset += dropped + (end - m_pos);
             m_pos = end;
             return true;
         }
+        // No line break yet: of a line this long only the kept part stays.
+        if (m_longest >= 0 && m_buffer.size() - m_pos > m_longest) {
+            dropped += m_buffer.size() - (m_pos + m_longest);
+            m_buffer.resize(m_pos + m_longest);
+        }
         const qsizetype scanned = m_buffer.size() - m_pos;
         if (!fill()) {
-            if (scanned == 0)
+            if (scanned == 0 && dropped == 0)
                 return false;
             sink(m_buffer.constData() + m_pos, m_buffer.size() - m_pos);
-            m_offset += m_buffer.size() - m_pos;
+            m_offset += dropped + (m_buffer.size() - m_pos);
             m_pos = m_buffer.size();
             return true;
         }

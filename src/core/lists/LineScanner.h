@@ -6,9 +6,19 @@
 // Reads lines from a device in the candidate list format: a line ends at CR LF,
 // at a lone CR or at a lone LF. Buffered, so a long list is read in large
 // chunks.
+//
+// Candidate lists ask for keepOnlyStart(): a line longer than
+// kKeptLineBytes then gives only its first kKeptLineBytes bytes, the rest
+// streaming past unkept, so a list of one huge line costs no more memory
+// than a short one. Any line that long is over the entry limit anyway, so it
+// still counts (and is refused) as one entry. Other files keep whole lines.
 class LineScanner {
 public:
+    static constexpr qsizetype kKeptLineBytes = 4096;
+
     explicit LineScanner(QIODevice *device, qint64 startOffset = 0);
+    // Keeps at most kKeptLineBytes of each line.
+    void keepOnlyStart() { m_longest = kKeptLineBytes; }
 
     // Reads the next line into `line` (without its line break). Returns false
     // at the end of the device when nothing was left to read.
@@ -32,4 +42,5 @@ private:
     qint64 m_chunk;
     bool m_eof = false;
     bool m_failed = false;
+    qsizetype m_longest = -1; // bytes kept of a line; -1: all
 };

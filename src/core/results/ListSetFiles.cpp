@@ -119,37 +119,47 @@ QString ListSetFiles::newStamp(const QDateTime &when, const QLocale &locale) con
 
 QStringList ListSetFiles::writeFreeLists(const QString &folder, const QStringList &low,
                                          const QStringList &mid, const QStringList &high,
-                                         const QString &stamp) const {
-    QDir().mkpath(folder);
+                                         const QString &stamp, WriteFailure *failure) const {
+    if (!QDir().mkpath(folder)) {
+        if (failure)
+            *failure = {folder, QStringLiteral("the folder cannot be created")};
+        return {};
+    }
     const QStringList stems = freeListFileStems();
     const QString tail = stamp + freeSuffix({folder}, stems, stamp);
     const QStringList *lists[] = {&low, &mid, &high};
     QStringList written;
     for (int i = 0; i < 3; ++i) {
         const QString path = fileName(folder, stems.at(i), tail);
-        if (!writeWholeFile(path, joinCrLf(*lists[i])))
+        QString error;
+        if (!writeWholeFile(path, joinCrLf(*lists[i]), &error)) {
+            if (failure)
+                *failure = {path, error};
             return {};
+        }
         written << path;
     }
     return written;
 }
 
 QStringList ListSetFiles::writeOverflowFiles(const QStringList &low, const QStringList &mid,
-                                             const QStringList &high, const QString &stamp) const {
-    return writeFreeLists(overflowFolder(), low, mid, high, stamp);
+                                             const QStringList &high, const QString &stamp,
+                                             WriteFailure *failure) const {
+    return writeFreeLists(overflowFolder(), low, mid, high, stamp, failure);
 }
 
 QStringList ListSetFiles::writeFullBackup(const QStringList &low, const QStringList &mid,
-                                          const QStringList &high, const QString &stamp) const {
-    return writeFreeLists(backupFolder(), low, mid, high, stamp);
+                                          const QStringList &high, const QString &stamp,
+                                          WriteFailure *failure) const {
+    return writeFreeLists(backupFolder(), low, mid, high, stamp, failure);
 }
 
 QStringList ListSetFiles::keepProfileFiles(const QString &stamp, const QString &newStamp,
-                                           QString *failed) const {
+                                           QString *failed, QString *cause) const {
     QStringList kept;
     failed->clear();
     for (const FreeListFiles &files : freeListFiles()) {
-        const QString target = keepProfileFile(files.list, stamp, newStamp, failed);
+        const QString target = keepProfileFile(files.list, stamp, newStamp, failed, cause);
         if (!failed->isEmpty())
             break;
         if (!target.isEmpty())
@@ -159,7 +169,8 @@ QStringList ListSetFiles::keepProfileFiles(const QString &stamp, const QString &
 }
 
 QString ListSetFiles::keepProfileFile(ResultList list, const QString &stamp,
-                                      const QString &newStamp, QString *failed) const {
+                                      const QString &newStamp, QString *failed,
+                                      QString *cause) const {
     failed->clear();
     const QString stem = profileFileStem(list);
     const QString path = fileName(m_root, stem, stamp);
@@ -167,20 +178,29 @@ QString ListSetFiles::keepProfileFile(ResultList list, const QString &stamp,
         return QString();
     const QString folder = backupFolder();
     const QString target = fileName(folder, stem, newStamp);
-    if (!QDir().mkpath(folder) || !QFile::rename(path, target)) {
+    QFile file(path);
+    if (!QDir().mkpath(folder) || !file.rename(target)) {
         *failed = path;
+        if (cause)
+            *cause = file.errorString();
         return QString();
     }
     return target;
 }
 
-bool ListSetFiles::createBackupSetFiles(const QString &stamp) const {
+bool ListSetFiles::createBackupSetFiles(const QString &stamp, WriteFailure *failure) const {
     const QString folder = backupFolder();
     QDir().mkpath(folder);
     bool ok = true;
     // High, Mid, Low.
-    for (auto files = freeListFiles().rbegin(); files != freeListFiles().rend(); ++files)
-        ok = appendToFile(fileName(folder, QString::fromLatin1(files->setStem), stamp), " \r\n") &&
-             ok;
+    for (auto files = freeListFiles().rbegin(); files != freeListFiles().rend(); ++files) {
+        const QString path = fileName(folder, QString::fromLatin1(files->setStem), stamp);
+        QString error;
+        if (!appendToFile(path, " \r\n", &error)) {
+            if (ok && failure)
+                *failure = {path, error};
+            ok = false;
+        }
+    }
     return ok;
 }

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/util/FileHelpers.h"
+
 // The "backup" setting: a number; 1 turns the full backups of the free-name
 // lists at each overflow on.
 bool fullBackupsOn(const QString &backupSetting);
@@ -39,29 +41,33 @@ public:
     // Writes the three free-name lists, Low to "LowProfile", Mid to
     // "HighProfile", High to "SuperHighProfile" (in that order), each followed
     // by the stamp (and a suffix when needed) and ".txt", one entry per line.
-    // Returns the paths written; empty when a file could not be written.
+    // Returns the paths written; empty when a file could not be written
+    // (`failure`, when given, then names it and why).
     QStringList writeOverflowFiles(const QStringList &low, const QStringList &mid,
-                                   const QStringList &high, const QString &stamp) const;
+                                   const QStringList &high, const QString &stamp,
+                                   WriteFailure *failure = nullptr) const;
     QStringList writeFullBackup(const QStringList &low, const QStringList &mid,
-                                const QStringList &high, const QString &stamp) const;
+                                const QStringList &high, const QString &stamp,
+                                WriteFailure *failure = nullptr) const;
 
     // Appends one line holding a single blank to "HighProfile", "MidProfile"
     // and "LowProfile" followed by the stamp and ".txt" in the backups folder.
-    bool createBackupSetFiles(const QString &stamp) const;
+    // Returns false when one could not be written (`failure` says which).
+    bool createBackupSetFiles(const QString &stamp, WriteFailure *failure = nullptr) const;
 
     // Keeps what an earlier run left: each profile list file of `stamp` in the
     // working folder that holds a name is moved into the backups folder under
     // its stem and `newStamp`. Returns the paths of the kept files. Stops at a
     // file that cannot be moved, leaving it in place, and names it in
-    // `failed` (left empty when all went well).
-    QStringList keepProfileFiles(const QString &stamp, const QString &newStamp,
-                                 QString *failed) const;
+    // `failed` (left empty when all went well), and why in `cause`.
+    QStringList keepProfileFiles(const QString &stamp, const QString &newStamp, QString *failed,
+                                 QString *cause = nullptr) const;
     // The same for the profile list file of one free-name list: moved into
     // the backups folder when it holds a name. Returns the new path, "" when
-    // the file held no name; sets `failed` to the file's path when it could
-    // not be moved (it stays in place).
+    // the file held no name; sets `failed` to the file's path (and `cause`)
+    // when it could not be moved (it stays in place).
     QString keepProfileFile(ResultList list, const QString &stamp, const QString &newStamp,
-                            QString *failed) const;
+                            QString *failed, QString *cause = nullptr) const;
 
     QString overflowFolder() const;
     QString backupFolder() const;
@@ -70,7 +76,7 @@ private:
     QString subfolder(const QString &name) const;
     QStringList writeFreeLists(const QString &folder, const QStringList &low,
                                const QStringList &mid, const QStringList &high,
-                               const QString &stamp) const;
+                               const QString &stamp, WriteFailure *failure) const;
 
     QString m_root;
 };

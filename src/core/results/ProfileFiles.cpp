@@ -31,19 +31,21 @@ void ProfileFiles::markInSync(ResultList list, const QStringList &entries, const
     s.lastEntry = entries.isEmpty() ? QString() : entries.constLast();
 }
 
-QStringList ProfileFiles::write(const QStringList &low, const QStringList &mid,
+QVector<WriteFailure> ProfileFiles::write(const QStringList &low, const QStringList &mid,
                                 const QStringList &high, const QString &stamp) {
     const std::pair<ResultList, const QStringList *> lists[] = {
         {ResultList::Low, &low}, {ResultList::Mid, &mid}, {ResultList::High, &high}};
-    QStringList failed;
+    QVector<WriteFailure> failed;
     for (const auto &[list, entries] : lists) {
-        if (!writeOne(list, *entries, stamp))
-            failed << pathFor(list, stamp);
+        QString error;
+        if (!writeOne(list, *entries, stamp, &error))
+            failed.append({pathFor(list, stamp), error});
     }
     return failed;
 }
 
-bool ProfileFiles::writeOne(ResultList list, const QStringList &entries, const QString &stamp) {
+bool ProfileFiles::writeOne(ResultList list, const QStringList &entries, const QString &stamp,
+                            QString *error) {
     FileState &s = state(list);
     const QString path = pathFor(list, stamp);
     const bool grewOnly = s.path == path && s.written >= 0 && s.written <= entries.size() &&
@@ -52,9 +54,9 @@ bool ProfileFiles::writeOne(ResultList list, const QStringList &entries, const Q
         return true;
     bool ok;
     if (grewOnly) {
-        ok = appendToFile(path, joinCrLf(entries.mid(s.written)));
+        ok = appendToFile(path, joinCrLf(entries.mid(s.written)), error);
     } else {
-        ok = writeWholeFile(path, joinCrLf(entries));
+        ok = writeWholeFile(path, joinCrLf(entries), error);
     }
     if (ok) {
         s.path = path;

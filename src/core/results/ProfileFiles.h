@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/results/Classification.h"
+#include "core/util/FileHelpers.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,9 +16,10 @@ public:
     explicit ProfileFiles(const QString &folder);
 
     // Brings all three files up to date, Low, Mid (HighProfile), High
-    // (SuperHighProfile) in that order. Returns the paths whose write failed
+    // (SuperHighProfile) in that order. Returns the files whose write failed
     // (empty when all went well); those are rewritten whole the next time.
-    QStringList write(const QStringList &low, const QStringList &mid, const QStringList &high,
+    // An append that fails leaves no part of its lines in the file.
+    QVector<WriteFailure> write(const QStringList &low, const QStringList &mid, const QStringList &high,
                       const QString &stamp);
     // The next write rewrites the file of this list whole.
     void invalidate(ResultList list);
@@ -34,7 +36,8 @@ private:
         qsizetype written = -1; // entries the file holds; -1: rewrite needed
         QString lastEntry;      // the last entry written, to notice a changed list
     };
-    bool writeOne(ResultList list, const QStringList &entries, const QString &stamp);
+    bool writeOne(ResultList list, const QStringList &entries, const QString &stamp,
+                  QString *error);
     FileState &state(ResultList list);
 
     QString m_folder;

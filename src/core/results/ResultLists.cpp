@@ -64,10 +64,11 @@ void ResultLists::emptyList(ResultList list) {
 bool ResultLists::clearList(ResultList list, bool restartCounter) {
     if (list == ResultList::Low || list == ResultList::Mid || list == ResultList::High) {
         QString failed;
+        QString cause;
         const QString kept = m_setFiles.keepProfileFile(
-            list, m_backupStamp, m_setFiles.newStamp(m_now(), m_stampLocale), &failed);
+            list, m_backupStamp, m_setFiles.newStamp(m_now(), m_stampLocale), &failed, &cause);
         if (!failed.isEmpty()) {
-            emit writeFailed(failed);
+            emit writeFailed(failed, cause);
             return false;
         }
         if (!kept.isEmpty())
@@ -127,12 +128,13 @@ bool ResultLists::keepEarlierProfileFiles() {
     const QString newStamp = m_setFiles.newStamp(m_now(), m_stampLocale);
     QStringList kept;
     QString failed;
+    QString cause;
     for (const FreeListFiles &files : freeListFiles()) {
         // A file read into its list at start-up holds what the list shows.
         if (m_loadedInSync[listIndex(files.list)])
             continue;
         const QString target =
-            m_setFiles.keepProfileFile(files.list, m_backupStamp, newStamp, &failed);
+            m_setFiles.keepProfileFile(files.list, m_backupStamp, newStamp, &failed, &cause);
         if (!failed.isEmpty())
             break;
         if (!target.isEmpty())
@@ -141,7 +143,7 @@ bool ResultLists::keepEarlierProfileFiles() {
     if (!kept.isEmpty())
         emit profileFilesKept(kept);
     if (!failed.isEmpty()) {
-        emit writeFailed(failed);
+        emit writeFailed(failed, cause);
         return false;
     }
     m_keptStamps << m_backupStamp;
@@ -149,13 +151,16 @@ bool ResultLists::keepEarlierProfileFiles() {
 }
 
 bool ResultLists::writeProfileFiles() {
-    if (!keepEarlierProfileFiles())
+    if (!keepEarlierProfileFiles()) {
+        m_unwritten = true;
         return false;
-    const QStringList failed =
+    }
+    const QVector<WriteFailure> failed =
         m_profileFiles.write(entries(ResultList::Low), entries(ResultList::Mid),
                              entries(ResultList::High), m_backupStamp);
-    for (const QString &path : failed)
-        emit writeFailed(path);
+    m_unwritten = !failed.isEmpty();
+    for (const WriteFailure &failure : failed)
+        emit writeFailed(failure.path, failure.cause);
     return failed.isEmpty();
 }
 
@@ -165,16 +170,20 @@ bool ResultLists::applyOverflowRule() {
     };
     if (!full(ResultList::Mid) && !full(ResultList::High) && !full(ResultList::Low))
         return false;
-    const QStringList files = saveListsToOverflow();
+    WriteFailure failure{m_setFiles.overflowFolder(), QString()};
+    const QStringList files =
+        m_setFiles.writeOverflowFiles(entries(ResultList::Low), entries(ResultList::Mid),
+                                      entries(ResultList::High), m_backupStamp, &failure);
     if (files.isEmpty()) {
-        emit writeFailed(m_setFiles.overflowFolder());
+        emit writeFailed(failure.path, failure.cause);
         return false;
     }
+    failure = {m_setFiles.backupFolder(), QString()};
     if (m_fullBackups && m_setFiles
                              .writeFullBackup(entries(ResultList::Low), entries(ResultList::Mid),
-                                              entries(ResultList::High), m_backupStamp)
+                                              entries(ResultList::High), m_backupStamp, &failure)
                              .isEmpty())
-        emit writeFailed(m_setFiles.backupFolder());
+        emit writeFailed(failure.path, failure.cause);
     resetLists();
     emit overflowed(files);
     return true;
@@ -197,6 +206,7 @@ void ResultLists::startBackupSet() {
     m_loadedInSync.fill(false);
     m_backupStamp = m_setFiles.newStamp(m_now(), m_stampLocale);
     m_profileFiles.invalidateAll();
-    if (!m_setFiles.createBackupSetFiles(m_backupStamp))
-        emit writeFailed(m_setFiles.backupFolder());
+    WriteFailure failure{m_setFiles.backupFolder(), QString()};
+    if (!m_setFiles.createBackupSetFiles(m_backupStamp, &failure))
+        emit writeFailed(failure.path, failure.cause);
 }

@@ -66,6 +66,10 @@ public:
     // is written (writeFailed()). Returns false when a write failed; the lists
     // stay as they are, and the next write tries again.
     bool writeProfileFiles();
+    // Free names whose profile file write failed are held in the lists
+    // only; writeHeldNames() tries again (a new run, the program's end).
+    bool holdsUnwrittenNames() const { return m_unwritten; }
+    bool writeHeldNames() { return !m_unwritten || writeProfileFiles(); }
 
     // The overflow test made after each verdict of a check run: when the High,
     // Mid or Low Profile list holds the overflow limit or more, the lists are
@@ -98,9 +102,10 @@ signals:
     void listEmptied(ResultList list);
     void captionChanged(ResultList list, const QString &caption);
     // Writing a file failed: a profile list file, an overflow or backup file
-    // (`path` names it, or the folder it was to go to). The lists keep their
-    // names.
-    void writeFailed(const QString &path);
+    // (`path` names it, or the folder it was to go to), `cause` the system's
+    // reason ("No space left on device"). The lists keep their names, and the
+    // next write tries again (writeProfileFiles()).
+    void writeFailed(const QString &path, const QString &cause);
     // Profile list files that held names from an earlier run were moved to
     // `backups` (their new paths) before being written afresh.
     void profileFilesKept(const QStringList &backups);
@@ -121,6 +126,7 @@ private:
     QLocale m_stampLocale = QLocale::system();
     QString m_backupStamp;
     QStringList m_keptStamps; // stamps whose earlier files are kept already
+    bool m_unwritten = false; // the last profile file write failed
     std::array<QStringList, kResultListCount> m_lists;
     std::array<int, kResultListCount> m_counters{};
     std::array<QString, kResultListCount> m_captions;

@@ -20,8 +20,8 @@ QStringList loadSavedNames(const QString &path) {
     return names;
 }
 
-bool saveSavedNames(const QString &path, const QStringList &names) {
-    return writeWholeFile(resolvePathCase(path), joinCrLf(names));
+bool saveSavedNames(const QString &path, const QStringList &names, QString *error) {
+    return writeWholeFile(resolvePathCase(path), joinCrLf(names), error);
 }
 
 QString dragText(QList<int> rows) {

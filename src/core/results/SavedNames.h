@@ -14,7 +14,8 @@ QStringList loadSavedNames(const QString &path);
 
 // Rewrites the file whole with one name per line. Returns false on failure
 // (the old file is then left as it was).
-bool saveSavedNames(const QString &path, const QStringList &names);
+// `error`, when given, gets the system's reason.
+bool saveSavedNames(const QString &path, const QStringList &names, QString *error = nullptr);
 
 // The drag text of selected rows: their positions (from 0) in ascending order,
 // in decimal, joined by "|"; empty when nothing is selected.

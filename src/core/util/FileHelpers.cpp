@@ -4,6 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -80,6 +84,23 @@ void xcopyFile(const QString &source, const QString &target) {
     out.commit();
 }
 
+FileIdentity fileIdentity(const QString &path) {
+    FileIdentity id;
+    struct stat st {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return id;
+    id.exists = true;
+    id.device = quint64(st.st_dev);
+    id.inode = quint64(st.st_ino);
+    id.size = qint64(st.st_size);
+    id.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return id;
+}
+
+bool sameFileOnDisk(const QString &a, const QString &b) {
+    return fileIdentity(a).sameFileAs(fileIdentity(b));
+}
+
 QByteArray joinCrLf(const QStringList &lines) {
     QByteArray out;
     qsizetype size = 0;
@@ -93,20 +114,66 @@ QByteArray joinCrLf(const QStringList &lines) {
     return out;
 }
 
-bool writeWholeFile(const QString &path, const QByteArray &bytes) {
+namespace {
+
+bool failWith(QString *error, const QString &text) {
+    if (error)
+        *error = text;
+    return false;
+}
+
+QString systemError(int code) {
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+// Writes all of `bytes` to the descriptor. A write the file system cuts
+// short (a full disk, a file-size limit) is followed by one that fails with
+// the reason: that reason goes to `error` (QFile would report a short write
+// as "Unknown error").
+bool writeAll(int fd, const QByteArray &bytes, QString *error) {
+    const char *data = bytes.constData();
+    qint64 left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return failWith(error, systemError(n < 0 ? errno : EIO));
+        data += n;
+        left -= n;
+    }
+    return true;
+}
+
+} // namespace
+
+bool writeWholeFile(const QString &path, const QByteArray &bytes, QString *error) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return failWith(error, file.errorString());
+    if (!writeAll(file.handle(), bytes, error)) {
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    if (!file.commit())
+        return failWith(error, file.errorString());
+    return true;
 }
 
-bool appendToFile(const QString &path, const QByteArray &bytes) {
+bool appendToFile(const QString &path, const QByteArray &bytes, QString *error) {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return false;
-    return file.write(bytes) == bytes.size();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+        return failWith(error, file.errorString());
+    if (bytes.isEmpty())
+        return true;
+    struct stat st {};
+    if (::fstat(file.handle(), &st) != 0)
+        return failWith(error, systemError(errno));
+    if (writeAll(file.handle(), bytes, error))
+        return true;
+    // Cut back to the size before, so the file never ends with part of the
+    // bytes; cutting needs no room, so it works on a full disk too.
+    if (::ftruncate(file.handle(), st.st_size) != 0 && error)
+        *error += QStringLiteral(" (and it could not be cut back: %1)").arg(systemError(errno));
+    return false;
 }

@@ -45,9 +45,17 @@ void SettingsStore::writeFor(const QString &application, const QString &key, con
     settingsFor(application).setValue(settingsKey(key), value);
 }
 
-void SettingsStore::sync() {
-    for (auto &s : m_settings)
+bool SettingsStore::sync() {
+    bool ok = true;
+    for (auto &s : m_settings) {
         s->sync();
+        ok = ok && s->status() == QSettings::NoError;
+    }
+    return ok;
+}
+
+QString SettingsStore::fileName() const {
+    return settingsFor(kApplication).fileName();
 }
 
 QString SettingsStore::whoisHost() const {

@@ -30,7 +30,10 @@ public:
                     const QString &defaultValue = QString()) const;
     void writeFor(const QString &application, const QString &key, const QString &value);
 
-    void sync();
+    // Puts every change on disk; false when a settings file could not be
+    // written.
+    bool sync();
+    QString fileName() const;
 
     // The WHOIS endpoint: the value WhoisHost, "host" or "host:port".
     QString whoisHost() const;

@@ -97,11 +97,12 @@ void MainWindow::loadSavedNames() {
 
 bool MainWindow::saveSavedNames() {
     const QString path = m_folder.path(QStringLiteral("Remembered.txt"));
-    if (::saveSavedNames(path, m_results.entries(ResultList::Saved)))
+    QString error;
+    if (::saveSavedNames(path, m_results.entries(ResultList::Saved), &error))
         return true;
     showMessage(QStringLiteral("Saved Domains"),
-                QStringLiteral("The saved names could not be written to %1.")
-                    .arg(QDir::toNativeSeparators(path)));
+                QStringLiteral("The saved names could not be written to %1: %2.")
+                    .arg(QDir::toNativeSeparators(path), error));
     return false;
 }
 

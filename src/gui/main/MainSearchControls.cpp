@@ -257,6 +257,11 @@ void MainWindow::onRunStopped(bool endOfList) {
     m_panels[2]->setToolTip(text); // the whole of it, when the panel is too narrow
 }
 
+void MainWindow::showStatusNote(const QString &note) {
+    m_panels[2]->setText(note);
+    m_panels[2]->setToolTip(note);
+}
+
 void MainWindow::tellDuringRun(const QString &note) {
     m_panels[2]->setText(note);
     if (!m_runNotes.contains(note)) // a write that fails again is told once

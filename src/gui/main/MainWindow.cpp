@@ -70,12 +70,17 @@ MainWindow::MainWindow(const WorkingFolder &folder, SettingsStore *settings, QWi
     // Results are never lost silently: a failed write and the earlier
     // results kept before a profile file is written afresh are told in panel 3,
     // and again in the run's summary.
-    const auto writeFailed = [this](const QString &path) {
-        tellDuringRun(QStringLiteral("Could not write %1 - the names stay in the lists.")
-                          .arg(QDir::toNativeSeparators(path)));
+    const auto writeFailed = [this](const QString &path, const QString &cause) {
+        tellDuringRun(QStringLiteral("Could not write %1 (%2) - the names stay in the lists.")
+                          .arg(QDir::toNativeSeparators(path), cause));
     };
     connect(&m_run, &CheckRun::writeFailed, this, writeFailed);
     connect(&m_results, &ResultLists::writeFailed, this, writeFailed);
+    // A full disk or a list changed under the run stops it; Start goes on
+    // from the kept position once the cause is mended.
+    connect(&m_run, &CheckRun::fileProblemFound, this, [this](const QString &text) {
+        tellDuringRun(QStringLiteral("Stopped: ") + text + QLatin1Char('.'));
+    });
     // A run that cannot reach its server stops by itself; the summary says why.
     connect(&m_run, &CheckRun::serverUnreachable, this, &MainWindow::tellDuringRun);
     // Names of an imported zone are taken before anything is asked.
@@ -393,6 +398,8 @@ void MainWindow::showMessage(const QString &title, const QString &text) {
 
 void MainWindow::closeEvent(QCloseEvent *event) {
     m_run.stop();
+    // Free names a full disk held in the lists go out now if there is room.
+    m_results.writeHeldNames();
     emit closing();
     QMainWindow::closeEvent(event);
 }

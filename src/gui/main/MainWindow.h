@@ -113,6 +113,9 @@ public:
     ResultLists *results() { return &m_results; }
     CheckRun *checkRun() { return &m_run; }
     QString statusPanelText(int panel) const;
+    // Shows a note in status panel 3 until a run starts (a lock taken over
+    // at start-up).
+    void showStatusNote(const QString &note);
     // The list widget of a result list (objectName List1..List5).
     QListWidget *listWidget(ResultList list) const;
 

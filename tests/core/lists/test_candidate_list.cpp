@@ -1,4 +1,5 @@
 #include "core/lists/CandidateList.h"
+#include "core/lists/LineScanner.h"
 #include "core/lists/UncheckedFile.h"
 #include "support/TestMain.h"
 
@@ -14,6 +15,10 @@ private slots:
     void missingFile();
     void uncheckedFileKeepsWhatItCannotWrite();
     void uncheckedFileStaysApartFromTheList();
+    void overlongLinesStreamPast_data();
+    void overlongLinesStreamPast();
+    void changedListIsNoticed_data();
+    void changedListIsNoticed();
 
 private:
     QString write(const QByteArray &bytes);
@@ -154,6 +159,84 @@ void TestCandidateList::uncheckedFileStaysApartFromTheList() {
     QFile(unchecked).open(QIODevice::WriteOnly);
     QVERIFY(file.keepApartFrom(m_dir.path() + QStringLiteral("/./Unchecked.txt")));
     QCOMPARE(file.path(), m_dir.filePath(QStringLiteral("Unchecked-2.txt")));
+}
+
+// A line longer than the reader keeps reads as its kept part (still an
+// over-long entry); the lines after it read as ever, whatever the line end
+// and wherever the reader's buffers end.
+void TestCandidateList::overlongLinesStreamPast_data() {
+    QTest::addColumn<qsizetype>("length");
+    QTest::addColumn<QByteArray>("lineEnd");
+    const qsizetype kept = LineScanner::kKeptLineBytes;
+    for (const qsizetype length : {kept - 1, kept, kept + 1, kept * 3 + 7, qsizetype(3 << 20)}) {
+        QTest::addRow("%lld bytes, CR LF", qlonglong(length)) << length << QByteArray("\r\n");
+        QTest::addRow("%lld bytes, CR", qlonglong(length)) << length << QByteArray("\r");
+    }
+    QTest::addRow("last line, no end") << qsizetype(kept * 5) << QByteArray();
+}
+
+void TestCandidateList::overlongLinesStreamPast() {
+    QFETCH(qsizetype, length);
+    QFETCH(QByteArray, lineEnd);
+    QByteArray longLine(length, 'x');
+    longLine[0] = 'L';
+    const QByteArray bytes = "first\r\n" + longLine + lineEnd + (lineEnd.isEmpty() ? "" : "after\n");
+    CandidateList list(write(bytes));
+    QStringList expected{"first", QString::fromLatin1(longLine.left(LineScanner::kKeptLineBytes))};
+    if (!lineEnd.isEmpty())
+        expected << "after";
+    QCOMPARE(list.countListEntries(), expected.size());
+    QCOMPARE(list.readEntries(1, 10), expected);
+    QCOMPARE(list.readListLine(2), expected.at(1));
+    QCOMPARE(list.readListLine(3), expected.value(2));
+}
+
+// A watched list that changes gives no more entries and says so; reads
+// before the change are unaffected.
+void TestCandidateList::changedListIsNoticed_data() {
+    QTest::addColumn<QString>("change");
+    QTest::newRow("unchanged") << "";
+    QTest::newRow("deleted") << "deleted";
+    QTest::newRow("cut") << "cut";
+    QTest::newRow("grown") << "grown";
+    QTest::newRow("same size, new time") << "touched";
+    QTest::newRow("another file by rename") << "replaced";
+}
+
+void TestCandidateList::changedListIsNoticed() {
+    QFETCH(QString, change);
+    const QByteArray bytes("one\r\ntwo\r\nthree\r\nfour\r\n");
+    const QString path = write(bytes);
+    CandidateList list(path);
+    list.watchForChanges();
+    QCOMPARE(list.readEntries(1, 2), QStringList({"one", "two"}));
+    QFile f(path);
+    if (change == QLatin1String("deleted")) {
+        QVERIFY(f.remove());
+    } else if (change == QLatin1String("cut")) {
+        QVERIFY(f.resize(8));
+    } else if (change == QLatin1String("grown")) {
+        QVERIFY(f.open(QIODevice::Append));
+        f.write("five\r\n");
+        f.close();
+    } else if (change == QLatin1String("touched")) {
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(5),
+                              QFileDevice::FileModificationTime));
+        f.close();
+    } else if (change == QLatin1String("replaced")) {
+        const QString other = write(bytes);
+        QVERIFY(f.remove());
+        QVERIFY(QFile::rename(other, path));
+    }
+    if (change.isEmpty()) {
+        QCOMPARE(list.readEntries(3, 5), QStringList({"three", "four"}));
+        QVERIFY(!list.changed());
+        return;
+    }
+    QCOMPARE(list.readEntries(3, 5), QStringList());
+    QVERIFY(list.changed());
+    QCOMPARE(list.readEntries(1, 1), QStringList()); // for good
 }
 
 TARVELLO_TEST_MAIN(TestCandidateList)
