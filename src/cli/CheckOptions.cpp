@@ -190,15 +190,29 @@ QVector<CheckOption> checkOptionTable() {
              return QString();
          }},
         {valued(QStringLiteral("dns-server"),
-                QStringLiteral("DNS resolver for the NS lookups, an IP address asked on port "
-                               "53 (default: the setting DnsServer, or the system's "
-                               "resolver)."),
+                QStringLiteral("DNS resolvers for the NS lookups: IP addresses, comma-separated, "
+                               "each with an optional :PORT (53) (default: the setting "
+                               "DnsServer, or the system's resolvers)."),
                 QStringLiteral("address")),
          [](const QString &value, CheckOptions &o) {
              const auto server = RunOptions::dnsServerFromText(value);
-             if (!server || server->isNull())
-                 return QStringLiteral("--dns-server needs an IP address, not '%1'").arg(value);
+             if (!server || server->isEmpty())
+                 return QStringLiteral("--dns-server needs IP addresses (ADDRESS[:PORT],...), "
+                                       "not '%1'")
+                     .arg(value);
              o.engine.dnsServer = *server;
+             return QString();
+         }},
+        {valued(QStringLiteral("dns-in-flight"),
+                QStringLiteral("DNS lookups in flight at most (default: the setting "
+                               "DnsInFlight, 100)."),
+                QStringLiteral("n")),
+         [](const QString &value, CheckOptions &o) {
+             const auto n = RunOptions::countFromText(value, RunOptions::kMaxDnsInFlight);
+             if (!n)
+                 return QStringLiteral("--dns-in-flight needs a whole number from 1 to %1")
+                     .arg(RunOptions::kMaxDnsInFlight);
+             o.engine.dnsInFlight = *n;
              return QString();
          }},
         {QCommandLineOption(QStringLiteral("extract"),

@@ -24,9 +24,9 @@ struct CheckOptions {
     bool extract = false;
     QStringList pageFiles; // --extract FILE...
     // How the run asks: the settings Scheduling, Attempts, Connections,
-    // CheckVia, RdapServer, DnsPrefilter and DnsServer, overridden by --waves,
-    // --attempts, --connections, --via, --rdap-server, --no-dns and
-    // --dns-server.
+    // CheckVia, RdapServer, DnsPrefilter, DnsServer and DnsInFlight,
+    // overridden by --waves, --attempts, --connections, --via, --rdap-server,
+    // --no-dns, --dns-server and --dns-in-flight.
     RunOptions engine;
 
     bool fromStandardInput() const { return listFile == QLatin1String("-"); }

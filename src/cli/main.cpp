@@ -5,7 +5,6 @@
 #include "ExtractCommand.h"
 #include "ListInput.h"
 #include "StopSignals.h"
-#include "core/check/DnsPrefilter.h"
 #include "core/util/FolderLock.h"
 #include "core/util/WorkingFolder.h"
 
@@ -31,7 +30,6 @@ int fail(int status, const QString &message) {
 } // namespace
 
 int main(int argc, char **argv) {
-    DnsPrefilter::limitResolverWait();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tarvello-check"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TARVELLO_VERSION));

@@ -163,15 +163,19 @@ int main(int argc, char *argv[]) {
         QStringLiteral("ADDRESS"));
     const QCommandLineOption dnsFaultOption(
         QStringLiteral("dns-fault"),
-        QStringLiteral("DNS misbehaviour: none, silent, servfail, other-name, nodata or cname "
-                       "(none)."),
+        QStringLiteral("DNS misbehaviour: none, silent, servfail, other-name, nodata, cname, "
+                       "truncated (TC set; TCP accepted and never answered) or wrong-id (none)."),
         QStringLiteral("MODE"), QStringLiteral("none"));
+    const QCommandLineOption dnsLatencyOption(
+        QStringLiteral("dns-latency"),
+        QStringLiteral("Delay before each DNS answer, as a recursive resolver's (0)."),
+        QStringLiteral("MS"), QStringLiteral("0"));
     const QCommandLineOption quietOption(QStringLiteral("quiet"),
                                          QStringLiteral("Do not print a line per query."));
     parser.addOptions({portOption, latencyOption, freeOption, takenFileOption, freeFileOption,
                        faultOption, rateOption, refuseOption, dripOption, seedOption, spreadOption,
                        maxPerSecOption, penaltyOption, rdapPortOption, dnsOption, dnsFaultOption,
-                       quietOption});
+                       dnsLatencyOption, quietOption});
     parser.process(app);
 
     bool ok = true;
@@ -191,6 +195,7 @@ int main(int argc, char *argv[]) {
     const int dripInterval = number(dripOption, 1, 3600000);
     const int maxPerSec = number(maxPerSecOption, -1, INT_MAX);
     const int penalty = number(penaltyOption, 0, 86400);
+    const int dnsLatency = number(dnsLatencyOption, 0, 3600000);
     const int rdapPort = parser.isSet(rdapPortOption) ? number(rdapPortOption, 0, 65535) : -1;
     if (!ok)
         return 2;
@@ -274,6 +279,7 @@ int main(int argc, char *argv[]) {
         if (!WhoisSimDns::faultFromText(parser.value(dnsFaultOption), &dnsFault))
             return fail(QStringLiteral("bad --dns-fault: %1").arg(parser.value(dnsFaultOption)));
         dns.setFault(dnsFault);
+        dns.setLatency(dnsLatency);
         if (!dns.listen(address)) {
             err() << "whois-sim: cannot listen for DNS on " << address.toString()
                   << " port 53: " << dns.errorString() << Qt::endl;

@@ -69,7 +69,7 @@ bool CheckRun::start(qint64 firstEntry, qint64 entryCount) {
         m_dns = nullptr;
     }
     if (m_options.dnsPrefilter) {
-        m_dns = new DnsFeed(m_options, this);
+        m_dns = new DnsFeed(m_options, m_tickMs, this);
         connect(m_dns, &DnsFeed::delegated, this, &CheckRun::onDelegated);
         connect(m_dns, &DnsFeed::sentOn, this, &CheckRun::schedulePump);
     }

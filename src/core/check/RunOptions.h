@@ -1,13 +1,12 @@
 #pragma once
 
-#include <QHostAddress>
 #include <QString>
 #include <optional>
 
 class SettingsStore;
 
 // How a check run asks: the engine's settings (keys Scheduling, Attempts,
-// Connections, CheckVia, RdapServer, DnsPrefilter, DnsServer), which
+// Connections, CheckVia, RdapServer, DnsPrefilter, DnsServer, DnsInFlight), which
 // tarvello-check can override.
 struct RunOptions {
     enum class Scheduling {
@@ -18,6 +17,8 @@ struct RunOptions {
 
     static constexpr int kDefaultAttempts = 3;
     static constexpr int kDefaultConnections = 25;
+    static constexpr int kDefaultDnsInFlight = 100;
+    static constexpr int kMaxDnsInFlight = 1000;
     static const QString kDefaultRdapServer; // https://rdap.verisign.com/{tld}/v1/
 
     Scheduling scheduling = Scheduling::Continuous;
@@ -28,7 +29,10 @@ struct RunOptions {
     // Delegated names (NS records in DNS) are filed as taken without asking
     // the registry; the others go on to it.
     bool dnsPrefilter = true;
-    QHostAddress dnsServer;  // null: the system's resolver
+    // The resolvers asked, "ADDRESS[:PORT],..." (IPv6 with a port in
+    // brackets); empty: the system's resolvers.
+    QString dnsServer;
+    int dnsInFlight = kDefaultDnsInFlight; // lookups in flight at most
     int dnsTimeoutMs = 2000; // a lookup not answered in this time goes to the registry
 
     // The settings' values; a missing or unreadable value keeps its default.
@@ -42,6 +46,9 @@ struct RunOptions {
     static std::optional<QString> rdapServerFromText(const QString &text);
     // 1 or 0 (also on/off, yes/no, true/false).
     static std::optional<bool> switchFromText(const QString &text);
-    // An IPv4 or IPv6 address; empty text is the system's resolver (a null address).
-    static std::optional<QHostAddress> dnsServerFromText(const QString &text);
+    // One or more resolvers, comma-separated, each an IPv4 or IPv6 address
+    // with an optional port ("192.0.2.1", "192.0.2.1:5353", "[2001:db8::1]:53",
+    // "2001:db8::1"); returned in c-ares' form. Empty text is the system's
+    // resolvers (an empty result).
+    static std::optional<QString> dnsServerFromText(const QString &text);
 };
