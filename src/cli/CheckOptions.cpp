@@ -159,6 +159,20 @@ QVector<CheckOption> checkOptionTable() {
              o.engine.connections = *n;
              return QString();
          }},
+        {valued(QStringLiteral("max-rate"),
+                QStringLiteral("Queries per second at most on each server; 0 learns each "
+                               "server's allowance (default: the settings WhoisMaxRate and "
+                               "RdapMaxRate, 0)."),
+                QStringLiteral("n")),
+         [](const QString &value, CheckOptions &o) {
+             const auto n = RunOptions::rateFromText(value);
+             if (!n)
+                 return QStringLiteral("--max-rate needs a whole number from 0 to %1")
+                     .arg(RunOptions::kMaxRate);
+             o.engine.whoisMaxRate = *n;
+             o.engine.rdapMaxRate = *n;
+             return QString();
+         }},
         {valued(QStringLiteral("via"),
                 QStringLiteral("Ask over whois, rdap or both (default: the setting CheckVia, "
                                "whois)."),

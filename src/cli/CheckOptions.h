@@ -24,9 +24,10 @@ struct CheckOptions {
     bool extract = false;
     QStringList pageFiles; // --extract FILE...
     // How the run asks: the settings Scheduling, Attempts, Connections,
-    // CheckVia, RdapServer, DnsPrefilter, DnsServer and DnsInFlight,
-    // overridden by --waves, --attempts, --connections, --via, --rdap-server,
-    // --no-dns, --dns-server and --dns-in-flight.
+    // CheckVia, RdapServer, WhoisMaxRate, RdapMaxRate, DnsPrefilter, DnsServer
+    // and DnsInFlight, overridden by --waves, --attempts, --connections, --via,
+    // --rdap-server, --max-rate (both rates), --no-dns, --dns-server and
+    // --dns-in-flight.
     RunOptions engine;
 
     bool fromStandardInput() const { return listFile == QLatin1String("-"); }

@@ -149,6 +149,10 @@ int main(int argc, char *argv[]) {
         QStringLiteral("When a second's queries reach twice the allowance, refuse every WHOIS "
                        "connection for S seconds (0)."),
         QStringLiteral("S"), QStringLiteral("0"));
+    const QCommandLineOption strictOption(
+        QStringLiteral("penalty-strict"),
+        QStringLiteral("With --penalty: any query past the allowance in a second starts the "
+                       "penalty, not only twice the allowance."));
     const QCommandLineOption rdapPortOption(
         QStringLiteral("rdap-port"),
         QStringLiteral("Also answer RDAP over HTTP on this port of 127.0.0.1 (0 picks one): "
@@ -174,8 +178,8 @@ int main(int argc, char *argv[]) {
                                          QStringLiteral("Do not print a line per query."));
     parser.addOptions({portOption, latencyOption, freeOption, takenFileOption, freeFileOption,
                        faultOption, rateOption, refuseOption, dripOption, seedOption, spreadOption,
-                       maxPerSecOption, penaltyOption, rdapPortOption, dnsOption, dnsFaultOption,
-                       dnsLatencyOption, quietOption});
+                       maxPerSecOption, penaltyOption, strictOption, rdapPortOption, dnsOption,
+                       dnsFaultOption, dnsLatencyOption, quietOption});
     parser.process(app);
 
     bool ok = true;
@@ -240,6 +244,7 @@ int main(int argc, char *argv[]) {
         server.setLatencySpread(spreadLo, spreadHi);
     server.setMaxPerSecond(maxPerSec);
     server.setPenalty(penalty);
+    server.setStrictPenalty(parser.isSet(strictOption));
     QString error;
     if (parser.isSet(takenFileOption) &&
         !server.loadTakenNames(parser.value(takenFileOption), &error))

@@ -89,6 +89,10 @@ bool CheckRun::start(qint64 firstEntry, qint64 entryCount) {
     m_waveOpen = false;
     m_position.reset();
     m_tickTimer->start();
+    for (const ChannelPacing::State &state : m_servers.pacing()) {
+        if (!state.rateText().isEmpty()) // a fixed rate, or one learnt before
+            showPacing(state);
+    }
     pump();
     return true;
 }
@@ -490,10 +494,15 @@ void CheckRun::showPacing(const ChannelPacing::State &state) {
     if (!m_running)
         return;
     emit pacingChanged(state);
+    QString text;
     if (state.slowed())
-        emit connectionStatusChanged(m_servers.channels().size() > 1
-                                         ? state.server + QLatin1String(": ") + state.text()
-                                         : state.text());
+        text = m_servers.channels().size() > 1 ? state.server + QLatin1String(": ") + state.text()
+                                               : state.text();
+    const QString rate = state.rateText();
+    if (!rate.isEmpty())
+        text = text.isEmpty() ? rate : text + QLatin1String("; ") + rate;
+    if (!text.isEmpty())
+        emit connectionStatusChanged(text);
 }
 
 QVector<ChannelPacing::State> CheckRun::pacing() const {

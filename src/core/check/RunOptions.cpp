@@ -19,6 +19,10 @@ RunOptions RunOptions::fromSettings(const SettingsStore &settings) {
     o.via = viaFromText(settings.read(QStringLiteral("CheckVia"))).value_or(o.via);
     o.rdapServer =
         rdapServerFromText(settings.read(QStringLiteral("RdapServer"))).value_or(o.rdapServer);
+    o.whoisMaxRate =
+        rateFromText(settings.read(QStringLiteral("WhoisMaxRate"))).value_or(o.whoisMaxRate);
+    o.rdapMaxRate =
+        rateFromText(settings.read(QStringLiteral("RdapMaxRate"))).value_or(o.rdapMaxRate);
     o.dnsPrefilter =
         switchFromText(settings.read(QStringLiteral("DnsPrefilter"))).value_or(o.dnsPrefilter);
     o.dnsServer =
@@ -46,6 +50,14 @@ std::optional<RunOptions::Via> RunOptions::viaFromText(const QString &text) {
     if (t == QLatin1String("both"))
         return Via::Both;
     return std::nullopt;
+}
+
+std::optional<int> RunOptions::rateFromText(const QString &text) {
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    if (!ok || n < 0 || n > kMaxRate)
+        return std::nullopt;
+    return n;
 }
 
 std::optional<int> RunOptions::countFromText(const QString &text, int highest) {

@@ -6,7 +6,8 @@
 class SettingsStore;
 
 // How a check run asks: the engine's settings (keys Scheduling, Attempts,
-// Connections, CheckVia, RdapServer, DnsPrefilter, DnsServer, DnsInFlight), which
+// Connections, CheckVia, RdapServer, WhoisMaxRate, RdapMaxRate, DnsPrefilter,
+// DnsServer, DnsInFlight), which
 // tarvello-check can override.
 struct RunOptions {
     enum class Scheduling {
@@ -26,6 +27,10 @@ struct RunOptions {
     int connections = kDefaultConnections; // open connections per server at most
     Via via = Via::Whois;
     QString rdapServer = kDefaultRdapServer; // "{tld}" becomes com or net
+    // Queries per second at most on each channel; 0 learns the server's
+    // allowance from its refusals.
+    int whoisMaxRate = 0;
+    int rdapMaxRate = 0;
     // Delegated names (NS records in DNS) are filed as taken without asking
     // the registry; the others go on to it.
     bool dnsPrefilter = true;
@@ -40,6 +45,9 @@ struct RunOptions {
 
     static std::optional<Scheduling> schedulingFromText(const QString &text); // continuous, waves
     static std::optional<Via> viaFromText(const QString &text);               // whois, rdap, both
+    static constexpr int kMaxRate = 100000;
+    // A whole number from 0 (learn) to kMaxRate.
+    static std::optional<int> rateFromText(const QString &text);
     // A whole number from 1 to `highest`.
     static std::optional<int> countFromText(const QString &text, int highest);
     // An http or https address; a missing final slash is added.
