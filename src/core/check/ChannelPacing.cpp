@@ -69,12 +69,7 @@ void ChannelPacing::setRateFromAllowance() {
         m_rate = m_maxRate;
         return;
     }
-    // No second may see more than the allowance, even with a full bucket
-    // spent at its start: the rate leaves room for the bucket and one more.
-    m_rate =
-        m_allowance > 0
-            ? qMax(1.0, qMin(m_allowance * kSafeShare, m_allowance - bucketSize(m_allowance) - 1))
-            : 0.0;
+    m_rate = m_allowance > 0 ? qMax(1.0, m_allowance * kSafeShare) : 0.0;
     m_aboveShare = false;
 }
 
@@ -98,6 +93,14 @@ double ChannelPacing::bucketSize(double perSecond) {
     return qMax(1.0, std::floor(perSecond * kBucketShare));
 }
 
+int ChannelPacing::windowLimit() const {
+    if (m_maxRate > 0)
+        return qMax(1, int(std::ceil(m_maxRate)));
+    if (m_allowance <= 0)
+        return -1;
+    return qMax(1, qMax(int(m_allowance) - 1, int(std::ceil(m_rate))));
+}
+
 double ChannelPacing::tokensNow() const {
     if (m_rate <= 0)
         return 1;
@@ -109,13 +112,27 @@ bool ChannelPacing::hasRoom() const {
     if (isPaused() || m_inFlight >= (m_probeOne ? 1 : m_allowed))
         return false;
     const double tokens = tokensNow();
-    if (tokens >= 1.0 - 1e-9)
-        return true;
-    // The next query may go once the bucket holds one again.
-    if (!m_rateTimer->isActive()) {
-        const double ms = (1.0 - tokens) / m_rate * m_tickMs;
-        m_rateTimer->start(qMax(1, int(std::ceil(ms))));
+    double waitMs = 0;
+    if (tokens < 1.0 - 1e-9) // the next query may go once the bucket holds one again
+        waitMs = (1.0 - tokens) / m_rate * m_tickMs;
+    // And never more queries begun in any second than the allowance leaves
+    // room for, whatever a late timer let the bucket hold.
+    const int limit = windowLimit();
+    if (limit > 0) {
+        const qint64 t = now();
+        int inWindow = 0;
+        qint64 oldest = -1;
+        for (auto it = m_begins.rbegin(); it != m_begins.rend() && *it > t - tickNs(); ++it) {
+            ++inWindow;
+            oldest = *it;
+        }
+        if (inWindow >= limit)
+            waitMs = qMax(waitMs, double(oldest + tickNs() - t) / 1e6);
     }
+    if (waitMs <= 0)
+        return true;
+    if (!m_rateTimer->isActive())
+        m_rateTimer->start(qMax(1, int(std::ceil(waitMs))));
     return false;
 }
 
@@ -139,6 +156,9 @@ qint64 ChannelPacing::begin() {
     if (m_rate > 0) {
         m_tokens = qMax(-1.0, tokensNow() - 1.0);
         m_tokensAt = t;
+        m_begins.push_back(t);
+        while (m_begins.size() > 1 && m_begins.front() <= t - tickNs())
+            m_begins.pop_front();
     }
     return t;
 }

@@ -23,8 +23,9 @@ class QTimer;
 // verdict are what the server allows per second. From then on queries go out
 // at kSafeShare of that rate, spaced evenly by a token bucket holding one
 // query or a few (kBucketShare of a second's, for a timer that fires late),
-// never in bursts: the rate leaves room for the bucket, so that no second
-// sees more queries than the allowance. After kProbeAfterTicks clean seconds the rate goes
+// never in bursts; and never do more queries begin in any one second than one
+// less than the allowance, so no second of the server's sees more than it
+// allows. After kProbeAfterTicks clean seconds the rate goes
 // up by kProbeStep of the allowance; a refusal while above the safe share
 // brings it back, one at or below it learns the allowance again (never
 // higher than before).
@@ -47,7 +48,7 @@ public:
     static constexpr double kSafeShare = 0.97;
     static constexpr int kProbeAfterTicks = 30;
     static constexpr double kProbeStep = 0.05;
-    static constexpr double kBucketShare = 0.04;
+    static constexpr double kBucketShare = 0.1;
 
     // What the pacing looks like now, for status texts.
     struct State {
@@ -114,6 +115,8 @@ private:
     void release();
     double tokensNow() const;
     static double bucketSize(double perSecond);
+    // Queries that may begin in any one second; -1: no limit.
+    int windowLimit() const;
     int verdictsBegunIn(qint64 from, qint64 to) const;
     void setRateFromAllowance();
     void learnAtRefusal(qint64 token);
@@ -138,6 +141,7 @@ private:
     double m_tokens = 1;
     qint64 m_tokensAt = 0;
     std::deque<qint64> m_verdictBegins; // begin times of recent queries with a verdict
+    std::deque<qint64> m_begins;        // begin times of the queries of the last second
     qint64 m_windowEnd = -1;    // begin time of the refused query the allowance was learnt at
     int m_windowCount = 0;      // verdicts of queries begun in the second before it
     double m_windowCeiling = 0; // the allowance before: late verdicts never raise it past

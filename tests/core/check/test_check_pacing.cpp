@@ -263,7 +263,7 @@ void TestCheckPacing::learntRateSpacesQueriesAndResumesAfterThePause() {
         pacing.endWithVerdict(tokens.at(i));
     pacing.endWithoutVerdict(tokens.at(20), QStringLiteral("server refuses"));
     QCOMPARE(pacing.allowance(), 20.0);
-    QCOMPARE(pacing.rate(), 18.0); // room left for the bucket (one) and one more
+    QCOMPARE(pacing.rate(), 20 * ChannelPacing::kSafeShare);
     QCOMPARE(pacing.allowed(), 5); // cut once, as the burst was too much
     QVERIFY(pacing.isPaused());
     QCOMPARE(pacing.state().rateText(), QStringLiteral("test allows about 20/s"));
