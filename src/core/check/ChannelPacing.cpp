@@ -232,7 +232,11 @@ void ChannelPacing::learnAtRefusal(qint64 token) {
         return;
     }
     // A refusal while probing upward only brings the rate back.
-    m_windowLearns = !m_aboveShare;
+    // A refusal while the server still answered about as many as were sent
+    // (one name's SERVFAIL, one silent connection) says nothing about the
+    // allowance: only one that came with clearly fewer answers than the rate
+    // lowers it.
+    m_windowLearns = m_allowance <= 0 || (!m_aboveShare && counted < m_rate * kLowerBelow);
     m_windowCeiling = m_allowance > 0 ? m_allowance : 1e18;
     if (m_windowLearns)
         m_allowance = qMin(m_windowCeiling, double(counted));

@@ -27,8 +27,8 @@ class QTimer;
 // less than the allowance, so no second of the server's sees more than it
 // allows. After kProbeAfterTicks clean seconds the rate goes
 // up by kProbeStep of the allowance; a refusal while above the safe share
-// brings it back, one at or below it learns the allowance again (never
-// higher than before).
+// brings it back, one at or below it with clearly fewer verdicts than the
+// rate in the second before learns the allowance again (never higher).
 // After a refusal the pacing waits (half a second, then a second at a time,
 // or as long as the server's Retry-After asks), then sends one query; its
 // verdict resumes the learnt rate at once, with the connections as they were.
@@ -49,6 +49,9 @@ public:
     static constexpr int kProbeAfterTicks = 30;
     static constexpr double kProbeStep = 0.05;
     static constexpr double kBucketShare = 0.1;
+    // A refusal at the learnt rate lowers the allowance only when fewer
+    // queries than this share of the rate got a verdict in the second before.
+    static constexpr double kLowerBelow = 0.9;
 
     // What the pacing looks like now, for status texts.
     struct State {
