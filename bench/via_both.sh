@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # WHOIS and RDAP each allowing 100 queries/s (WHOIS closes unanswered past it,
 # RDAP answers 429 with Retry-After): 3,000 names with --via both, and with
-# each channel alone for comparison.
+# each channel alone for comparison (target for both: 170 names/s).
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 NAMES="${NAMES:-3000}"
 make_list "$WORK/list.txt" "$NAMES" both

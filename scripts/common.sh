@@ -3,7 +3,8 @@ set -euo pipefail
 
 TOP="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${TARVELLO_BUILD:-$TOP/build}"
-PACKAGES=(qt6-base-dev qt6-webengine-dev xvfb xauth build-essential cmake ninja-build wamerican ca-certificates zlib1g-dev)
+PACKAGES=(qt6-base-dev qt6-webengine-dev xvfb xauth build-essential cmake ninja-build wamerican ca-certificates
+    zlib1g-dev libc-ares-dev pkg-config)
 # The test command also builds with clang for the sanitizers and the fuzzers.
 TEST_PACKAGES=(clang)
 

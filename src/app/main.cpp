@@ -1,6 +1,5 @@
 // tarvello: the desktop program.
 #include "app/ProgramWindows.h"
-#include "core/check/DnsPrefilter.h"
 #include "core/util/Branding.h"
 #include "core/util/FolderLock.h"
 #include "core/util/SettingsStore.h"
@@ -17,7 +16,6 @@ int main(int argc, char **argv) {
     // The embedded browser's sandbox cannot run as root.
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    DnsPrefilter::limitResolverWait();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvello"));

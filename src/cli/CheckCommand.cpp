@@ -82,8 +82,12 @@ CheckCommand::CheckCommand(const CheckOptions &options, FILE *out, FILE *err, QO
         emit finished(exitStatus());
     });
     connect(&m_run, &CheckRun::pacingChanged, this, [this](const ChannelPacing::State &state) {
-        m_pacingText =
-            state.slowed() ? state.server + QLatin1String(": ") + state.text() : QString();
+        QStringList parts;
+        if (state.slowed())
+            parts << state.server + QLatin1String(": ") + state.text();
+        if (!state.rateText().isEmpty())
+            parts << state.rateText();
+        m_pacingText = parts.join(QLatin1String("; "));
         printProgress();
     });
     // Between verdicts the progress line still moves on (time, names per second).

@@ -169,6 +169,20 @@ QVector<CheckOption> checkOptionTable() {
              o.engine.connections = *n;
              return QString();
          }},
+        {valued(QStringLiteral("max-rate"),
+                QStringLiteral("Queries per second at most on each server; 0 learns each "
+                               "server's allowance (default: the settings WhoisMaxRate and "
+                               "RdapMaxRate, 0)."),
+                QStringLiteral("n")),
+         [](const QString &value, CheckOptions &o) {
+             const auto n = RunOptions::rateFromText(value);
+             if (!n)
+                 return QStringLiteral("--max-rate needs a whole number from 0 to %1")
+                     .arg(RunOptions::kMaxRate);
+             o.engine.whoisMaxRate = *n;
+             o.engine.rdapMaxRate = *n;
+             return QString();
+         }},
         {valued(QStringLiteral("via"),
                 QStringLiteral("Ask over whois, rdap or both (default: the setting CheckVia, "
                                "whois)."),
@@ -217,15 +231,29 @@ QVector<CheckOption> checkOptionTable() {
              return QString();
          }},
         {valued(QStringLiteral("dns-server"),
-                QStringLiteral("DNS resolver for the NS lookups, an IP address asked on port "
-                               "53 (default: the setting DnsServer, or the system's "
-                               "resolver)."),
+                QStringLiteral("DNS resolvers for the NS lookups: IP addresses, comma-separated, "
+                               "each with an optional :PORT (53) (default: the setting "
+                               "DnsServer, or the system's resolvers)."),
                 QStringLiteral("address")),
          [](const QString &value, CheckOptions &o) {
              const auto server = RunOptions::dnsServerFromText(value);
-             if (!server || server->isNull())
-                 return QStringLiteral("--dns-server needs an IP address, not '%1'").arg(value);
+             if (!server || server->isEmpty())
+                 return QStringLiteral("--dns-server needs IP addresses (ADDRESS[:PORT],...), "
+                                       "not '%1'")
+                     .arg(value);
              o.engine.dnsServer = *server;
+             return QString();
+         }},
+        {valued(QStringLiteral("dns-in-flight"),
+                QStringLiteral("DNS lookups in flight at most (default: the setting "
+                               "DnsInFlight, 100)."),
+                QStringLiteral("n")),
+         [](const QString &value, CheckOptions &o) {
+             const auto n = RunOptions::countFromText(value, RunOptions::kMaxDnsInFlight);
+             if (!n)
+                 return QStringLiteral("--dns-in-flight needs a whole number from 1 to %1")
+                     .arg(RunOptions::kMaxDnsInFlight);
+             o.engine.dnsInFlight = *n;
              return QString();
          }},
         {QCommandLineOption(QStringLiteral("extract"),

@@ -24,9 +24,10 @@ struct CheckOptions {
     bool extract = false;
     QStringList pageFiles; // --extract FILE...
     // How the run asks: the settings Scheduling, Attempts, Connections,
-    // CheckVia, RdapServer, DnsPrefilter, DnsServer, ConfirmFree and UseZone,
-    // overridden by --waves, --attempts, --connections, --via, --rdap-server,
-    // --no-dns, --dns-server, --no-confirm and --no-zone.
+    // CheckVia, RdapServer, WhoisMaxRate, RdapMaxRate, DnsPrefilter, DnsServer,
+    // DnsInFlight, ConfirmFree and UseZone, overridden by --waves, --attempts,
+    // --connections, --via, --rdap-server, --max-rate (both rates), --no-dns,
+    // --dns-server, --dns-in-flight, --no-confirm and --no-zone.
     RunOptions engine;
 
     bool fromStandardInput() const { return listFile == QLatin1String("-"); }

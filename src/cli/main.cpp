@@ -6,7 +6,6 @@
 #include "ListInput.h"
 #include "StopSignals.h"
 #include "ZoneCommand.h"
-#include "core/check/DnsPrefilter.h"
 #include "core/util/FolderLock.h"
 #include "core/util/WorkingFolder.h"
 
@@ -32,7 +31,6 @@ int fail(int status, const QString &message) {
 } // namespace
 
 int main(int argc, char **argv) {
-    DnsPrefilter::limitResolverWait();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tarvello-check"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TARVELLO_VERSION));

@@ -86,6 +86,8 @@ private slots:
     void dnsPrefilter();
     void confirmation_data();
     void confirmation();
+    void resolverNeverHoldsTheRun_data();
+    void resolverNeverHoldsTheRun();
 
 private:
     QString writeList(const QByteArray &bytes);
@@ -353,6 +355,12 @@ void TestCheckCommand::badUsage_data() {
     QTest::newRow("bad DNS server")
         << QStringList{"--dns-server", "resolver.example", list} << "--dns-server";
     QTest::newRow("empty DNS server") << QStringList{"--dns-server", "", list} << "--dns-server";
+    QTest::newRow("DNS server with a bad port")
+        << QStringList{"--dns-server", "127.0.0.1:0", list} << "--dns-server";
+    QTest::newRow("empty DNS server in a list")
+        << QStringList{"--dns-server", "127.0.0.1,,127.0.0.2", list} << "--dns-server";
+    QTest::newRow("no DNS lookups in flight")
+        << QStringList{"--dns-in-flight", "0", list} << "--dns-in-flight";
     QTest::newRow("workdir is a file") << QStringList{"--workdir", list, list} << "not a folder";
 }
 
@@ -371,7 +379,7 @@ void TestCheckCommand::helpDocumentsTheOptions() {
     for (const char *option :
          {"--whois-host", "--from", "--workdir", "--tick-ms", "--format", "--free-only", "--quiet",
           "--show-unchecked", "cannot be reached", "--version", "--extract", "--no-dns",
-          "--dns-server", "--no-confirm", "disagreed", "LISTFILE", "130", "143"})
+          "--dns-server", "--dns-in-flight", "--no-confirm", "disagreed", "LISTFILE", "130", "143"})
         QVERIFY2(r.out.contains(option), option);
 }
 
@@ -638,12 +646,13 @@ void TestCheckCommand::confirmation_data() {
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<int>("queries");
     const QStringList confirmed = {
-        R"({"name":"freeone.com","verdict":"free","profile":"Mid"})",
-        R"({"name":"takenone.com","verdict":"taken","profile":null,"disagreed":true})",
-        R"({"name":"takentwo.com","verdict":"taken","profile":null,"disagreed":true})"};
-    const QStringList unconfirmed = {R"({"name":"freeone.com","verdict":"free","profile":"Mid"})",
-                                     R"({"name":"takenone.com","verdict":"free","profile":"Low"})",
-                                     R"({"name":"takentwo.com","verdict":"free","profile":"Low"})"};
+        R"({"name":"freeone.com","verdict":"free","profile":"Mid","unicode":"freeone.com"})",
+        R"({"name":"takenone.com","verdict":"taken","profile":null,"disagreed":true,"unicode":"takenone.com"})",
+        R"({"name":"takentwo.com","verdict":"taken","profile":null,"disagreed":true,"unicode":"takentwo.com"})"};
+    const QStringList unconfirmed = {
+        R"({"name":"freeone.com","verdict":"free","profile":"Mid","unicode":"freeone.com"})",
+        R"({"name":"takenone.com","verdict":"free","profile":"Low","unicode":"takenone.com"})",
+        R"({"name":"takentwo.com","verdict":"free","profile":"Low","unicode":"takentwo.com"})"};
     QTest::newRow("confirmed by default") << QStringList{} << QByteArray() << confirmed << 6;
     QTest::newRow("--no-confirm") << QStringList{"--no-confirm"} << QByteArray() << unconfirmed
                                   << 3;
@@ -690,6 +699,47 @@ void TestCheckCommand::confirmation() {
     const bool confirm = queries > 3;
     QVERIFY2(r.err.contains("answers disagreed: 2") == confirm, r.err);
     QVERIFY2(r.err.contains(confirm ? "free: 1, taken: 2" : "free: 3, taken: 0"), r.err);
+}
+
+void TestCheckCommand::resolverNeverHoldsTheRun_data() {
+    QTest::addColumn<int>("fault");
+    using F = WhoisSimDns::Fault;
+    QTest::newRow("silent") << int(F::Silent);
+    QTest::newRow("truncated, then silent over TCP") << int(F::Truncated);
+    QTest::newRow("wrong id") << int(F::WrongId);
+    QTest::newRow("SERVFAIL") << int(F::ServFail);
+}
+
+// A resolver that never gives a usable answer: every name is asked of the
+// registry, and the program ends with the run, whatever the resolver still
+// holds open (a resolver library that asks again over TCP after a truncated
+// answer would wait on that connection for ever).
+void TestCheckCommand::resolverNeverHoldsTheRun() {
+    QFETCH(int, fault);
+    WhoisSimDns dns([](const QString &) { return false; });
+    dns.setFault(WhoisSimDns::Fault(fault));
+    if (!dns.listen(kDnsResponder)) {
+        if (geteuid() != 0)
+            QSKIP("a DNS responder needs port 53: run the tests as root");
+        QFAIL(qPrintable(dns.errorString()));
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QTemporaryDir config;
+    env = withSettings(config, "DnsPrefilter=1\n");
+    QVERIFY(!env.isEmpty());
+    QByteArray list;
+    for (int i = 1; i <= 30; ++i)
+        list += "taken" + QByteArray::number(i) + "\r\n";
+    const QString work = m_dir.filePath(QStringLiteral("dead-dns-%1").arg(QTest::currentDataTag()));
+    const int asked = m_server.queriesReceived();
+    const Result r = runCheck(hostArgs() + QStringList{"--dns-server", kDnsResponder.toString(),
+                                                       "--workdir", work, writeList(list + "\r\n")},
+                              QByteArray(), 30000, env);
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out.count("\ttaken\t"), 30);
+    QVERIFY2(r.err.contains("taken by DNS (no registry query): 0\n"), r.err);
+    QCOMPARE(m_server.queriesReceived() - asked, 30);
+    QVERIFY(dns.queries() > 0);
 }
 
 TARVELLO_TEST_MAIN(TestCheckCommand)

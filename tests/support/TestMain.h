@@ -26,9 +26,6 @@ public:
         QFile settings(base + QStringLiteral("/config/Tarvello.ini"));
         if (settings.open(QIODevice::WriteOnly))
             settings.write("[Settings]\nDnsPrefilter=0\n");
-        // A lookup of a silent test resolver holds one of Qt's lookup threads
-        // (and the program's exit) for the C library's timeout: one second.
-        qputenv("RES_OPTIONS", "timeout:1 attempts:1");
         qputenv("XDG_DATA_HOME", QFile::encodeName(base + QStringLiteral("/data")));
         qputenv("XDG_CACHE_HOME", QFile::encodeName(base + QStringLiteral("/cache")));
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(base + QStringLiteral("/runtime")));

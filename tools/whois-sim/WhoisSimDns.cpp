@@ -1,6 +1,9 @@
 #include "WhoisSimDns.h"
 
 #include <QNetworkDatagram>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
 #include <QUdpSocket>
 
 namespace {
@@ -67,12 +70,16 @@ QString WhoisSimDns::faultName(Fault fault) {
         return QStringLiteral("nodata");
     case Fault::Cname:
         return QStringLiteral("cname");
+    case Fault::Truncated:
+        return QStringLiteral("truncated");
+    case Fault::WrongId:
+        return QStringLiteral("wrong-id");
     }
     return QString();
 }
 
 bool WhoisSimDns::faultFromText(const QString &text, Fault *fault) {
-    for (int i = 0; i <= int(Fault::Cname); ++i) {
+    for (int i = 0; i <= int(Fault::WrongId); ++i) {
         if (faultName(Fault(i)) == text) {
             *fault = Fault(i);
             return true;
@@ -82,12 +89,22 @@ bool WhoisSimDns::faultFromText(const QString &text, Fault *fault) {
 }
 
 WhoisSimDns::WhoisSimDns(std::function<bool(const QString &)> isFree, QObject *parent)
-    : QObject(parent), m_isFree(std::move(isFree)), m_socket(new QUdpSocket(this)) {
+    : QObject(parent), m_isFree(std::move(isFree)), m_socket(new QUdpSocket(this)),
+      m_tcp(new QTcpServer(this)) {
     connect(m_socket, &QUdpSocket::readyRead, this, &WhoisSimDns::readPending);
+    // A client that asks again over TCP gets a connection and then silence:
+    // the connections stay open until the simulator ends.
+    connect(m_tcp, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket *client = m_tcp->nextPendingConnection())
+            client->setParent(this);
+    });
 }
 
 bool WhoisSimDns::listen(const QHostAddress &address, quint16 port) {
-    return m_socket->bind(address, port);
+    if (!m_socket->bind(address, port))
+        return false;
+    m_tcp->listen(address, m_socket->localPort()); // UDP is what matters
+    return true;
 }
 
 QString WhoisSimDns::errorString() const {
@@ -103,9 +120,16 @@ void WhoisSimDns::readPending() {
         const QNetworkDatagram datagram = m_socket->receiveDatagram(4096);
         ++m_queries;
         const QByteArray reply = answer(datagram.data());
-        if (!reply.isEmpty())
-            m_socket->writeDatagram(reply, datagram.senderAddress(),
-                                    quint16(datagram.senderPort()));
+        if (reply.isEmpty())
+            continue;
+        const QHostAddress to = datagram.senderAddress();
+        const quint16 port = quint16(datagram.senderPort());
+        if (m_latencyMs == 0)
+            m_socket->writeDatagram(reply, to, port);
+        else
+            QTimer::singleShot(m_latencyMs, this, [this, reply, to, port] {
+                m_socket->writeDatagram(reply, to, port);
+            });
     }
 }
 
@@ -152,6 +176,7 @@ QByteArray WhoisSimDns::answer(const QByteArray &query) const {
     } else if (m_fault == Fault::Cname) {
         records.append({kTypeCname, wireName("other-" + lower)});
     } else if (type == kTypeNs && m_fault != Fault::NoData) {
+        // A truncated answer still holds the records: a client must not take them.
         const QByteArray label = lower.left(lower.indexOf('.'));
         records.append({kTypeNs, wireName("ns1." + label + "-dns.test")});
         records.append({kTypeNs, wireName("ns2." + label + "-dns.test")});
@@ -160,8 +185,10 @@ QByteArray WhoisSimDns::answer(const QByteArray &query) const {
     }
 
     QByteArray out;
-    put16(out, get16(query, 0));                            // id
-    put16(out, quint16(0x8400 | (flags & 0x0100) | rcode)); // QR, AA, RD echoed
+    const quint16 id = get16(query, 0);
+    put16(out, m_fault == Fault::WrongId ? quint16(id ^ 0x5a5a) : id);
+    const quint16 truncated = m_fault == Fault::Truncated ? 0x0200 : 0;
+    put16(out, quint16(0x8400 | truncated | (flags & 0x0100) | rcode)); // QR, AA, TC, RD echoed
     put16(out, 1);
     put16(out, quint16(records.size()));
     put16(out, 0);

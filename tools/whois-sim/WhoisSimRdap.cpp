@@ -83,7 +83,8 @@ void WhoisSimRdap::answer(QTcpSocket *socket, const QByteArray &request) {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     if (!m_allowance->admit(now)) {
         ++m_throttled;
-        const qint64 wait = (m_allowance->msToNextSecond(now) + 999) / 1000;
+        const qint64 window = m_allowance->window();
+        const qint64 wait = (m_allowance->msToNextSecond(now) + window - 1) / window;
         socket->write(response(429, "Too Many Requests", "{\"errorCode\":429}",
                                "Retry-After: " + QByteArray::number(wait) + "\r\n"));
         socket->disconnectFromHost();

@@ -29,7 +29,7 @@ QString simplifiedFaultName(const QString &name) {
 } // namespace
 
 bool WhoisSimAllowance::admit(qint64 nowMs) {
-    const qint64 second = nowMs / 1000;
+    const qint64 second = nowMs / m_windowMs;
     if (second != m_second) {
         m_second = second;
         m_count = 0;
@@ -108,7 +108,7 @@ bool WhoisSimServer::inPenalty() const {
 void WhoisSimServer::startPenalty() {
     ++m_penalties;
     m_tcp->close(); // connection attempts are refused until the penalty ends
-    m_penaltyTimer->start(m_penaltySeconds * 1000);
+    m_penaltyTimer->start(m_penaltySeconds * m_whoisAllowance.window());
 }
 
 bool WhoisSimServer::listenRdap(quint16 port) {
@@ -253,7 +253,7 @@ WhoisSimReply WhoisSimServer::takeQuery(const QByteArray &line) {
         ++m_closedUnanswered;
         reply.closeUnanswered = true;
         if (m_penaltySeconds > 0 && !inPenalty() &&
-            m_whoisAllowance.pastAllowance() >= m_whoisAllowance.perSecond())
+            (m_strictPenalty || m_whoisAllowance.pastAllowance() >= m_whoisAllowance.perSecond()))
             startPenalty();
         return reply;
     }

@@ -26,17 +26,21 @@ struct WhoisSimReply {
     bool closeUnanswered = false; // past the allowance: close at once, sending nothing
 };
 
-// Counts queries per wall-clock second against an allowance.
+// Counts queries per wall-clock second (or a shorter window, for tests with
+// short ticks) against an allowance.
 class WhoisSimAllowance {
 public:
     void setPerSecond(int n) { m_perSecond = n; }
     int perSecond() const { return m_perSecond; }
+    void setWindow(int ms) { m_windowMs = qMax(1, ms); }
+    int window() const { return m_windowMs; }
     // Counts one query; false when it is past the allowance of its second.
     bool admit(qint64 nowMs);
     int pastAllowance() const { return m_past; } // queries past it in the current second
-    qint64 msToNextSecond(qint64 nowMs) const { return 1000 - nowMs % 1000; }
+    qint64 msToNextSecond(qint64 nowMs) const { return m_windowMs - nowMs % m_windowMs; }
 
 private:
+    int m_windowMs = 1000;
     int m_perSecond = -1; // no limit
     qint64 m_second = -1;
     int m_count = 0;
@@ -87,12 +91,19 @@ public:
 
     // Registry-style throttling. Past `perSecond` queries in one second, connections are
     // closed unanswered; with a penalty, a client that asks twice its allowance in one second
-    // is refused everything (the port is closed) for `penaltySeconds`. -1 / 0: none.
+    // (strict: any query past it) is refused everything (the port is closed) for
+    // `penaltySeconds`. -1 / 0: none. A "second" lasts `windowMs` (1000); the penalty is
+    // counted in those seconds too.
     void setMaxPerSecond(int perSecond) {
         m_whoisAllowance.setPerSecond(perSecond);
         m_rdapAllowance.setPerSecond(perSecond);
     }
+    void setAllowanceWindow(int windowMs) {
+        m_whoisAllowance.setWindow(windowMs);
+        m_rdapAllowance.setWindow(windowMs);
+    }
     void setPenalty(int seconds) { m_penaltySeconds = seconds; }
+    void setStrictPenalty(bool strict) { m_strictPenalty = strict; }
     bool inPenalty() const;
 
     // An RDAP side on another port (HTTP/1.1 on 127.0.0.1): GET .../domain/NAME answers
@@ -171,6 +182,7 @@ private:
     WhoisSimAllowance m_whoisAllowance;
     WhoisSimAllowance m_rdapAllowance;
     int m_penaltySeconds = 0;
+    bool m_strictPenalty = false;
     QTimer *m_penaltyTimer;
     WhoisSimRdap *m_rdap = nullptr;
     int m_closedUnanswered = 0;

@@ -151,6 +151,10 @@ int main(int argc, char *argv[]) {
         QStringLiteral("When a second's queries reach twice the allowance, refuse every WHOIS "
                        "connection for S seconds (0)."),
         QStringLiteral("S"), QStringLiteral("0"));
+    const QCommandLineOption strictOption(
+        QStringLiteral("penalty-strict"),
+        QStringLiteral("With --penalty: any query past the allowance in a second starts the "
+                       "penalty, not only twice the allowance."));
     const QCommandLineOption rdapPortOption(
         QStringLiteral("rdap-port"),
         QStringLiteral("Also answer RDAP over HTTP on this port of 127.0.0.1 (0 picks one): "
@@ -165,8 +169,8 @@ int main(int argc, char *argv[]) {
         QStringLiteral("ADDRESS"));
     const QCommandLineOption dnsFaultOption(
         QStringLiteral("dns-fault"),
-        QStringLiteral("DNS misbehaviour: none, silent, servfail, other-name, nodata or cname "
-                       "(none)."),
+        QStringLiteral("DNS misbehaviour: none, silent, servfail, other-name, nodata, cname, "
+                       "truncated (TC set; TCP accepted and never answered) or wrong-id (none)."),
         QStringLiteral("MODE"), QStringLiteral("none"));
     const QCommandLineOption lieFreeOption(
         QStringLiteral("lie-free"),
@@ -174,12 +178,16 @@ int main(int argc, char *argv[]) {
                        "name in P percent of its queries, at random for each query (seeded by "
                        "--seed), as a registry under load may (0)."),
         QStringLiteral("P"), QStringLiteral("0"));
+    const QCommandLineOption dnsLatencyOption(
+        QStringLiteral("dns-latency"),
+        QStringLiteral("Delay before each DNS answer, as a recursive resolver's (0)."),
+        QStringLiteral("MS"), QStringLiteral("0"));
     const QCommandLineOption quietOption(QStringLiteral("quiet"),
                                          QStringLiteral("Do not print a line per query."));
     parser.addOptions({portOption, latencyOption, freeOption, takenFileOption, freeFileOption,
                        faultOption, rateOption, refuseOption, dripOption, seedOption, spreadOption,
-                       maxPerSecOption, penaltyOption, rdapPortOption, dnsOption, dnsFaultOption,
-                       lieFreeOption, quietOption});
+                       maxPerSecOption, penaltyOption, strictOption, rdapPortOption, dnsOption,
+                       dnsFaultOption, dnsLatencyOption, lieFreeOption, quietOption});
     parser.process(app);
 
     bool ok = true;
@@ -200,6 +208,7 @@ int main(int argc, char *argv[]) {
     const int dripInterval = number(dripOption, 1, 3600000);
     const int maxPerSec = number(maxPerSecOption, -1, INT_MAX);
     const int penalty = number(penaltyOption, 0, 86400);
+    const int dnsLatency = number(dnsLatencyOption, 0, 3600000);
     const int rdapPort = parser.isSet(rdapPortOption) ? number(rdapPortOption, 0, 65535) : -1;
     if (!ok)
         return 2;
@@ -245,6 +254,7 @@ int main(int argc, char *argv[]) {
         server.setLatencySpread(spreadLo, spreadHi);
     server.setMaxPerSecond(maxPerSec);
     server.setPenalty(penalty);
+    server.setStrictPenalty(parser.isSet(strictOption));
     QString error;
     if (parser.isSet(takenFileOption) &&
         !server.loadTakenNames(parser.value(takenFileOption), &error))
@@ -284,6 +294,7 @@ int main(int argc, char *argv[]) {
         if (!WhoisSimDns::faultFromText(parser.value(dnsFaultOption), &dnsFault))
             return fail(QStringLiteral("bad --dns-fault: %1").arg(parser.value(dnsFaultOption)));
         dns.setFault(dnsFault);
+        dns.setLatency(dnsLatency);
         if (!dns.listen(address)) {
             err() << "whois-sim: cannot listen for DNS on " << address.toString()
                   << " port 53: " << dns.errorString() << Qt::endl;

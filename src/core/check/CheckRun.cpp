@@ -77,7 +77,7 @@ bool CheckRun::start(qint64 firstEntry, qint64 entryCount) {
         m_dns = nullptr;
     }
     if (m_options.dnsPrefilter) {
-        m_dns = new DnsFeed(m_options, this);
+        m_dns = new DnsFeed(m_options, m_tickMs, this);
         connect(m_dns, &DnsFeed::delegated, this, &CheckRun::onDelegated);
         connect(m_dns, &DnsFeed::sentOn, this, &CheckRun::schedulePump);
     }
@@ -137,6 +137,10 @@ bool CheckRun::start(qint64 firstEntry, qint64 entryCount) {
     // Free names a full disk left in the lists only go out first; when they
     // still cannot, the run stops at once (onWriteFailed()).
     m_results->writeHeldNames();
+    for (const ChannelPacing::State &state : m_servers.pacing()) {
+        if (!state.rateText().isEmpty()) // a fixed rate, or one learnt before
+            showPacing(state);
+    }
     if (m_fileProblem.isEmpty())
         pump();
     return true;
@@ -740,10 +744,15 @@ void CheckRun::showPacing(const ChannelPacing::State &state) {
     if (!m_running)
         return;
     emit pacingChanged(state);
+    QString text;
     if (state.slowed())
-        emit connectionStatusChanged(m_servers.channels().size() > 1
-                                         ? state.server + QLatin1String(": ") + state.text()
-                                         : state.text());
+        text = m_servers.channels().size() > 1 ? state.server + QLatin1String(": ") + state.text()
+                                               : state.text();
+    const QString rate = state.rateText();
+    if (!rate.isEmpty())
+        text = text.isEmpty() ? rate : text + QLatin1String("; ") + rate;
+    if (!text.isEmpty())
+        emit connectionStatusChanged(text);
 }
 
 QVector<ChannelPacing::State> CheckRun::pacing() const {

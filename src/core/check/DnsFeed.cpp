@@ -13,10 +13,12 @@ constexpr int kPassedPerConnection = 2;
 
 } // namespace
 
-DnsFeed::DnsFeed(const RunOptions &options, QObject *parent)
+DnsFeed::DnsFeed(const RunOptions &options, int tickMs, QObject *parent)
     : QObject(parent), m_dns(new DnsPrefilter(this)), m_connections(options.connections) {
-    m_dns->setNameserver(options.dnsServer);
+    m_dns->setServers(options.dnsServer);
     m_dns->setTimeout(options.dnsTimeoutMs);
+    m_dns->setCap(options.dnsInFlight);
+    m_dns->setTickInterval(tickMs);
     connect(m_dns, &DnsPrefilter::delegated, this,
             [this](qint64 number, const QString &) { onDelegated(number); });
     connect(m_dns, &DnsPrefilter::toRegistry, this,

@@ -18,7 +18,8 @@ struct RunOptions;
 class DnsFeed : public QObject {
     Q_OBJECT
 public:
-    DnsFeed(const RunOptions &options, QObject *parent = nullptr);
+    // `tickMs`: the run's tick, which times the pauses of the lookups' pacing.
+    DnsFeed(const RunOptions &options, int tickMs, QObject *parent = nullptr);
 
     // Reads entries through `next` into DNS while few names wait for the
     // registry and the lookups have room; stops when `next` returns false.

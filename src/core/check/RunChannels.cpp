@@ -6,6 +6,7 @@
 #include "core/check/WhoisSlot.h"
 
 #include <QNetworkAccessManager>
+#include <QUrl>
 
 RunChannels::RunChannels(QObject *parent) : QObject(parent) {}
 
@@ -45,6 +46,12 @@ void RunChannels::build(const RunOptions &options, const WhoisEndpoint &endpoint
             ChannelPacing::shared(kind == 0 ? QStringLiteral("WHOIS ") + endpoint.toString()
                                             : QStringLiteral("RDAP ") + options.rdapServer);
         channel.pacing->setCap(options.connections);
+        channel.pacing->setMaxRate(kind == 0 ? options.whoisMaxRate : options.rdapMaxRate);
+        channel.pacing->setHost(
+            kind == 0 ? endpoint.host
+                      : QUrl(QString(options.rdapServer)
+                                 .replace(QLatin1String("{tld}"), QLatin1String("com")))
+                            .host());
         channel.pacing->resetIfIdle();
         channel.pacing->setTickInterval(tickMs);
         connect(channel.pacing.get(), &ChannelPacing::resumed, this, &RunChannels::resumed);

@@ -2,6 +2,8 @@
 
 #include "core/util/SettingsStore.h"
 
+#include <QHostAddress>
+#include <QStringList>
 #include <QUrl>
 
 const QString RunOptions::kDefaultRdapServer =
@@ -17,10 +19,16 @@ RunOptions RunOptions::fromSettings(const SettingsStore &settings) {
     o.via = viaFromText(settings.read(QStringLiteral("CheckVia"))).value_or(o.via);
     o.rdapServer =
         rdapServerFromText(settings.read(QStringLiteral("RdapServer"))).value_or(o.rdapServer);
+    o.whoisMaxRate =
+        rateFromText(settings.read(QStringLiteral("WhoisMaxRate"))).value_or(o.whoisMaxRate);
+    o.rdapMaxRate =
+        rateFromText(settings.read(QStringLiteral("RdapMaxRate"))).value_or(o.rdapMaxRate);
     o.dnsPrefilter =
         switchFromText(settings.read(QStringLiteral("DnsPrefilter"))).value_or(o.dnsPrefilter);
     o.dnsServer =
         dnsServerFromText(settings.read(QStringLiteral("DnsServer"))).value_or(o.dnsServer);
+    o.dnsInFlight = countFromText(settings.read(QStringLiteral("DnsInFlight")), kMaxDnsInFlight)
+                        .value_or(o.dnsInFlight);
     o.confirmFree =
         switchFromText(settings.read(QStringLiteral("ConfirmFree"))).value_or(o.confirmFree);
     o.useZone = switchFromText(settings.read(QStringLiteral("UseZone"))).value_or(o.useZone);
@@ -47,6 +55,14 @@ std::optional<RunOptions::Via> RunOptions::viaFromText(const QString &text) {
     if (t == QLatin1String("both"))
         return Via::Both;
     return std::nullopt;
+}
+
+std::optional<int> RunOptions::rateFromText(const QString &text) {
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    if (!ok || n < 0 || n > kMaxRate)
+        return std::nullopt;
+    return n;
 }
 
 std::optional<int> RunOptions::countFromText(const QString &text, int highest) {
@@ -79,12 +95,47 @@ std::optional<bool> RunOptions::switchFromText(const QString &text) {
     return std::nullopt;
 }
 
-std::optional<QHostAddress> RunOptions::dnsServerFromText(const QString &text) {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return QHostAddress();
-    QHostAddress address;
-    if (!address.setAddress(t))
-        return std::nullopt;
-    return address;
+std::optional<QString> RunOptions::dnsServerFromText(const QString &text) {
+    QStringList servers;
+    for (const QString &part : text.split(QLatin1Char(','))) {
+        const QString t = part.trimmed();
+        if (t.isEmpty()) {
+            if (text.trimmed().isEmpty())
+                break;
+            return std::nullopt;
+        }
+        QString host = t;
+        QString port;
+        if (t.startsWith(QLatin1Char('['))) { // [IPv6]:port
+            const int close = t.indexOf(QLatin1Char(']'));
+            if (close < 0)
+                return std::nullopt;
+            host = t.mid(1, close - 1);
+            const QString rest = t.mid(close + 1);
+            if (!rest.isEmpty()) {
+                if (!rest.startsWith(QLatin1Char(':')))
+                    return std::nullopt;
+                port = rest.mid(1);
+            }
+        } else if (t.count(QLatin1Char(':')) == 1) { // IPv4:port
+            host = t.section(QLatin1Char(':'), 0, 0);
+            port = t.section(QLatin1Char(':'), 1);
+        }
+        QHostAddress address;
+        if (!address.setAddress(host) || host.contains(QLatin1Char('%')))
+            return std::nullopt;
+        int portNumber = 53;
+        if (!port.isNull()) {
+            bool ok = false;
+            portNumber = port.toInt(&ok);
+            if (!ok || portNumber < 1 || portNumber > 65535)
+                return std::nullopt;
+        }
+        const bool v6 = address.protocol() == QAbstractSocket::IPv6Protocol;
+        const QString shown = address.toString();
+        servers << (v6 ? QStringLiteral("[%1]:%2") : QStringLiteral("%1:%2"))
+                       .arg(shown)
+                       .arg(portNumber);
+    }
+    return servers.join(QLatin1Char(','));
 }

@@ -1,14 +1,14 @@
 #pragma once
 
-#include <QHostAddress>
 #include <QString>
 #include <optional>
 
 class SettingsStore;
 
 // How a check run asks: the engine's settings (keys Scheduling, Attempts,
-// Connections, CheckVia, RdapServer, DnsPrefilter, DnsServer, ConfirmFree,
-// UseZone, ZoneMaxAgeDays), which tarvello-check can override.
+// Connections, CheckVia, RdapServer, WhoisMaxRate, RdapMaxRate, DnsPrefilter,
+// DnsServer, DnsInFlight, ConfirmFree, UseZone, ZoneMaxAgeDays), which
+// tarvello-check can override.
 struct RunOptions {
     enum class Scheduling {
         Continuous, // each slot takes the next entry as soon as it has reported
@@ -18,6 +18,8 @@ struct RunOptions {
 
     static constexpr int kDefaultAttempts = 3;
     static constexpr int kDefaultConnections = 25;
+    static constexpr int kDefaultDnsInFlight = 100;
+    static constexpr int kMaxDnsInFlight = 1000;
     static const QString kDefaultRdapServer; // https://rdap.verisign.com/{tld}/v1/
 
     Scheduling scheduling = Scheduling::Continuous;
@@ -25,10 +27,17 @@ struct RunOptions {
     int connections = kDefaultConnections; // open connections per server at most
     Via via = Via::Whois;
     QString rdapServer = kDefaultRdapServer; // "{tld}" becomes com or net
+    // Queries per second at most on each channel; 0 learns the server's
+    // allowance from its refusals.
+    int whoisMaxRate = 0;
+    int rdapMaxRate = 0;
     // Delegated names (NS records in DNS) are filed as taken without asking
     // the registry; the others go on to it.
     bool dnsPrefilter = true;
-    QHostAddress dnsServer;  // null: the system's resolver
+    // The resolvers asked, "ADDRESS[:PORT],..." (IPv6 with a port in
+    // brackets); empty: the system's resolvers.
+    QString dnsServer;
+    int dnsInFlight = kDefaultDnsInFlight; // lookups in flight at most
     int dnsTimeoutMs = 2000; // a lookup not answered in this time goes to the registry
     // A name is filed free only when a second answer agrees: from the other
     // channel with CheckVia=both, else from the same one on a new connection
@@ -45,12 +54,18 @@ struct RunOptions {
 
     static std::optional<Scheduling> schedulingFromText(const QString &text); // continuous, waves
     static std::optional<Via> viaFromText(const QString &text);               // whois, rdap, both
+    static constexpr int kMaxRate = 100000;
+    // A whole number from 0 (learn) to kMaxRate.
+    static std::optional<int> rateFromText(const QString &text);
     // A whole number from 1 to `highest`.
     static std::optional<int> countFromText(const QString &text, int highest);
     // An http or https address; a missing final slash is added.
     static std::optional<QString> rdapServerFromText(const QString &text);
     // 1 or 0 (also on/off, yes/no, true/false).
     static std::optional<bool> switchFromText(const QString &text);
-    // An IPv4 or IPv6 address; empty text is the system's resolver (a null address).
-    static std::optional<QHostAddress> dnsServerFromText(const QString &text);
+    // One or more resolvers, comma-separated, each an IPv4 or IPv6 address
+    // with an optional port ("192.0.2.1", "192.0.2.1:5353", "[2001:db8::1]:53",
+    // "2001:db8::1"); returned in c-ares' form. Empty text is the system's
+    // resolvers (an empty result).
+    static std::optional<QString> dnsServerFromText(const QString &text);
 };

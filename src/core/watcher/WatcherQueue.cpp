@@ -48,7 +48,7 @@ void WatcherQueue::setEndpoint(const WhoisEndpoint &endpoint) {
     setEndpointSource([endpoint] { return endpoint; });
 }
 
-void WatcherQueue::setDnsPrefilter(bool on, const QHostAddress &server, int timeoutMs) {
+void WatcherQueue::setDnsPrefilter(bool on, const QString &servers, int timeoutMs) {
     delete m_dns;
     m_dns = nullptr;
     m_dnsPending.clear();
@@ -57,7 +57,7 @@ void WatcherQueue::setDnsPrefilter(bool on, const QHostAddress &server, int time
     if (!on)
         return;
     m_dns = new DnsPrefilter(this);
-    m_dns->setNameserver(server);
+    m_dns->setServers(servers);
     m_dns->setTimeout(timeoutMs);
     connect(m_dns, &DnsPrefilter::delegated, this, [this](qint64 index, const QString &) {
         if (m_dnsPending.remove(index))

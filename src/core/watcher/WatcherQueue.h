@@ -67,10 +67,9 @@ public:
     // names that cannot be sent, and at finish() every name still queued.
     void setUncheckedPath(const QString &path) { m_uncheckedFile.setPath(path); }
 
-    // Turns the DNS pre-filter on (asking `server`, or the system's resolver
-    // when it is null) or off (the default).
-    void setDnsPrefilter(bool on, const QHostAddress &server = QHostAddress(),
-                         int timeoutMs = 2000);
+    // Turns the DNS pre-filter on (asking `servers`, "ADDRESS[:PORT],...", or
+    // the system's resolvers when empty) or off (the default).
+    void setDnsPrefilter(bool on, const QString &servers = QString(), int timeoutMs = 2000);
     // Names filed as taken by DNS, without a WHOIS query.
     qint64 dnsDecided() const { return m_dnsDecided; }
 

@@ -30,7 +30,10 @@ class TestCheckPacing : public QObject {
 private slots:
     void followsTheServer_data();
     void followsTheServer();
+    void learnsTheAllowance_data();
+    void learnsTheAllowance();
     void pacingCutsOncePerRoundTripAndHonoursRetryAfter();
+    void learntRateSpacesQueriesAndResumesAfterThePause();
     void retriesComeBeforeNewEntries();
 
 private:
@@ -70,11 +73,13 @@ void TestCheckPacing::followsTheServer_data() {
     QTest::addColumn<bool>("slowsDown");
     QTest::newRow("healthy WHOIS") << "whois" << -1 << 0 << false << 300 << false;
     QTest::newRow("healthy RDAP") << "rdap" << -1 << 0 << false << 200 << false;
-    QTest::newRow("WHOIS throttled by rate") << "whois" << 60 << 0 << false << 150 << true;
-    QTest::newRow("WHOIS penalty box") << "whois" << 60 << 1 << false << 150 << true;
-    QTest::newRow("RDAP 429 with Retry-After") << "rdap" << 60 << 0 << false << 150 << true;
+    // The server's "second" is the run's tick: allowances per tick.
+    QTest::newRow("WHOIS throttled by rate") << "whois" << 10 << 0 << false << 150 << true;
+    QTest::newRow("WHOIS penalty box") << "whois" << 10 << 1 << false << 150 << true;
+    // (Six HTTP connections at most per host: RDAP is slower.)
+    QTest::newRow("RDAP 429 with Retry-After") << "rdap" << 3 << 0 << false << 150 << true;
     QTest::newRow("both, WHOIS dead") << "both" << -1 << 0 << true << 150 << true;
-    QTest::newRow("both, throttled") << "both" << 60 << 0 << false << 200 << true;
+    QTest::newRow("both, throttled") << "both" << 10 << 0 << false << 200 << true;
 }
 
 void TestCheckPacing::followsTheServer() {
@@ -89,6 +94,7 @@ void TestCheckPacing::followsTheServer() {
     QVERIFY(server.listen());
     QVERIFY(server.listenRdap());
     server.setMaxPerSecond(maxPerSecond);
+    server.setAllowanceWindow(kTick);
     server.setPenalty(penalty);
     server.setLatency(5);
     quint16 whoisPort = server.port();
@@ -153,6 +159,144 @@ void TestCheckPacing::followsTheServer() {
         QCOMPARE(out.verdicts.size(), names);
     if (penalty > 0)
         QVERIFY(server.penalties() <= 1); // the run does not keep pushing a punished client
+}
+
+void TestCheckPacing::learnsTheAllowance_data() {
+    QTest::addColumn<QString>("via");
+    QTest::addColumn<int>("perTick");
+    QTest::addColumn<int>("penalty");
+    QTest::addColumn<bool>("strict");
+    QTest::addColumn<int>("maxRate");
+    QTest::newRow("healthy") << "whois" << -1 << 0 << false << 0;
+    QTest::newRow("lenient: refuses the excess") << "whois" << 8 << 0 << false << 0;
+    QTest::newRow("penalty box: any excess") << "whois" << 8 << 3 << true << 0;
+    QTest::newRow("429 with Retry-After") << "rdap" << 3 << 0 << false << 0;
+    QTest::newRow("fixed rate under the allowance") << "whois" << 8 << 3 << true << 6;
+}
+
+// Against each server behaviour, the pacing learns about what the server
+// allows, and every name gets its verdict: a penalty box punishes the run at
+// most while the allowance is learnt, a fixed rate under it never.
+void TestCheckPacing::learnsTheAllowance() {
+    QFETCH(QString, via);
+    QFETCH(int, perTick);
+    QFETCH(int, penalty);
+    QFETCH(bool, strict);
+    QFETCH(int, maxRate);
+    WhoisSimServer server;
+    QVERIFY(server.listen());
+    QVERIFY(server.listenRdap());
+    server.setMaxPerSecond(perTick);
+    server.setAllowanceWindow(kTick);
+    server.setPenalty(penalty);
+    server.setStrictPenalty(strict);
+    server.setLatency(2);
+    QTemporaryDir dir;
+    SettingsStore settings;
+    ResultLists results(dir.path());
+    CheckRun run(&results, &settings);
+    RunOptions options;
+    options.via = *RunOptions::viaFromText(via);
+    options.attempts = 8;
+    options.whoisMaxRate = maxRate;
+    options.rdapMaxRate = maxRate;
+    options.rdapServer = QStringLiteral("http://127.0.0.1:%1/{tld}/v1/").arg(server.rdapPort());
+    const int names = 120;
+    prepare(run, options, server.port(), dir, names);
+    run.setUncheckedPath(dir.filePath(QStringLiteral("Unchecked.txt")));
+    int verdicts = 0;
+    QStringList unchecked;
+    QStringList texts;
+    bool stopped = false;
+    connect(&run, &CheckRun::verdict, this, [&](const QString &name, bool free) {
+        ++verdicts;
+        QVERIFY2(server.isFree(name) == free, qPrintable(name));
+    });
+    connect(&run, &CheckRun::unchecked, this,
+            [&](const QString &entry, const QString &) { unchecked << entry; });
+    connect(&run, &CheckRun::connectionStatusChanged, this,
+            [&](const QString &text) { texts << text; });
+    connect(&run, &CheckRun::stopped, this, [&](bool) { stopped = true; });
+    QVERIFY(run.start(1, names));
+    QTRY_VERIFY_WITH_TIMEOUT(stopped, 60000);
+    QCOMPARE(verdicts, names);
+    QVERIFY2(unchecked.isEmpty(), qPrintable(unchecked.join(u' ')));
+
+    const ChannelPacing::State state = run.pacing().constFirst();
+    if (maxRate > 0) {
+        QVERIFY(state.fixedRate);
+        QCOMPARE(state.allowance, 0.0);
+        QCOMPARE(server.penalties(), 0);
+        QCOMPARE(server.closedUnanswered() + server.rdapThrottled(), 0);
+        QVERIFY(texts.contains(QStringLiteral("127.0.0.1 at most 6/s")));
+    } else if (perTick < 0) {
+        QCOMPARE(state.allowance, 0.0); // nothing refused, nothing to learn
+        QCOMPARE(run.totals().retries, 0);
+    } else {
+        // The run's window is not aligned with the server's: what it counts
+        // before the first refusal may take in the end of the server's
+        // previous second, but never more.
+        QVERIFY2(state.allowance >= 1 && state.allowance <= 2 * perTick,
+                 qPrintable(QString::number(state.allowance)));
+        QVERIFY(state.rate > 0 && state.rate < state.allowance + 0.5);
+        bool told = false;
+        for (const QString &text : std::as_const(texts))
+            told = told || text.contains(QLatin1String("127.0.0.1 allows about "));
+        QVERIFY(told);
+        if (penalty > 0) // learnt at the first; at most one more while it settles
+            QVERIFY2(server.penalties() <= 2, qPrintable(QString::number(server.penalties())));
+    }
+}
+
+// With a learnt allowance, queries go one at a time at the safe share of it;
+// after a refusal one query goes first, and its verdict resumes the rate with
+// the connections as they were.
+void TestCheckPacing::learntRateSpacesQueriesAndResumesAfterThePause() {
+    ChannelPacing pacing(QStringLiteral("test"));
+    pacing.setTickInterval(kTick);
+    pacing.setCap(10);
+    // Twenty verdicts inside one tick, then a refusal: the allowance is 20.
+    QVector<qint64> tokens;
+    for (int i = 0; i < 21; ++i)
+        tokens << pacing.begin();
+    for (int i = 0; i < 20; ++i)
+        pacing.endWithVerdict(tokens.at(i));
+    pacing.endWithoutVerdict(tokens.at(20), QStringLiteral("server refuses"));
+    QCOMPARE(pacing.allowance(), 20.0);
+    QCOMPARE(pacing.rate(), 20 * ChannelPacing::kSafeShare);
+    QCOMPARE(pacing.allowed(), 5); // cut once, as the burst was too much
+    QVERIFY(pacing.isPaused());
+    QCOMPARE(pacing.state().rateText(), QStringLiteral("test allows about 20/s"));
+    QTRY_VERIFY(pacing.hasRoom());
+
+    // One query alone tells whether the server answers again.
+    const qint64 probe = pacing.begin();
+    QVERIFY(!pacing.hasRoom());
+    pacing.endWithVerdict(probe);
+    QCOMPARE(pacing.allowance(), 20.0);
+    QCOMPARE(pacing.allowed(), 5);
+
+    // Then one query per token, never two at once: the bucket holds one.
+    QTRY_VERIFY(pacing.hasRoom());
+    pacing.endWithVerdict(pacing.begin());
+    QVERIFY(!pacing.hasRoom());
+    QSignalSpy resumed(&pacing, &ChannelPacing::resumed);
+    QVERIFY(resumed.wait(1000));
+    QVERIFY(pacing.hasRoom());
+
+    // A refusal at the learnt rate cuts no connections: it pauses, and one
+    // query goes first again.
+    pacing.endWithoutVerdict(pacing.begin(), QStringLiteral("server refuses"));
+    QCOMPARE(pacing.allowed(), 5);
+    QVERIFY(pacing.isPaused());
+    QTRY_VERIFY(pacing.hasRoom());
+    pacing.begin();
+    QVERIFY(!pacing.hasRoom());
+
+    // A fixed rate replaces what was learnt.
+    pacing.setMaxRate(4);
+    QCOMPARE(pacing.rate(), 4.0);
+    QCOMPARE(pacing.state().rateText(), QStringLiteral("test at most 4/s"));
 }
 
 void TestCheckPacing::pacingCutsOncePerRoundTripAndHonoursRetryAfter() {

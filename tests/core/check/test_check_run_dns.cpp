@@ -80,7 +80,7 @@ void TestCheckRunDns::prepare(CheckRun &run, const QStringList &entries, RunOpti
     run.setEndpoint(WhoisEndpoint{QStringLiteral("127.0.0.1"), m_whois->port()});
     run.setTickInterval(tick);
     run.setListPath(writeList(entries));
-    options.dnsServer = kResolver;
+    options.dnsServer = kResolver.toString();
     run.setOptions(options);
 }
 

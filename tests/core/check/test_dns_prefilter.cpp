@@ -2,6 +2,7 @@
 // which answers file a name as taken and which send it on to the registry.
 
 #include "WhoisSimDns.h"
+#include "core/check/DnsAnswer.h"
 #include "core/check/DnsPrefilter.h"
 #include "support/TestMain.h"
 
@@ -53,6 +54,11 @@ private slots:
         QTest::newRow("timeout") << "taken1.com" << int(F::Silent) << false;
         QTest::newRow("NS for another name") << "taken1.com" << int(F::OtherName) << false;
         QTest::newRow("CNAME") << "taken1.com" << int(F::Cname) << false;
+        // The NS records are there, but a cut answer may lack others: the
+        // registry decides. Over TCP the responder would stay silent.
+        QTest::newRow("truncated, then silent over TCP")
+            << "taken1.com" << int(F::Truncated) << false;
+        QTest::newRow("wrong id") << "taken1.com" << int(F::WrongId) << false;
     }
     void answers() {
         QFETCH(QString, name);
@@ -62,7 +68,7 @@ private slots:
         dns.setFault(WhoisSimDns::Fault(fault));
         QVERIFY2(dns.listen(kResolver), qPrintable(dns.errorString()));
         DnsPrefilter prefilter;
-        prefilter.setNameserver(kResolver);
+        prefilter.setServers(kResolver.toString());
         prefilter.setTimeout(300);
         QSignalSpy taken(&prefilter, &DnsPrefilter::delegated);
         QSignalSpy registry(&prefilter, &DnsPrefilter::toRegistry);
@@ -76,12 +82,58 @@ private slots:
         QCOMPARE(dns.queries() >= 1, true);
     }
 
+    // The raw answer reader, on messages the responder builds and on cut,
+    // looping and malformed ones.
+    void answerReading_data() {
+        QTest::addColumn<QByteArray>("message");
+        QTest::addColumn<int>("rcode");
+        QTest::addColumn<bool>("truncated");
+        QTest::addColumn<bool>("complete");
+        QTest::addColumn<QStringList>("owners");
+        WhoisSimDns dns(isFree);
+        const QByteArray query =
+            QByteArray::fromHex("1234010000010000000000000674616b656e3103636f6d0000020001");
+        const QByteArray taken = dns.answer(query);
+        QTest::newRow("NS for the name")
+            << taken << 0 << false << true << QStringList{"taken1.com", "taken1.com"};
+        QTest::newRow("cut in a record")
+            << taken.left(taken.size() - 3) << 0 << false << false << QStringList{"taken1.com"};
+        QByteArray tc = taken;
+        tc[2] = char(tc[2] | 0x02);
+        QTest::newRow("TC bit") << tc << 0 << true << true
+                                << QStringList{"taken1.com", "taken1.com"};
+        QByteArray freeQuery = query;
+        freeQuery.replace("taken1", "free01");
+        QTest::newRow("NXDOMAIN") << dns.answer(freeQuery) << 3 << false << true << QStringList();
+        // An owner that points at itself.
+        QByteArray loop = QByteArray::fromHex("123481800001000100000000") + query.mid(12) +
+                          QByteArray::fromHex("c01c");
+        loop += QByteArray::fromHex("00020001000000000000");
+        QTest::newRow("pointer loop") << loop << 0 << false << false << QStringList();
+        QTest::newRow("header only") << QByteArray::fromHex("123481800001000100000000") << 0
+                                     << false << false << QStringList();
+        QTest::newRow("short") << QByteArray("\x12\x34", 2) << -1 << false << false
+                               << QStringList();
+    }
+    void answerReading() {
+        QFETCH(QByteArray, message);
+        QFETCH(int, rcode);
+        QFETCH(bool, truncated);
+        QFETCH(bool, complete);
+        QFETCH(QStringList, owners);
+        const DnsAnswer answer = DnsAnswer::read(message);
+        QCOMPARE(answer.rcode, rcode);
+        QCOMPARE(answer.truncated, truncated);
+        QCOMPARE(answer.complete, complete);
+        QCOMPARE(answer.nsOwners, owners);
+    }
+
     // Many names at once: every taken name filed, every free one sent on, none twice.
     void manyNames() {
         WhoisSimDns dns(isFree);
         QVERIFY2(dns.listen(kResolver), qPrintable(dns.errorString()));
         DnsPrefilter prefilter;
-        prefilter.setNameserver(kResolver);
+        prefilter.setServers(kResolver.toString());
         prefilter.setTimeout(3000);
         QStringList taken;
         QStringList registry;
@@ -105,7 +157,7 @@ private slots:
         dns.setFault(WhoisSimDns::Fault::Silent);
         QVERIFY2(dns.listen(kResolver), qPrintable(dns.errorString()));
         DnsPrefilter prefilter;
-        prefilter.setNameserver(kResolver);
+        prefilter.setServers(kResolver.toString());
         prefilter.setCap(1); // "a" in flight, "b" and "c" waiting
         prefilter.setTimeout(300);
         QSignalSpy taken(&prefilter, &DnsPrefilter::delegated);
@@ -136,7 +188,7 @@ private slots:
         dns.setFault(WhoisSimDns::Fault::Silent);
         QVERIFY2(dns.listen(kResolver), qPrintable(dns.errorString()));
         DnsPrefilter prefilter;
-        prefilter.setNameserver(kResolver);
+        prefilter.setServers(kResolver.toString());
         prefilter.setTimeout(100);
         QSignalSpy taken(&prefilter, &DnsPrefilter::delegated);
         QSignalSpy registry(&prefilter, &DnsPrefilter::toRegistry);
@@ -150,6 +202,39 @@ private slots:
         // none was left behind, none more was started on the stuck resolver.
         QVERIFY(dns.queries() <= DnsPrefilter::kDefaultCap);
         QTRY_COMPARE_WITH_TIMEOUT(prefilter.inFlight(), 0, 10000);
+    }
+
+    // Ending the lookups ends them: nothing is left in flight for anyone to
+    // wait on, and no answer comes later.
+    void clearEndsTheLookups_data() {
+        QTest::addColumn<int>("fault");
+        QTest::newRow("silent") << int(WhoisSimDns::Fault::Silent);
+        QTest::newRow("truncated, then silent over TCP") << int(WhoisSimDns::Fault::Truncated);
+    }
+    void clearEndsTheLookups() {
+        QFETCH(int, fault);
+        WhoisSimDns dns(isFree);
+        dns.setFault(WhoisSimDns::Fault(fault));
+        QVERIFY2(dns.listen(kResolver), qPrintable(dns.errorString()));
+        auto prefilter = std::make_unique<DnsPrefilter>();
+        prefilter->setServers(kResolver.toString());
+        prefilter->setTimeout(60000);
+        QSignalSpy taken(prefilter.get(), &DnsPrefilter::delegated);
+        QSignalSpy registry(prefilter.get(), &DnsPrefilter::toRegistry);
+        for (int i = 0; i < 20; ++i)
+            prefilter->submit(i, QStringLiteral("t%1.com").arg(i));
+        QTRY_VERIFY(dns.queries() >= 20);
+        const int told = int(registry.size());
+        prefilter->clear();
+        QCOMPARE(prefilter->inFlight(), 0);
+        QCOMPARE(prefilter->waiting(), 0);
+        QTest::qWait(200);
+        QCOMPARE(registry.size(), told);
+        QCOMPARE(taken.size(), 0);
+        // And with lookups in flight, the prefilter goes at once.
+        for (int i = 0; i < 20; ++i)
+            prefilter->submit(i, QStringLiteral("u%1.com").arg(i));
+        prefilter.reset();
     }
 };
 

@@ -291,7 +291,7 @@ void TestWatcherQueue::dnsPrefilter() {
     }
     m_server->setLatency(50); // WHOIS is slower than DNS, as in life
     auto w = makeWatcher();
-    w->queue.setDnsPrefilter(true, resolver, 60000);
+    w->queue.setDnsPrefilter(true, resolver.toString(), 60000);
     QStringList page;
     QStringList expected;
     for (int i = 1; i <= 20; ++i) {
