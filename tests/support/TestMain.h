@@ -22,10 +22,11 @@ public:
         // resolver: not from the tests, which ask loopback servers only. The
         // organization-wide settings file is read behind the program's own,
         // which tests clear; a test of the pre-filter turns it on with its
-        // own resolver.
+        // own resolver. Nor do they ask canaries, which would add queries to
+        // every test server's count; the canary tests set their own.
         QFile settings(base + QStringLiteral("/config/Tarvello.ini"));
         if (settings.open(QIODevice::WriteOnly))
-            settings.write("[Settings]\nDnsPrefilter=0\n");
+            settings.write("[Settings]\nDnsPrefilter=0\nCanaryNames=\n");
         // A lookup of a silent test resolver holds one of Qt's lookup threads
         // (and the program's exit) for the C library's timeout: one second.
         qputenv("RES_OPTIONS", "timeout:1 attempts:1");

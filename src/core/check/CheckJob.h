@@ -13,4 +13,5 @@ struct CheckJob {
     int attempts = 0;
     int lastChannel = -1;
     NoVerdictReason reason; // of its last attempt
+    bool canary = false;    // a name certainly registered, asked to test its channel
 };

@@ -2,10 +2,12 @@
 
 #include "core/util/SettingsStore.h"
 
+#include <QRegularExpression>
 #include <QUrl>
 
 const QString RunOptions::kDefaultRdapServer =
     QStringLiteral("https://rdap.verisign.com/{tld}/v1/");
+const QString RunOptions::kDefaultCanaryNames = QStringLiteral("verisign.com verisign.net");
 
 RunOptions RunOptions::fromSettings(const SettingsStore &settings) {
     RunOptions o;
@@ -21,6 +23,8 @@ RunOptions RunOptions::fromSettings(const SettingsStore &settings) {
         switchFromText(settings.read(QStringLiteral("DnsPrefilter"))).value_or(o.dnsPrefilter);
     o.dnsServer =
         dnsServerFromText(settings.read(QStringLiteral("DnsServer"))).value_or(o.dnsServer);
+    o.canaryNames =
+        canaryNamesFromText(settings.read(QStringLiteral("CanaryNames"), kDefaultCanaryNames));
     return o;
 }
 
@@ -82,4 +86,16 @@ std::optional<QHostAddress> RunOptions::dnsServerFromText(const QString &text) {
     if (!address.setAddress(t))
         return std::nullopt;
     return address;
+}
+
+QStringList RunOptions::canaryNamesFromText(const QString &text) {
+    static const QRegularExpression separators(QStringLiteral("[\\s,]+"));
+    QStringList names;
+    for (QString name : text.toLower().split(separators, Qt::SkipEmptyParts)) {
+        if (!name.contains(QLatin1Char('.')))
+            name += QLatin1String(".com");
+        if (!names.contains(name))
+            names << name;
+    }
+    return names;
 }
