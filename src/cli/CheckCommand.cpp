@@ -123,7 +123,7 @@ void CheckCommand::stopBySignal(int signalNumber) {
 int CheckCommand::exitStatus() const {
     if (m_signal != 0)
         return 128 + m_signal;
-    if (m_run.stoppedUnreachable())
+    if (m_run.stoppedUnreachable() || m_run.droppedNoRegistry())
         return Unreachable;
     if (!m_failedWrites.isEmpty() || !m_run.fileProblem().isEmpty())
         return WriteFailed;

@@ -21,7 +21,8 @@ public:
         AllVerdicts = 0,   // every name got a verdict
         SomeUnchecked = 1, // the run completed, some names are in Unchecked.txt
         WriteFailed = 3,   // a file could not be written, or the list changed under the run
-        Unreachable = 4,   // no server could be reached: the run stopped at once
+        Unreachable = 4,   // no server could be reached (the run stopped at once), or one is
+                           // no registry
     };
 
     // `options.workDir` is the working folder and `options.listFile` the file

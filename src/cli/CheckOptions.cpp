@@ -75,6 +75,9 @@ QVector<CheckOption> checkOptionTable() {
                                "setting, whois.verisign-grs.com, port 43)."),
                 QStringLiteral("host")),
          [](const QString &value, CheckOptions &o) {
+             // An empty host would fall back to the setting: the real registry.
+             if (value.trimmed().isEmpty())
+                 return QStringLiteral("--whois-host needs a HOST or HOST:PORT");
              o.whoisHost = value;
              return QString();
          }},
@@ -199,6 +202,8 @@ QVector<CheckOption> checkOptionTable() {
                                "setting RdapServer, https://rdap.verisign.com/{tld}/v1/)."),
                 QStringLiteral("url")),
          [](const QString &value, CheckOptions &o) {
+             if (value.trimmed().isEmpty())
+                 return QStringLiteral("--rdap-server needs an http or https address");
              const auto server = RunOptions::rdapServerFromText(value);
              if (!server)
                  return QStringLiteral("--rdap-server needs an http or https address");

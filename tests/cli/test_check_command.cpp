@@ -47,7 +47,9 @@ const QHostAddress kDnsResponder(QStringLiteral("127.0.0.57"));
 QProcessEnvironment withSettings(const QTemporaryDir &config, const QByteArray &settings) {
     QDir(config.path()).mkpath(QStringLiteral("Tarvello"));
     QFile ini(config.filePath(QStringLiteral("Tarvello/Tarvello.ini")));
-    if (!ini.open(QIODevice::WriteOnly) || ini.write("[Settings]\n" + settings) < 0)
+    // No canaries unless the test asks for them: they add to the server's queries.
+    const QByteArray canaries = settings.contains("CanaryNames=") ? "" : "CanaryNames=\n";
+    if (!ini.open(QIODevice::WriteOnly) || ini.write("[Settings]\n" + canaries + settings) < 0)
         return {};
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
@@ -73,6 +75,7 @@ private slots:
     void unreachableServerStopsAtOnce();
     void badUsage_data();
     void badUsage();
+    void lyingServerIsNamed();
     void helpDocumentsTheOptions();
     void printsTheVersion();
     void createsTheWorkingFolder();
@@ -361,6 +364,10 @@ void TestCheckCommand::badUsage_data() {
         << QStringList{"--dns-server", "127.0.0.1,,127.0.0.2", list} << "--dns-server";
     QTest::newRow("no DNS lookups in flight")
         << QStringList{"--dns-in-flight", "0", list} << "--dns-in-flight";
+    // Empty would fall back to the setting: by default the real registry.
+    QTest::newRow("empty host") << QStringList{"--whois-host", "", list} << "--whois-host";
+    QTest::newRow("empty RDAP server")
+        << QStringList{"--via", "rdap", "--rdap-server", "", list} << "--rdap-server";
     QTest::newRow("workdir is a file") << QStringList{"--workdir", list, list} << "not a folder";
 }
 
@@ -371,6 +378,32 @@ void TestCheckCommand::badUsage() {
     QCOMPARE(r.exitCode, 2);
     QVERIFY2(r.err.contains(message.toLatin1()), r.err);
     QVERIFY(r.out.isEmpty());
+}
+
+void TestCheckCommand::lyingServerIsNamed() {
+    // A server that calls every name free, the canaries too.
+    WhoisSimServer liar;
+    QVERIFY(liar.listen());
+    liar.addFreeName(QStringLiteral("verisign.com"));
+    liar.addFreeName(QStringLiteral("verisign.net"));
+    liar.setVerdictFunction([](const QString &) { return true; });
+    QTemporaryDir config;
+    const QProcessEnvironment env =
+        withSettings(config, "DnsPrefilter=0\nCanaryNames=verisign.com verisign.net\n");
+    QVERIFY(!env.isEmpty());
+    const QString list = writeList("first\r\nsecond\r\n\r\n");
+    QTemporaryDir work;
+    const QString host = QStringLiteral("127.0.0.1:%1").arg(liar.port());
+    const Result r =
+        runCheck({"--whois-host", host, "--tick-ms", "20", "--workdir", work.path(), list},
+                 QByteArray(), 60000, env);
+    QCOMPARE(r.exitCode, 4);
+    QVERIFY2(r.out.isEmpty(), r.out); // no name is called free
+    const QByteArray told = "tarvello-check: " + host.toLatin1() + " calls verisign.";
+    QVERIFY2(
+        r.err.contains(told + "com free: it is not a .com registry server — check WhoisHost\n") ||
+            r.err.contains(told + "net free: it is not a .net registry server — check WhoisHost\n"),
+        r.err);
 }
 
 void TestCheckCommand::helpDocumentsTheOptions() {

@@ -36,6 +36,8 @@ void TestServerFaults::everyNameIsAccountedFor_data() {
     QTest::addColumn<double>("rate");
     QTest::addColumn<int>("refuseAfter");
     QTest::addColumn<int>("attempts");
+    // A server that only ever answers junk (an endless answer, garbage) is
+    // dropped as no registry: exit 4, its names in Unchecked.txt.
     QTest::newRow("never closes") << F::NeverClose << 1.0 << -1 << 1;
     QTest::newRow("silent, never closes") << F::Silent << 1.0 << -1 << 1;
     QTest::newRow("closes without answering") << F::CloseWithoutAnswer << 1.0 << -1 << 1;
@@ -99,11 +101,24 @@ void TestServerFaults::everyNameIsAccountedFor() {
     const QStringList unchecked = readLines(work.filePath("Unchecked.txt"));
     accounted << unchecked;
     accounted.sort();
-    QCOMPARE(accounted, entries);
-    // 1: the run completed, but some names are in Unchecked.txt.
-    QCOMPARE(check.exitCode(), unchecked.isEmpty() ? 0 : 1);
+    // 1: the run completed, but some names are in Unchecked.txt; 4: the
+    // server was dropped for never answering as a registry does, and the run
+    // stopped there as for an unreachable one: the names it had sent are in
+    // Unchecked.txt, the rest unread.
+    const bool junkOnly = rate == 1.0 && (fault == WhoisSimServer::Fault::Flood ||
+                                          fault == WhoisSimServer::Fault::Garbage);
+    if (junkOnly) {
+        QVERIFY(lines.isEmpty());
+        QVERIFY(!accounted.isEmpty() && accounted.size() < kNames);
+        QCOMPARE(accounted, entries.mid(0, accounted.size())); // sorted, the first ones sent
+    } else {
+        QCOMPARE(accounted, entries);
+    }
+    QCOMPARE(check.exitCode(), junkOnly ? 4 : unchecked.isEmpty() ? 0 : 1);
 
     const QByteArray summary = check.readAllStandardError();
+    if (junkOnly)
+        QVERIFY2(summary.contains("answers, but never as a registry does"), summary);
     if (attempts > 1 && rate < 1.0) // retries saw most of the names through
         QVERIFY2(unchecked.size() < kNames / 10, qPrintable(unchecked.join(u' ')));
     QVERIFY2(

@@ -38,6 +38,11 @@ void FakeHttpServer::setPage(const QString &target, const QByteArray &body,
     m_pages.insert(target, Page{contentType, body});
 }
 
+void FakeHttpServer::setRawAnswer(const QString &target, const QByteArray &head,
+                                  const QByteArray &body, bool keepOpen) {
+    m_pages.insert(target, Page{QByteArray(), body, head, keepOpen});
+}
+
 void FakeHttpServer::removePage(const QString &target) {
     m_pages.remove(target);
 }
@@ -100,6 +105,13 @@ void FakeHttpServer::answer(QTcpSocket *socket, const QString &target) {
         page = m_pages.constFind(target.section(QLatin1Char('?'), 0, 0));
     QByteArray status = "200 OK";
     Page found;
+    if (page != m_pages.constEnd() && !page->rawHead.isEmpty()) {
+        socket->write(page->rawHead + "\r\n");
+        socket->write(page->body);
+        if (!page->keepOpen)
+            socket->disconnectFromHost();
+        return;
+    }
     if (page != m_pages.constEnd()) {
         found = page.value();
     } else {

@@ -35,6 +35,12 @@ public:
     void setPage(const QString &target, const QByteArray &body,
                  const QByteArray &contentType = "text/html; charset=utf-8");
     void removePage(const QString &target);
+    // Answers requests for `target` (matched as pages are) with exactly `head`
+    // (the status line and header lines, each ending in CR LF), an empty
+    // line and `body`: any status, any headers, a Content-Length that lies.
+    // The connection is closed after it, or left open with `keepOpen`.
+    void setRawAnswer(const QString &target, const QByteArray &head, const QByteArray &body = {},
+                      bool keepOpen = false);
 
     // Requests for `target` (matched as pages are) are logged but get no
     // answer, their connections left open, until releaseHeld() answers them.
@@ -52,6 +58,8 @@ private:
     struct Page {
         QByteArray contentType;
         QByteArray body;
+        QByteArray rawHead; // when set, sent as it is instead of a made head
+        bool keepOpen = false;
     };
     void onNewConnection();
     void onReadyRead(QTcpSocket *socket);

@@ -26,13 +26,15 @@ void FakeWhoisServer::serve() {
             if (!socket->canReadLine())
                 return;
             m_queries << socket->readLine();
+            QByteArray bytes = reply.bytes;
+            bytes.replace("{QUERY}", m_queries.last().trimmed().toUpper());
             if (m_pieces) {
-                for (const char c : reply.bytes) {
+                for (const char c : bytes) {
                     socket->write(&c, 1);
                     socket->flush();
                 }
             } else {
-                socket->write(reply.bytes);
+                socket->write(bytes);
             }
             if (reply.close)
                 socket->disconnectFromHost();

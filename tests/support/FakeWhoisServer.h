@@ -7,7 +7,9 @@
 // A WHOIS server for tests that replays fixed answers, such as real registry
 // answers from the fixtures: connection n gets reply n of its list (the last
 // reply serves every later connection), written once the query line is in,
-// then the connection is closed or, if the reply says so, kept open.
+// then the connection is closed or, if the reply says so, kept open. "{QUERY}"
+// in a reply becomes the query line's name in capitals, as the registry
+// writes it.
 // For the simulated registry (verdicts by name, faults, throttling) use
 // WhoisSimServer.
 class FakeWhoisServer : public QTcpServer {

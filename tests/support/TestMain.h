@@ -22,10 +22,11 @@ public:
         // resolver: not from the tests, which ask loopback servers only. The
         // organization-wide settings file is read behind the program's own,
         // which tests clear; a test of the pre-filter turns it on with its
-        // own resolver.
+        // own resolver. Nor do they ask canaries, which would add queries to
+        // every test server's count; the canary tests set their own.
         QFile settings(base + QStringLiteral("/config/Tarvello.ini"));
         if (settings.open(QIODevice::WriteOnly))
-            settings.write("[Settings]\nDnsPrefilter=0\n");
+            settings.write("[Settings]\nDnsPrefilter=0\nCanaryNames=\n");
         qputenv("XDG_DATA_HOME", QFile::encodeName(base + QStringLiteral("/data")));
         qputenv("XDG_CACHE_HOME", QFile::encodeName(base + QStringLiteral("/cache")));
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(base + QStringLiteral("/runtime")));

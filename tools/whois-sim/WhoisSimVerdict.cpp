@@ -8,6 +8,8 @@ bool WhoisSimVerdict::isFree(const QString &name) const {
         return false;
     if (m_free.contains(k))
         return true;
+    if (k == QLatin1String("verisign.com") || k == QLatin1String("verisign.net"))
+        return false;
     if (m_function)
         return m_function(name);
     return hash(name) % 100 < quint32(m_freePercent);

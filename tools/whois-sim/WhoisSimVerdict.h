@@ -9,8 +9,11 @@
 // case-insensitively after trimming; in this order:
 //  1. a name on the taken list is taken;
 //  2. a name on the free list is free;
-//  3. the verdict function, when set, decides;
-//  4. otherwise the name is free when hash(name) % 100 < the free percentage (default 50),
+//  3. the check engine's default canaries (verisign.com, verisign.net: names
+//     certainly registered) are taken, so a run never takes the simulator
+//     for a lying server;
+//  4. the verdict function, when set, decides;
+//  5. otherwise the name is free when hash(name) % 100 < the free percentage (default 50),
 //     hash being FNV-1a 32-bit of the lower-cased Latin-1 bytes. The rule never changes
 //     between runs, so a name always gets the same verdict.
 // List entries without a dot also cover NAME.com ("google" covers "google.com").

@@ -99,7 +99,9 @@ int main(int argc, char *argv[]) {
         QStringLiteral(
             "A local WHOIS server answering like the .com/.net registry.\n"
             "A name is taken when listed in --taken-file, free when listed in --free-file, and\n"
-            "otherwise free when FNV-1a-32(lower-cased name) % 100 < --free-percent.\n"
+            "otherwise free when FNV-1a-32(lower-cased name) % 100 < --free-percent; the\n"
+            "check engine's canaries verisign.com and verisign.net are taken unless listed\n"
+            "in --free-file.\n"
             "Faults: %1.")
             .arg(faultList()));
     parser.addHelpOption();

@@ -18,4 +18,5 @@ struct CheckJob {
     bool confirming = false;
     int freeChannel = -1; // the channel that answered free
     qint64 freeTick = 0;  // the run's tick count when that answer came
+    bool canary = false;    // a name certainly registered, asked to test its channel
 };

@@ -70,6 +70,8 @@ bool CheckRun::start(qint64 firstEntry, qint64 entryCount) {
     if (!m_optionsSet)
         m_options = RunOptions::fromSettings(*m_settings);
     m_servers.build(m_options, m_endpoint, m_tickMs);
+    for (Channel &channel : m_servers.channels())
+        channel.canary.start(m_options.canaryNames);
     if (m_dns) {
         m_dns->clear();
         m_dns->disconnect(this);
@@ -93,6 +95,7 @@ bool CheckRun::start(qint64 firstEntry, qint64 entryCount) {
     m_totals = Totals();
     m_stoppedUnreachable = false;
     m_unreachableTexts.clear();
+    m_droppedNoRegistry = false;
     m_leftoverReason = NoVerdictReason();
     m_leftoverReason.kind = NoVerdictReason::Kind::Stopped;
     m_fileProblem.clear();
@@ -160,6 +163,7 @@ void CheckRun::pump() {
         return;
     }
     feedDns(); // DNS looks ahead even while every slot is busy
+    launchCanaries();
     if (m_options.scheduling == RunOptions::Scheduling::Waves)
         openWave();
     else
@@ -339,6 +343,8 @@ void CheckRun::openWave() {
 
 void CheckRun::launch(int n, Job job) {
     Worker &w = m_servers.workers()[n];
+    if (!job.canary)
+        m_servers.channels()[w.channel].canary.noteName();
     ++job.attempts;
     job.lastChannel = w.channel;
     w.job = job;
@@ -358,8 +364,12 @@ void CheckRun::onAnswered(int n, bool free) {
     if (!m_running || !w.busy)
         return;
     m_servers.channels()[w.channel].pacing->endWithVerdict(w.token);
-    m_servers.channels()[w.channel].reachability.noteReached();
+    m_servers.channels()[w.channel].reachability.noteVerdict();
     w.busy = false;
+    if (w.job.canary) {
+        onCanaryEnded(w.channel, w.job.name, free ? Verdict::Free : Verdict::Taken);
+        return;
+    }
     Job &job = w.job;
     if (free && m_options.confirmFree && !job.confirming) {
         // One "free" is not enough: the name waits for a second answer, and
@@ -403,16 +413,22 @@ void CheckRun::fileVerdict(const QString &name, bool free, bool disagreed) {
     emit verdict(name, free);
 }
 
-void CheckRun::onNoVerdict(int n, const QString &cause, int retryAfter) {
+void CheckRun::onNoVerdict(int n, const QString &cause, int retryAfter,
+                           const NoVerdictReason &why) {
     Worker &w = m_servers.workers()[n];
     if (!m_running || !w.busy)
         return;
     m_servers.channels()[w.channel].pacing->endWithoutVerdict(w.token, cause, retryAfter);
     w.busy = false;
     w.slot->close();
-    w.job.reason = NoVerdictReason::fromCause(cause);
+    w.job.reason = why;
     const int channel = w.channel;
     const NoVerdictReason reason = w.job.reason;
+    if (w.job.canary) {
+        onCanaryEnded(channel, w.job.name, Verdict::None);
+        noteConnection(channel, reason);
+        return;
+    }
     attemptFailed(w.job);
     showOpenConnections();
     if (m_waveOpen && ++m_waveDone >= m_waveOpened)
@@ -427,8 +443,81 @@ void CheckRun::noteConnection(int channel, const NoVerdictReason &reason) {
     Channel &c = m_servers.channels()[channel];
     if (!c.reachability.noteNoVerdict(reason))
         return;
+    if (c.reachability.isNoRegistry()) {
+        const QString server = c.rdap ? ServerReachability::serverName(m_options.rdapServer)
+                                      : ServerReachability::serverName(m_endpoint);
+        NoVerdictReason never;
+        never.kind = NoVerdictReason::Kind::NeverRegistryAnswer;
+        dropChannel(channel, ServerReachability::junkText(server), never);
+        return;
+    }
     const QString text = c.rdap ? ServerReachability::rdapText(m_options.rdapServer, reason)
                                 : ServerReachability::whoisText(m_endpoint, reason);
+    dropChannel(channel, text, reason);
+}
+
+// Canaries go out first on every channel that has one due and room for it.
+void CheckRun::launchCanaries() {
+    for (int c = 0; c < m_servers.channels().size(); ++c) {
+        while (m_running && m_servers.channels()[c].canary.hasDue()) {
+            const int w = m_servers.freeCanaryWorker(c);
+            if (w < 0)
+                break;
+            Job job;
+            job.canary = true;
+            job.name = job.entry = m_servers.channels()[c].canary.takeDue();
+            launch(w, job);
+        }
+    }
+}
+
+// A canary's query ended. Free: the channel's server is no registry, and it
+// is dropped with every name it holds; taken, or no verdict (asked again
+// later), changes nothing else. Canaries are never filed nor counted.
+void CheckRun::onCanaryEnded(int channel, const QString &canary, Verdict verdict) {
+    Channel &c = m_servers.channels()[channel];
+    if (verdict == Verdict::Free) {
+        if (!c.reachability.noteCanaryFree())
+            return;
+        // Answers still due from this server are not to be believed: its
+        // names go back to be asked elsewhere, their attempt not counted.
+        for (int n : c.workers) {
+            Worker &w = m_servers.workers()[n];
+            if (!w.busy)
+                continue;
+            c.pacing->endAbandoned(w.token);
+            w.busy = false;
+            w.slot->close();
+            if (!w.job.canary) {
+                --w.job.attempts;
+                m_retries.push_front(w.job);
+                if (m_waveOpen)
+                    ++m_waveDone;
+            }
+        }
+        const QString server = c.rdap ? ServerReachability::serverName(m_options.rdapServer)
+                                      : ServerReachability::serverName(m_endpoint);
+        NoVerdictReason reason;
+        reason.kind = NoVerdictReason::Kind::CallsCanaryFree;
+        dropChannel(channel,
+                    ServerReachability::canaryText(server, canary,
+                                                   c.rdap ? QStringLiteral("RdapServer")
+                                                          : QStringLiteral("WhoisHost")),
+                    reason);
+        if (m_waveOpen && m_waveDone >= m_waveOpened)
+            endWave();
+        showOpenConnections();
+    } else {
+        c.canary.ended(canary, verdict == Verdict::Taken);
+    }
+    schedulePump();
+}
+
+// Asks `channel` no more, and tells why; with no channel left the run stops,
+// its names left to the unchecked file for `reason`.
+void CheckRun::dropChannel(int channel, const QString &text, const NoVerdictReason &reason) {
+    m_droppedNoRegistry =
+        m_droppedNoRegistry || m_servers.channels()[channel].reachability.isNoRegistry();
     m_unreachableTexts << text;
     bool anyLeft = false;
     for (const Channel &other : std::as_const(m_servers.channels()))
@@ -454,6 +543,11 @@ void CheckRun::endAttempt(int n) {
 }
 
 void CheckRun::attemptFailed(const Job &job) {
+    if (job.canary) {
+        if (job.lastChannel >= 0 && job.lastChannel < m_servers.channels().size())
+            m_servers.channels()[job.lastChannel].canary.ended(job.name, false);
+        return;
+    }
     if (job.attempts >= m_options.attempts) {
         NoVerdictReason reason = job.reason;
         if (job.confirming) // one "free" alone files nothing
@@ -542,6 +636,8 @@ void CheckRun::onTick() {
         if (ended)
             showOpenConnections();
     }
+    for (Channel &channel : m_servers.channels())
+        channel.canary.tick();
     syncPosition(false);
     schedulePump(); // another asker may have freed room on a shared server
 }
@@ -585,7 +681,8 @@ void CheckRun::finish(bool endOfList) {
     for (Worker &w : m_servers.workers()) {
         if (w.busy) {
             m_servers.channels()[w.channel].pacing->endAbandoned(w.token);
-            left << w.job;
+            if (!w.job.canary)
+                left << w.job;
         }
         w.busy = false;
         w.slot->close();
@@ -628,7 +725,7 @@ qint64 CheckRun::savedPosition() const {
 qint64 CheckRun::safePosition() const {
     qint64 position = m_wordNum;
     for (const Worker &w : m_servers.workers()) {
-        if (w.busy)
+        if (w.busy && !w.job.canary)
             position = qMin(position, w.job.number);
     }
     for (const Job &job : m_retries)

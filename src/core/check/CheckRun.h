@@ -8,6 +8,7 @@
 #include "core/check/RunOptions.h"
 #include "core/check/RunPosition.h"
 #include "core/check/ServerReachability.h"
+#include "core/check/WhoisAnswer.h"
 #include "core/check/WhoisEndpoint.h"
 #include "core/lists/CandidateList.h"
 #include "core/lists/UncheckedFile.h"
@@ -123,6 +124,9 @@ public:
     // while it was read, or is a file the run writes. Empty otherwise. The
     // position then stays at the first entry whose outcome is in no file.
     QString fileProblem() const { return m_fileProblem; }
+    // A server was dropped for answering as no registry does (it called a
+    // canary free, or never gave a verdict); serverUnreachable() told why.
+    bool droppedNoRegistry() const { return m_droppedNoRegistry; }
 
 signals:
     void entryStatusChanged(const QString &text);      // status panel 1
@@ -146,8 +150,11 @@ signals:
     // A server's pacing changed (slowed down, paused, widened again).
     void pacingChanged(const ChannelPacing::State &state);
     // A server cannot be reached: "cannot reach whois.example.com:43: host
-    // not found — set WhoisHost or --whois-host". The run asks it no more;
-    // stopped() follows when no server is left.
+    // not found — set WhoisHost or --whois-host", or is no registry
+    // ("whois.example.test calls verisign.com free: it is not a .com
+    // registry server — check WhoisHost", "whois.example.test answers, but
+    // never as a registry does"). The run asks it no more; stopped() follows
+    // when no server is left.
     void serverUnreachable(const QString &text);
     // The zone index used is older than the options' zoneMaxAgeDays (told
     // at the start of the run).
@@ -177,7 +184,8 @@ private:
     bool confirmationDue() const;
     void launch(int worker, Job job);
     void onAnswered(int worker, bool free);
-    void onNoVerdict(int worker, const QString &cause, int retryAfter);
+    void onNoVerdict(int worker, const QString &cause, int retryAfter,
+                     const NoVerdictReason &reason);
     void onQueryStarted(int worker, const QString &query);
     void onTick();
     void endAttempt(int worker);
@@ -185,6 +193,9 @@ private:
     void endWave();
     void maybeFinish();
     void noteConnection(int channel, const NoVerdictReason &reason);
+    void launchCanaries();
+    void onCanaryEnded(int channel, const QString &canary, Verdict verdict);
+    void dropChannel(int channel, const QString &text, const NoVerdictReason &reason);
     void finish(bool endOfList);
     void writePosition();
     void syncPosition(bool force);
@@ -230,6 +241,7 @@ private:
     QSet<QString> m_askedNames;
     bool m_stoppedUnreachable = false;
     QStringList m_unreachableTexts;
+    bool m_droppedNoRegistry = false;
     NoVerdictReason m_leftoverReason; // of the names left when the run stops
     QString m_fileProblem;
     qint64 m_firstUnsaved = -1; // the first entry whose outcome no file holds

@@ -47,6 +47,20 @@ QString NoVerdictReason::text() const {
         return QStringLiteral("never sent: not a valid international name");
     case Kind::Reserved:
         return QStringLiteral("never sent: reserved by the registry");
+    case Kind::AnswerOfOtherName:
+        return QStringLiteral("answer names another name");
+    case Kind::AnswerNotText:
+        return QStringLiteral("answer is not text");
+    case Kind::AnswerContradicts:
+        return QStringLiteral("answer holds a record and \"No match for\"");
+    case Kind::NotRdapAnswer:
+        return QStringLiteral("not an RDAP answer");
+    case Kind::AnswerTooLong:
+        return QStringLiteral("answer too long");
+    case Kind::CallsCanaryFree:
+        return QStringLiteral("server calls registered names free");
+    case Kind::NeverRegistryAnswer:
+        return QStringLiteral("server never answers as a registry does");
     }
     return QString();
 }

@@ -30,6 +30,13 @@ struct NoVerdictReason {
         BadAceLabel,      // an xn-- label that is no valid international name
         NotInternational, // letters that IDNA refuses
         Reserved,         // a one-character .com or .net name
+        AnswerOfOtherName,    // a WHOIS or RDAP answer about another name
+        AnswerNotText,        // a WHOIS answer with bytes that are no text
+        AnswerContradicts,    // a WHOIS record of the name and a "No match for"
+        NotRdapAnswer,        // an HTTP 404 that no RDAP service sent (HTML, empty)
+        AnswerTooLong,        // an answer past the size cap
+        CallsCanaryFree,      // the server called a registered name free
+        NeverRegistryAnswer,  // the server answers, but never with a verdict
     };
 
     Kind kind = Kind::NoAnswerInTime;

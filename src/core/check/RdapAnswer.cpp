@@ -5,20 +5,48 @@
 #include <QJsonObject>
 #include <QLocale>
 
-Verdict rdapVerdict(int httpStatus, const QByteArray &body, const QString &name) {
-    if (httpStatus == 404)
-        return Verdict::Free;
-    if (httpStatus != 200)
-        return Verdict::None;
+namespace {
+
+bool isRdapMediaType(const QByteArray &contentType) {
+    const QByteArray type = contentType.split(';').first().trimmed().toLower();
+    return type == "application/rdap+json";
+}
+
+bool isRdapErrorObject(const QByteArray &body) {
     const QJsonDocument doc = QJsonDocument::fromJson(body);
     if (!doc.isObject())
-        return Verdict::None;
+        return false;
     const QJsonObject object = doc.object();
-    if (object.value(QLatin1String("objectClassName")).toString() != QLatin1String("domain"))
-        return Verdict::None;
-    if (object.value(QLatin1String("ldhName")).toString().compare(name, Qt::CaseInsensitive) != 0)
-        return Verdict::None;
-    return Verdict::Taken;
+    return object.value(QLatin1String("errorCode")).isDouble() ||
+           object.value(QLatin1String("rdapConformance")).isArray();
+}
+
+} // namespace
+
+Verdict rdapVerdict(int httpStatus, const QByteArray &contentType, const QByteArray &body,
+                    const QString &name, NoVerdictReason::Kind *why) {
+    using Kind = NoVerdictReason::Kind;
+    Kind kind = Kind::HttpStatus;
+    if (httpStatus == 404) {
+        if (isRdapMediaType(contentType) || isRdapErrorObject(body))
+            return Verdict::Free;
+        kind = Kind::NotRdapAnswer;
+    } else if (httpStatus == 200) {
+        const QJsonDocument doc = QJsonDocument::fromJson(body);
+        const QJsonObject object = doc.object();
+        kind = Kind::AnswerWithoutVerdict;
+        if (doc.isObject() &&
+            object.value(QLatin1String("objectClassName")).toString() == QLatin1String("domain")) {
+            if (object.value(QLatin1String("ldhName"))
+                    .toString()
+                    .compare(name, Qt::CaseInsensitive) == 0)
+                return Verdict::Taken;
+            kind = Kind::AnswerOfOtherName;
+        }
+    }
+    if (why)
+        *why = kind;
+    return Verdict::None;
 }
 
 QString rdapQueryUrl(const QString &server, const QString &name) {

@@ -21,16 +21,19 @@ void RdapSlot::openOnNewConnection(const QString &name) {
 void RdapSlot::ask(QNetworkAccessManager *network, const QString &name) {
     close();
     m_name = name;
+    m_body.clear();
+    m_tooLong = false;
     QNetworkRequest request{QUrl(rdapQueryUrl(m_server, name))};
     request.setRawHeader("Accept", "application/rdap+json, application/json");
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::ManualRedirectPolicy);
+    request.setDecompressedSafetyCheckThreshold(kMaxBody);
     m_reply = network->get(request);
+    // Qt holds no more than this unread; the rest waits in the socket.
+    m_reply->setReadBufferSize(kMaxBody);
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, &RdapSlot::onHeaders);
+    connect(m_reply, &QNetworkReply::readyRead, this, &RdapSlot::onReadyRead);
     connect(m_reply, &QNetworkReply::finished, this, &RdapSlot::onFinished);
-    connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
-        if (received > kMaxBody && m_reply)
-            m_reply->abort(); // an answer this long is no domain object
-    });
     emit queryStarted(name);
 }
 
@@ -41,6 +44,36 @@ void RdapSlot::close() {
         reply->abort();
         reply->deleteLater();
     }
+    m_body.clear();
+}
+
+void RdapSlot::onHeaders() {
+    if (!m_reply || m_tooLong)
+        return;
+    bool known = false;
+    const qint64 length = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+    if (known && length > kMaxBody) {
+        m_tooLong = true;
+        m_reply->abort(); // finished() follows
+    }
+}
+
+void RdapSlot::onReadyRead() {
+    if (m_reply && !readBody(m_reply))
+        m_reply->abort(); // finished() follows
+}
+
+bool RdapSlot::readBody(QNetworkReply *reply) {
+    if (m_tooLong)
+        return false;
+    // What is readable is the inflated body, so a small compressed answer
+    // that inflates without end is caught here too.
+    m_body += reply->read(kMaxBody + 1 - m_body.size());
+    if (m_body.size() <= kMaxBody)
+        return true;
+    m_tooLong = true;
+    m_body.clear();
+    return false;
 }
 
 void RdapSlot::onFinished() {
@@ -50,16 +83,30 @@ void RdapSlot::onFinished() {
     m_reply = nullptr;
     reply->deleteLater();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QByteArray body = reply->bytesAvailable() <= kMaxBody ? reply->readAll() : QByteArray();
-    const Verdict verdict = rdapVerdict(status, body, m_name);
-    if (verdict != Verdict::None) {
-        emit answered(m_name, verdict == Verdict::Free);
-        return;
+    const int retryAfter = retryAfterSeconds(reply->rawHeader("Retry-After"));
+    readBody(reply); // the last piece
+    // Qt inflates a compressed body in large steps, and refuses one that
+    // inflates past kMaxBody far beyond what it was sent as (a bomb).
+    if (reply->error() == QNetworkReply::UnknownContentError &&
+        !reply->rawHeader("Content-Encoding").isEmpty()) {
+        m_tooLong = true;
+        m_body.clear();
+    }
+    const QByteArray body = m_body;
+    m_body.clear();
+    NoVerdictReason::Kind why = NoVerdictReason::Kind::AnswerTooLong;
+    if (!m_tooLong) {
+        const Verdict verdict =
+            rdapVerdict(status, reply->rawHeader("Content-Type"), body, m_name, &why);
+        if (verdict != Verdict::None) {
+            emit answered(m_name, verdict == Verdict::Free);
+            return;
+        }
     }
     QString cause;
     if (status == 429)
         cause = QStringLiteral("server sends 429");
-    else if (status == 0)
+    else if (status == 0 && !m_tooLong)
         cause = reply->error() == QNetworkReply::ConnectionRefusedError
                     ? QStringLiteral("server refuses")
                 : reply->error() == QNetworkReply::HostNotFoundError
@@ -67,5 +114,12 @@ void RdapSlot::onFinished() {
                     : QStringLiteral("connection fails");
     else
         cause = QStringLiteral("server answers %1 without a verdict").arg(status);
-    emit noVerdict(m_name, cause, retryAfterSeconds(reply->rawHeader("Retry-After")));
+    // The reasons rdapVerdict tells apart travel as such; the others are
+    // read from the cause.
+    const bool typed = m_tooLong || why == NoVerdictReason::Kind::NotRdapAnswer ||
+                       why == NoVerdictReason::Kind::AnswerOfOtherName;
+    if (typed)
+        reportNoVerdict(m_name, cause, retryAfter, why);
+    else
+        reportNoVerdict(m_name, cause, retryAfter);
 }

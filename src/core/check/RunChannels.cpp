@@ -75,8 +75,9 @@ void RunChannels::build(const RunOptions &options, const WhoisEndpoint &endpoint
             connect(w.slot, &QuerySlot::answered, this,
                     [this, n](const QString &, bool free) { emit answered(n, free); });
             connect(w.slot, &QuerySlot::noVerdict, this,
-                    [this, n](const QString &, const QString &cause, int retryAfter) {
-                        emit noVerdict(n, cause, retryAfter);
+                    [this, n](const QString &, const QString &cause, int retryAfter,
+                              const NoVerdictReason &reason) {
+                        emit noVerdict(n, cause, retryAfter, reason);
                     });
             connect(w.slot, &QuerySlot::reconnecting, this, [this, n] {
                 // Silence counts as an answer without a verdict; the slot asks
@@ -107,7 +108,8 @@ int RunChannels::freeWorker(int preferredChannel, int avoidChannel) const {
     int bestRoom = 0;
     for (int c = 0; c < m_channels.size(); ++c) {
         const ChannelPacing &pacing = *m_channels[c].pacing;
-        if (m_channels[c].reachability.isUnreachable() || !pacing.hasRoom())
+        if (m_channels[c].reachability.isUnreachable() || m_channels[c].canary.holdsNames() ||
+            !pacing.hasRoom())
             continue;
         int room = pacing.allowed() - pacing.inFlight();
         if (c == preferredChannel)
@@ -125,6 +127,17 @@ int RunChannels::freeWorker(int preferredChannel, int avoidChannel) const {
         }
     }
     return best;
+}
+
+int RunChannels::freeCanaryWorker(int channel) const {
+    const Channel &c = m_channels[channel];
+    if (c.reachability.isUnreachable() || !c.pacing->hasRoom())
+        return -1;
+    for (int w : c.workers) {
+        if (!m_workers[w].busy)
+            return w;
+    }
+    return -1;
 }
 
 int RunChannels::busyCount() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/check/ChannelCanary.h"
 #include "core/check/ChannelPacing.h"
 #include "core/check/CheckJob.h"
 #include "core/check/ServerReachability.h"
@@ -37,6 +38,7 @@ public:
         QVector<int> workers;
         bool rdap = false;
         ServerReachability reachability;
+        ChannelCanary canary;
     };
 
     explicit RunChannels(QObject *parent = nullptr);
@@ -51,8 +53,10 @@ public:
     // A free slot on a channel that may take a query now: on
     // `preferredChannel` if it has room, else on the channel with the most
     // room that is not `avoidChannel` (unless that is the only one with
-    // room); -1 for none.
+    // room); -1 for none. A channel held by its canaries has no room for names.
     int freeWorker(int preferredChannel, int avoidChannel) const;
+    // A free slot on `channel` for its canary (held or not); -1 for none.
+    int freeCanaryWorker(int channel) const;
     int busyCount() const;
     QVector<ChannelPacing::State> pacing() const;
 
@@ -63,7 +67,7 @@ public:
 
 signals:
     void answered(int worker, bool free);
-    void noVerdict(int worker, const QString &cause, int retryAfter);
+    void noVerdict(int worker, const QString &cause, int retryAfter, const NoVerdictReason &reason);
     void queryStarted(int worker, const QString &query);
     // A channel's pause is over.
     void resumed();

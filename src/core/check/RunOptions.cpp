@@ -4,10 +4,12 @@
 
 #include <QHostAddress>
 #include <QStringList>
+#include <QRegularExpression>
 #include <QUrl>
 
 const QString RunOptions::kDefaultRdapServer =
     QStringLiteral("https://rdap.verisign.com/{tld}/v1/");
+const QString RunOptions::kDefaultCanaryNames = QStringLiteral("verisign.com verisign.net");
 
 RunOptions RunOptions::fromSettings(const SettingsStore &settings) {
     RunOptions o;
@@ -34,6 +36,8 @@ RunOptions RunOptions::fromSettings(const SettingsStore &settings) {
     o.useZone = switchFromText(settings.read(QStringLiteral("UseZone"))).value_or(o.useZone);
     o.zoneMaxAgeDays = countFromText(settings.read(QStringLiteral("ZoneMaxAgeDays")), 3650)
                            .value_or(o.zoneMaxAgeDays);
+    o.canaryNames =
+        canaryNamesFromText(settings.read(QStringLiteral("CanaryNames"), kDefaultCanaryNames));
     return o;
 }
 
@@ -138,4 +142,16 @@ std::optional<QString> RunOptions::dnsServerFromText(const QString &text) {
                        .arg(portNumber);
     }
     return servers.join(QLatin1Char(','));
+}
+
+QStringList RunOptions::canaryNamesFromText(const QString &text) {
+    static const QRegularExpression separators(QStringLiteral("[\\s,]+"));
+    QStringList names;
+    for (QString name : text.toLower().split(separators, Qt::SkipEmptyParts)) {
+        if (!name.contains(QLatin1Char('.')))
+            name += QLatin1String(".com");
+        if (!names.contains(name))
+            names << name;
+    }
+    return names;
 }

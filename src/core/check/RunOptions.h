@@ -1,14 +1,15 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class SettingsStore;
 
 // How a check run asks: the engine's settings (keys Scheduling, Attempts,
 // Connections, CheckVia, RdapServer, WhoisMaxRate, RdapMaxRate, DnsPrefilter,
-// DnsServer, DnsInFlight, ConfirmFree, UseZone, ZoneMaxAgeDays), which
-// tarvello-check can override.
+// DnsServer, DnsInFlight, ConfirmFree, UseZone, ZoneMaxAgeDays, CanaryNames),
+// which tarvello-check can override.
 struct RunOptions {
     enum class Scheduling {
         Continuous, // each slot takes the next entry as soon as it has reported
@@ -21,6 +22,7 @@ struct RunOptions {
     static constexpr int kDefaultDnsInFlight = 100;
     static constexpr int kMaxDnsInFlight = 1000;
     static const QString kDefaultRdapServer; // https://rdap.verisign.com/{tld}/v1/
+    static const QString kDefaultCanaryNames; // verisign.com verisign.net
 
     Scheduling scheduling = Scheduling::Continuous;
     int attempts = kDefaultAttempts;       // queries per name at most, in all
@@ -48,6 +50,11 @@ struct RunOptions {
     // gets a warning.
     bool useZone = true;
     int zoneMaxAgeDays = 7;
+    // Names certainly registered, asked on every channel at the start of a run
+    // and now and then during it: a channel that calls one free is no
+    // registry and is not used. The setting's default is kDefaultCanaryNames;
+    // options made in code ask none unless told.
+    QStringList canaryNames;
 
     // The settings' values; a missing or unreadable value keeps its default.
     static RunOptions fromSettings(const SettingsStore &settings);
@@ -68,4 +75,7 @@ struct RunOptions {
     // "2001:db8::1"); returned in c-ares' form. Empty text is the system's
     // resolvers (an empty result).
     static std::optional<QString> dnsServerFromText(const QString &text);
+    // Names separated by blanks or commas, in small letters; a name without
+    // a dot gets ".com".
+    static QStringList canaryNamesFromText(const QString &text);
 };

@@ -20,13 +20,13 @@ WhoisSlot::WhoisSlot(int reconnectTicks, QObject *parent)
             return;
         switch (m_connection->error()) {
         case QAbstractSocket::ConnectionRefusedError:
-            emit noVerdict(m_name, QStringLiteral("server refuses"), -1);
+            reportNoVerdict(m_name, QStringLiteral("server refuses"), -1);
             break;
         case QAbstractSocket::HostNotFoundError:
-            emit noVerdict(m_name, QStringLiteral("server not found"), -1);
+            reportNoVerdict(m_name, QStringLiteral("server not found"), -1);
             break;
         default:
-            emit noVerdict(m_name, QStringLiteral("connection fails"), -1);
+            reportNoVerdict(m_name, QStringLiteral("connection fails"), -1);
             break;
         }
     });
@@ -73,15 +73,23 @@ void WhoisSlot::onTick() {
 void WhoisSlot::onClosedByServer() {
     if (!m_busy)
         return;
-    const Verdict verdict = whoisVerdict(m_connection->answer());
+    const QByteArray answer = m_connection->answer();
+    NoVerdictReason::Kind why = NoVerdictReason::Kind::AnswerWithoutVerdict;
+    Verdict verdict = Verdict::None;
+    if (answer.size() >= WhoisConnection::kMaxAnswer)
+        why = NoVerdictReason::Kind::AnswerTooLong; // cut: the deciding line may be lost
+    else
+        verdict = whoisVerdict(answer, m_name, &why);
     if (verdict == Verdict::None) {
-        const auto &answer = m_connection->answer();
-        emit noVerdict(m_name,
-                       answer.isEmpty() ? QStringLiteral("server closes unanswered")
-                       : answer.toLower().contains("limit")
-                           ? QStringLiteral("server sends a query-limit notice")
-                           : QStringLiteral("server answers without a verdict"),
-                       -1);
+        if (why != NoVerdictReason::Kind::AnswerWithoutVerdict)
+            reportNoVerdict(m_name, QStringLiteral("server answers without a verdict"), -1, why);
+        else
+            reportNoVerdict(m_name,
+                            answer.isEmpty() ? QStringLiteral("server closes unanswered")
+                            : answer.toLower().contains("limit")
+                                ? QStringLiteral("server sends a query-limit notice")
+                                : QStringLiteral("server answers without a verdict"),
+                            -1);
         return; // unless closed now, the timer connects again at its next turn
     }
     m_busy = false;

@@ -345,7 +345,7 @@ void TestCheckPacing::retriesComeBeforeNewEntries() {
     // One connection at a time; every other answer is a query-limit notice:
     // each name is asked twice, its retry before the next name.
     const FakeWhoisServer::Reply notice{"WHOIS LIMIT EXCEEDED\r\n", true};
-    const FakeWhoisServer::Reply free{"No match for \"NAME\".\r\n", true};
+    const FakeWhoisServer::Reply free{"No match for \"{QUERY}\".\r\n", true};
     FakeWhoisServer server({notice, free, notice, free, notice, free, notice, free});
     QTemporaryDir dir;
     SettingsStore settings;

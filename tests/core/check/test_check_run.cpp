@@ -260,31 +260,45 @@ void TestCheckRun::answersThatSayNothingAreNoVerdict() {
 }
 
 void TestCheckRun::verdictOnRealAnswers_data() {
+    // Each answer is asked about the name it answers for.
     QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("free");
-    for (const char *f : {"notfound-1.txt", "notfound-2.txt", "notfound-3.txt"})
-        QTest::newRow(f) << QString::fromLatin1(f) << true;
-    for (const char *f : {"registered-1.txt", "registered-2.txt", "registered-3.txt"})
-        QTest::newRow(f) << QString::fromLatin1(f) << false;
+    QTest::newRow("notfound-1.txt") << "notfound-1.txt"
+                                    << "likexian-this-domain-doesnt-exist.com" << true;
+    QTest::newRow("notfound-2.txt") << "notfound-2.txt"
+                                    << "likexian-have-no-money-to-register.net" << true;
+    QTest::newRow("notfound-3.txt") << "notfound-3.txt"
+                                    << "u34jedzcq.com" << true;
+    QTest::newRow("registered-1.txt") << "registered-1.txt"
+                                      << "google.com" << false;
+    QTest::newRow("registered-2.txt") << "registered-2.txt"
+                                      << "google.net" << false;
+    QTest::newRow("registered-3.txt") << "registered-3.txt"
+                                      << "google.net" << false;
 }
 
 void TestCheckRun::verdictOnRealAnswers() {
     QFETCH(QString, file);
+    QFETCH(QString, name);
     QFETCH(bool, free);
     const QByteArray answer = FakeWhoisServer::fixture(qPrintable(file));
-    QCOMPARE(whoisVerdict(answer), free ? Verdict::Free : Verdict::Taken);
+    QCOMPARE(whoisVerdict(answer, name), free ? Verdict::Free : Verdict::Taken);
+    QCOMPARE(whoisVerdict(answer, name.toUpper()), free ? Verdict::Free : Verdict::Taken);
+    // The same answer says nothing about another name.
+    QCOMPARE(whoisVerdict(answer, QStringLiteral("other") + name), Verdict::None);
 
     // And through a real connection, with the answer sent in one-byte pieces.
     FakeWhoisServer server(answer);
     server.setOneBytePieces(true);
     CheckRun run(m_results, m_settings);
-    prepare(run, server.serverPort(), writeList({"google"}));
+    prepare(run, server.serverPort(), writeList({name}));
     Recorder rec;
     rec.attach(run);
     run.start(1, 1);
     QTRY_COMPARE_WITH_TIMEOUT(rec.verdicts.size(), 1, 5000);
     QCOMPARE(rec.verdicts.first(),
-             free ? QStringLiteral("google.com free") : QStringLiteral("google.com taken"));
+             name + (free ? QStringLiteral(" free") : QStringLiteral(" taken")));
 }
 
 TARVELLO_TEST_MAIN(TestCheckRun)

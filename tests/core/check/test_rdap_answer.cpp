@@ -33,37 +33,64 @@ private slots:
 
 void TestRdapAnswer::verdicts_data() {
     QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("contentType");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("name");
     QTest::addColumn<Verdict>("verdict");
     const QByteArray real = realAnswer();
-    QTest::newRow("registry record") << 200 << real << "example.com" << Verdict::Taken;
-    QTest::newRow("registry record, capitals") << 200 << real << "EXAMPLE.COM" << Verdict::Taken;
-    QTest::newRow("record of another name") << 200 << real << "example.net" << Verdict::None;
-    QTest::newRow("not found, empty") << 404 << QByteArray() << "free.com" << Verdict::Free;
-    QTest::newRow("not found, error object")
-        << 404 << QByteArray(R"({"errorCode":404,"title":"Not Found"})") << "free.com"
+    QTest::newRow("registry record")
+        << 200 << QByteArray("application/rdap+json") << real << "example.com" << Verdict::Taken;
+    QTest::newRow("registry record, capitals")
+        << 200 << QByteArray("application/rdap+json") << real << "EXAMPLE.COM" << Verdict::Taken;
+    QTest::newRow("record of another name")
+        << 200 << QByteArray("application/rdap+json") << real << "example.net" << Verdict::None;
+    QTest::newRow("not found, RDAP, empty") << 404 << QByteArray("application/rdap+json")
+                                            << QByteArray() << "free.com" << Verdict::Free;
+    QTest::newRow("not found, RDAP, parameters")
+        << 404 << QByteArray("Application/RDAP+JSON; charset=utf-8") << QByteArray() << "free.com"
         << Verdict::Free;
-    QTest::newRow("too many requests") << 429 << QByteArray("{}") << "a.com" << Verdict::None;
-    QTest::newRow("redirect") << 302 << QByteArray() << "example.com" << Verdict::None;
-    QTest::newRow("server error") << 500 << real << "example.com" << Verdict::None;
-    QTest::newRow("no answer at all") << 0 << QByteArray() << "example.com" << Verdict::None;
-    QTest::newRow("not JSON") << 200 << QByteArray("<html>busy</html>") << "example.com"
-                              << Verdict::None;
-    QTest::newRow("cut short") << 200 << real.left(real.size() / 2) << "example.com"
-                               << Verdict::None;
+    QTest::newRow("not found, error object")
+        << 404 << QByteArray("application/json")
+        << QByteArray(R"({"errorCode":404,"title":"Not Found"})") << "free.com" << Verdict::Free;
+    QTest::newRow("not found, RDAP conformance, no type")
+        << 404 << QByteArray() << QByteArray(R"({"rdapConformance":["rdap_level_0"]})")
+        << "free.com" << Verdict::Free;
+    // Any web server answers 404 to an address it does not know.
+    QTest::newRow("not found, empty, no type")
+        << 404 << QByteArray() << QByteArray() << "free.com" << Verdict::None;
+    QTest::newRow("not found, HTML")
+        << 404 << QByteArray("text/html") << QByteArray("<html><h1>Not Found</h1></html>")
+        << "free.com" << Verdict::None;
+    QTest::newRow("not found, JSON without RDAP")
+        << 404 << QByteArray("application/json") << QByteArray(R"({"message":"no route"})")
+        << "free.com" << Verdict::None;
+    QTest::newRow("too many requests") << 429 << QByteArray("application/rdap+json")
+                                       << QByteArray("{}") << "a.com" << Verdict::None;
+    QTest::newRow("redirect") << 302 << QByteArray("application/rdap+json") << QByteArray()
+                              << "example.com" << Verdict::None;
+    QTest::newRow("server error") << 500 << QByteArray("application/rdap+json") << real
+                                  << "example.com" << Verdict::None;
+    QTest::newRow("no answer at all") << 0 << QByteArray("application/rdap+json") << QByteArray()
+                                      << "example.com" << Verdict::None;
+    QTest::newRow("not JSON") << 200 << QByteArray("application/rdap+json")
+                              << QByteArray("<html>busy</html>") << "example.com" << Verdict::None;
+    QTest::newRow("cut short") << 200 << QByteArray("application/rdap+json")
+                               << real.left(real.size() / 2) << "example.com" << Verdict::None;
     QTest::newRow("an entity, not a domain")
-        << 200 << QByteArray(R"({"objectClassName":"entity","ldhName":"EXAMPLE.COM"})")
-        << "example.com" << Verdict::None;
-    QTest::newRow("a list") << 200 << QByteArray("[]") << "example.com" << Verdict::None;
+        << 200 << QByteArray("application/rdap+json")
+        << QByteArray(R"({"objectClassName":"entity","ldhName":"EXAMPLE.COM"})") << "example.com"
+        << Verdict::None;
+    QTest::newRow("a list") << 200 << QByteArray("application/rdap+json") << QByteArray("[]")
+                            << "example.com" << Verdict::None;
 }
 
 void TestRdapAnswer::verdicts() {
     QFETCH(int, status);
+    QFETCH(QByteArray, contentType);
     QFETCH(QByteArray, body);
     QFETCH(QString, name);
     QFETCH(Verdict, verdict);
-    QCOMPARE(rdapVerdict(status, body, name), verdict);
+    QCOMPARE(rdapVerdict(status, contentType, body, name), verdict);
 }
 
 void TestRdapAnswer::queryAddress() {
@@ -104,7 +131,10 @@ void TestRdapAnswer::slotAsksAndJudges() {
     QCOMPARE(answered.at(0).at(1).toBool(), false); // taken
     QVERIFY(!slot.isBusy());
 
-    // The fake server answers 404 for any other address: free.
+    // An RDAP service's 404: free.
+    server.setRawAnswer("/net/v1/domain/free.net",
+                        "HTTP/1.0 404 Not Found\r\nContent-Type: application/rdap+json\r\n"
+                        "Content-Length: 0\r\n");
     slot.open("free.net");
     QTRY_COMPARE(answered.size(), 2);
     QCOMPARE(answered.at(1).at(0).toString(), QStringLiteral("free.net"));

@@ -27,6 +27,12 @@ void TestServerReachability::unreachableAfterGrace_data() {
     QTest::newRow("a close means it was reached") << "ncnnn" << 0;
     QTest::newRow("a query went out") << "nqnnn" << 0;
     QTest::newRow("reached first") << "qnnnn" << 0;
+    // j an answer without a verdict (garbage, another name, ...), v a
+    // verdict, t HTTP 429, e HTTP 503: only junk before any verdict counts.
+    QTest::newRow("junk only") << "jjjjjjjjjjjj" << 10;
+    QTest::newRow("throttling and errors are no junk") << "jjjjjtetetejjjjj" << 16;
+    QTest::newRow("a verdict first") << "vjjjjjjjjjjjj" << 0;
+    QTest::newRow("a verdict among junk") << "jjjjjvjjjjjjjjjjj" << 0;
 }
 
 void TestServerReachability::unreachableAfterGrace() {
@@ -40,6 +46,20 @@ void TestServerReachability::unreachableAfterGrace() {
         case 'q':
             reach.noteReached();
             continue;
+        case 'v':
+            reach.noteVerdict();
+            continue;
+        case 'j':
+            reason.kind = NoVerdictReason::Kind::AnswerWithoutVerdict;
+            break;
+        case 't':
+            reason.kind = NoVerdictReason::Kind::HttpStatus;
+            reason.httpStatus = 429;
+            break;
+        case 'e':
+            reason.kind = NoVerdictReason::Kind::HttpStatus;
+            reason.httpStatus = 503;
+            break;
         case 'n':
             reason.kind = NoVerdictReason::Kind::HostNotFound;
             break;
