@@ -472,7 +472,9 @@ void TestCheckCommand::asksEachNameOnce() {
         return !name.startsWith("TAKEN", Qt::CaseInsensitive);
     });
     QTemporaryDir work;
-    const QStringList args = hostArgs() + QStringList{"--no-dns", "--workdir", work.path()};
+    // One answer a name (--no-confirm): the test counts the queries.
+    const QStringList args =
+        hostArgs() + QStringList{"--no-dns", "--no-confirm", "--workdir", work.path()};
     const Result r = piped ? runCheck(args + QStringList{"-"}, names)
                            : runCheck(args + QStringList{writeList(names)});
     m_server.setVerdictFunction(

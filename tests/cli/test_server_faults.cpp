@@ -77,10 +77,14 @@ void TestServerFaults::everyNameIsAccountedFor() {
         f.write((entries.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
     }
 
+    // Short ticks keep the rows quick; a flood needs the time to send the
+    // 1 MiB after which its answer is given up as too long, not as silent.
+    const QString tickMs = fault == WhoisSimServer::Fault::Flood ? QStringLiteral("20")
+                                                                 : QStringLiteral("2");
     QProcess check;
     check.start(QStringLiteral(TARVELLO_BIN_DIR "/tarvello-check"),
                 {"--whois-host", QStringLiteral("127.0.0.1:%1").arg(server.port()), "--workdir",
-                 work.path(), "--tick-ms", "2", "--attempts", QString::number(attempts), list});
+                 work.path(), "--tick-ms", tickMs, "--attempts", QString::number(attempts), list});
     QSignalSpy finished(&check, &QProcess::finished);
     QVERIFY2(finished.wait(60000), "the run did not end by itself");
 

@@ -107,7 +107,7 @@ void TestZoneCommand::importsAndListsTheDroppedNames() {
     r = run({QStringLiteral("zone"), QStringLiteral("dropped"), QStringLiteral("--workdir"), work,
              QStringLiteral("--check"), QStringLiteral("--whois-host"),
              QStringLiteral("127.0.0.1:%1").arg(whois.port()), QStringLiteral("--no-dns"),
-             QStringLiteral("--tick-ms"), QStringLiteral("50")},
+             QStringLiteral("--no-confirm"), QStringLiteral("--tick-ms"), QStringLiteral("50")},
             config);
     QVERIFY2(r.exitCode == 0, r.err.constData());
     QStringList asked = whois.receivedQueries();

@@ -746,12 +746,16 @@ void CheckRun::writePosition() {
         position = qMin(position, m_firstUnsaved);
     QVector<qint64> open;
     for (const Worker &w : m_servers.workers()) {
-        if (w.busy && w.job.number < position)
+        if (w.busy && !w.job.canary && w.job.number < position)
             open << w.job.number;
     }
-    for (const Job &job : m_retries) {
-        if (job.number < position)
-            open << job.number;
+    // Names waiting to be asked again, or for the answer that confirms a
+    // "free", are open too.
+    for (const std::deque<Job> *queue : {&m_retries, &m_confirms}) {
+        for (const Job &job : *queue) {
+            if (job.number < position)
+                open << job.number;
+        }
     }
     if (m_dns) {
         for (const qint64 n : m_dns->numbers()) {

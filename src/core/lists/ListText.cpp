@@ -23,7 +23,7 @@ bool isAscii(const QByteArray &bytes) {
 
 } // namespace
 
-QString fromWindows1252(const QByteArray &bytes) {
+QString fromWindows1252(QByteArrayView bytes) {
     QString text = QString::fromLatin1(bytes);
     for (QChar &c : text) {
         if (c.unicode() >= 0x80 && c.unicode() < 0xA0)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 // The text of the lines of a list file (and of what standard input gave).
@@ -26,4 +27,4 @@ QByteArray listLineBytes(const QString &text);
 
 // Windows-1252 text as Unicode (0x80-0x9F are the code page's characters;
 // the five bytes it leaves undefined stay as the same code points).
-QString fromWindows1252(const QByteArray &bytes);
+QString fromWindows1252(QByteArrayView bytes);

@@ -1,5 +1,6 @@
 #include "core/names/PageText.h"
 
+#include "core/lists/ListText.h"
 #include "core/names/NameCleaning.h"
 
 #include <QStringDecoder>
@@ -564,20 +565,6 @@ private:
 
 } // namespace
 
-QString fromWindows1252(QByteArrayView bytes) {
-    // 0x80-0x9F; the five bytes Windows-1252 leaves undefined keep their value.
-    static const char16_t kHigh[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-    QString out(bytes.size(), Qt::Uninitialized);
-    QChar *to = out.data();
-    for (const char byte : bytes) {
-        const uchar b = uchar(byte);
-        *to++ = QChar(b >= 0x80 && b <= 0x9F ? kHigh[b - 0x80] : char16_t(b));
-    }
-    return out;
-}
 
 QString decodePage(const QByteArray &bytes, QByteArrayView contentType) {
     if (bytes.startsWith("\xEF\xBB\xBF"))

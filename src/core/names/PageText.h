@@ -17,9 +17,6 @@
 // browsers do. A charset this program cannot decode counts as none.
 QString decodePage(const QByteArray &bytes, QByteArrayView contentType = {});
 
-// Windows-1252 text (the 8-bit text of old pages and lists).
-QString fromWindows1252(QByteArrayView bytes);
-
 // The separator put between pieces of a page's text that never join into one
 // name (an attribute value, an address taken from a script, a block).
 inline constexpr char16_t kPieceSeparator = u'\x01';

@@ -282,9 +282,11 @@ void TestCheckConfirm::stopSendsNamesAwaitingConfirmationToUnchecked() {
     QTRY_COMPARE_WITH_TIMEOUT(server.queriesReceived(), 4, 10000);
     QCOMPARE(run.totals().taken, qint64(3));
     QVERIFY(rec.free.isEmpty());
-    // Entry 1 awaits its second answer: the position stays at it.
+    // Entry 1 awaits its second answer: it is saved as open beside the
+    // position, so a run killed now asks it first when resumed.
     QCOMPARE(run.safePosition(), qint64(1));
-    QCOMPARE(m_settings->read("CustWordNum"), QStringLiteral("1"));
+    QCOMPARE(m_settings->read("CustWordNum"), QStringLiteral("5"));
+    QCOMPARE(m_settings->read("OpenEntries"), QStringLiteral("5 1"));
     run.stop();
     QCOMPARE(rec.stops, 1);
     QCOMPARE(rec.unchecked, QStringList{"freefirst: stopped"});

@@ -424,7 +424,9 @@ void TestCheckRunLists::openEntriesAreAskedFirstOnResume() {
     }
     CheckRun run(m_results.get(), m_settings.get());
     prepare(run, sameList ? path : other);
-    run.setOptions(withoutDns());
+    RunOptions options = withoutDns();
+    options.confirmFree = false; // one query a name: the test counts them
+    run.setOptions(options);
     run.setUncheckedPath(m_dir->filePath(QStringLiteral("Unchecked.txt")));
     QSignalSpy stopped(&run, &CheckRun::stopped);
     QVERIFY(run.start(start, 9));

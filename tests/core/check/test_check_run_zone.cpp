@@ -102,8 +102,9 @@ void TestCheckRunZone::zoneDecidesFirst() {
     options.scheduling = waves ? RunOptions::Scheduling::Waves : RunOptions::Scheduling::Continuous;
     options.useZone = useZone;
     options.dnsPrefilter = withDns;
-    options.dnsServer = kResolver;
+    options.dnsServer = kResolver.toString();
     options.dnsTimeoutMs = 5000;
+    options.confirmFree = false; // one query a name: the test counts them
     run.setOptions(options);
     QHash<QString, bool> verdicts;
     int stops = 0;

@@ -217,6 +217,9 @@ void TestNoVerdictReasons::failingServers() {
     RunOptions options;
     options.via = *RunOptions::viaFromText(via);
     options.rdapServer = rdapServer;
+    // The registry's server is under test: no DNS pre-filter (a resolver
+    // without the network would only slow the names down).
+    options.dnsPrefilter = false;
     // Few attempts keep the failing rows short; the unreachable ones stop
     // long before they are used up.
     // A name WHOIS refused goes to RDAP next with both.
