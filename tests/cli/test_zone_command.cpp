@@ -5,6 +5,8 @@
 #include "core/zone/GzipWriter.h"
 #include "support/TestMain.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -55,6 +57,13 @@ private slots:
 void TestZoneCommand::importsAndListsTheDroppedNames() {
     QTemporaryDir dir;
     const QString config = dir.filePath(QStringLiteral("config"));
+    // No canary names: the test counts the registry's queries.
+    QDir().mkpath(config + QStringLiteral("/Tarvello"));
+    {
+        QFile ini(config + QStringLiteral("/Tarvello/Tarvello.ini"));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[Settings]\nCanaryNames=\n");
+    }
     const QString work = dir.filePath(QStringLiteral("work"));
     const QList<QByteArray> common{"keep1", "keep2", "keep3"};
     const QString day1 =
