@@ -661,7 +661,9 @@ void CheckRun::maybeFinish() {
 }
 
 void CheckRun::stop() {
+    m_stopping = true;
     finish(false);
+    m_stopping = false;
 }
 
 void CheckRun::finish(bool endOfList) {
@@ -670,8 +672,10 @@ void CheckRun::finish(bool endOfList) {
     // Stopped for a file: the names still open are not sent to the
     // unchecked file (it may be the file that failed) but saved as open with
     // the position, so the next run asks them first.
-    const bool keepPosition = !m_fileProblem.isEmpty();
-    if (keepPosition && m_position.hasWritten())
+    // So are they when the user stops a run that keeps them open.
+    const bool keepOnStop = m_stopping && m_keepOpenOnStop && !m_stoppedUnreachable;
+    const bool keepPosition = !m_fileProblem.isEmpty() || keepOnStop;
+    if (keepPosition && (m_position.hasWritten() || keepOnStop))
         writePosition();
     m_running = false;
     m_tickTimer->stop();
@@ -701,8 +705,10 @@ void CheckRun::finish(bool endOfList) {
         entries << job.entry;
         reasons << m_leftoverReason;
     }
+    m_keptOpen = keepPosition ? left.size() : 0;
     if (keepPosition) {
-        m_uncheckedFile.dropPending(); // they are asked again from the kept position
+        if (!m_fileProblem.isEmpty())
+            m_uncheckedFile.dropPending(); // they are asked again from the kept position
     } else {
         reportUnchecked(entries, reasons, left.isEmpty() ? -1 : left.constFirst().number);
         if (m_position.hasWritten()) // nothing handed out, nothing to write

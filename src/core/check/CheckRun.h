@@ -91,6 +91,13 @@ public:
     // file beside it (UncheckedFile::keepApartFrom()); uncheckedPath() tells.
     void setUncheckedPath(const QString &path) { m_uncheckedFile.setPath(path); }
     QString uncheckedPath() const { return m_uncheckedFile.path(); }
+    // Stop keeps the names being asked (or waiting to be) as open entries
+    // beside the saved position instead of sending them to the unchecked file:
+    // a run started again at that position of the list asks them first. Off by
+    // default (the command line's stop lists them in the unchecked file).
+    void setKeepOpenOnStop(bool on) { m_keepOpenOnStop = on; }
+    // How many names the last stop kept open that way.
+    qint64 keptOpen() const { return m_keptOpen; }
     // How to ask. Without a call, each start() reads them from the settings.
     void setOptions(const RunOptions &options);
     // The zones folder whose indexes a run with `useZone` consults first.
@@ -243,6 +250,9 @@ private:
     QStringList m_unreachableTexts;
     bool m_droppedNoRegistry = false;
     NoVerdictReason m_leftoverReason; // of the names left when the run stops
+    bool m_keepOpenOnStop = false;
+    bool m_stopping = false; // stop() is finishing the run
+    qint64 m_keptOpen = 0;
     QString m_fileProblem;
     qint64 m_firstUnsaved = -1; // the first entry whose outcome no file holds
     qint64 m_filingEntry = -1;  // the entry whose verdict is being filed

@@ -21,7 +21,7 @@ constexpr qint64 kSpeedRefreshMs = 250;
 
 // What panel 3 says when a run has stopped, until the next one starts.
 QString runSummary(const CheckRun::Totals &t, const QString &uncheckedFile, bool endOfList,
-                   const QString &startNumber) {
+                   const QString &startNumber, qint64 keptOpen) {
     QString text = QStringLiteral("Checked %1: %2 free, %3 taken")
                        .arg(t.free + t.taken + t.unchecked)
                        .arg(t.free)
@@ -41,6 +41,10 @@ QString runSummary(const CheckRun::Totals &t, const QString &uncheckedFile, bool
                                        "entry %1.")
                             .arg(startNumber)
                       : QStringLiteral(". Start goes on at entry %1.").arg(startNumber);
+    if (keptOpen > 0)
+        text += QStringLiteral(" It first asks the %1 names that were being asked when the run "
+                               "stopped.")
+                    .arg(keptOpen);
     return text;
 }
 
@@ -251,7 +255,7 @@ void MainWindow::onRunStopped(bool endOfList) {
     if (endOfList)
         setStartNumber(QStringLiteral("1"));
     QStringList summary = {runSummary(m_run.totals(), QFileInfo(m_run.uncheckedPath()).fileName(),
-                                      endOfList, m_startNumber->text())};
+                                      endOfList, m_startNumber->text(), m_run.keptOpen())};
     const QString text = (summary << m_runNotes).join(QLatin1Char(' '));
     m_panels[2]->setText(text);
     m_panels[2]->setToolTip(text); // the whole of it, when the panel is too narrow

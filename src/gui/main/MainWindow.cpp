@@ -64,6 +64,9 @@ MainWindow::MainWindow(const WorkingFolder &folder, SettingsStore *settings, QWi
     };
 
     // Panel 1 counts what the progress bar counts (showRunProgress()).
+    // Stop keeps the names being asked for the next Start, which asks them
+    // first: nothing stopped lands in Unchecked.txt to be asked by hand.
+    m_run.setKeepOpenOnStop(true);
     connect(&m_run, &CheckRun::openConnectionsChanged, m_panels[1], &QLabel::setText);
     connect(&m_run, &CheckRun::connectionStatusChanged, m_panels[2], &QLabel::setText);
     connect(&m_run, &CheckRun::stopped, this, &MainWindow::onRunStopped);

@@ -92,6 +92,7 @@ private slots:
     void columnsShowTheirFilesAtStart();
     void captionTipsSayWhatIsCounted();
     void finishedListStartsAgainAtOne();
+    void stoppedNamesAreAskedFirstOnResume();
 
 private:
     void choose(const QString &caption);
@@ -342,7 +343,10 @@ void TestMainWindow::wordListRunResumesWhereItStopped() {
     QVERIFY(child<QLabel>(m_window.get(), "runSpeed")->isVisible());
     child<QToolButton>(m_window.get(), "Command3")->click();
     QVERIFY(!progress->isVisible());
-    QVERIFY2(m_window->statusPanelText(3).endsWith("Start goes on at entry 26."),
+    // The 25 names in flight are kept for the next Start, which asks them first.
+    QVERIFY2(m_window->statusPanelText(3).endsWith(
+                 "Start goes on at entry 26. It first asks the 25 names that were being asked "
+                 "when the run stopped."),
              qPrintable(m_window->statusPanelText(3)));
     m_server.setLatency(0);
     QVERIFY(!m_window->checkRun()->isRunning());
@@ -947,6 +951,45 @@ void TestMainWindow::finishedListStartsAgainAtOne() {
     m_settings->write("FullWordNum", "120");
     choose("Full Word List");
     QCOMPARE(child<QLineEdit>(m_window.get(), "txtWordNum")->text(), QStringLiteral("120"));
+}
+
+void TestMainWindow::stoppedNamesAreAskedFirstOnResume() {
+    QFile::remove(home() + "/Unchecked.txt");
+    m_server.resetStatistics();
+    m_server.setLatency(400);
+    choose("Full Word List");
+    m_window->checkRun()->setTickInterval(1000);
+    m_window->startRun();
+    QTRY_VERIFY(m_window->statusPanelText(3).startsWith("connecting("));
+    QTRY_COMPARE(m_server.queriesReceived(), 25);
+    child<QToolButton>(m_window.get(), "Command3")->click();
+    // The 25 names being asked wait for the next Start, not in Unchecked.txt.
+    QVERIFY2(m_window->statusPanelText(3).endsWith(
+                 "Start goes on at entry 26. It first asks the 25 names that were being asked "
+                 "when the run stopped."),
+             qPrintable(m_window->statusPanelText(3)));
+    QVERIFY(!QFile::exists(home() + "/Unchecked.txt") ||
+            fileBytes(home() + "/Unchecked.txt").trimmed().isEmpty());
+    QCOMPARE(child<QLineEdit>(m_window.get(), "txtWordNum")->text(), QStringLiteral("26"));
+
+    m_server.setLatency(0);
+    m_server.resetStatistics();
+    m_window->checkRun()->setTickInterval(20);
+    m_window->startRun();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->checkRun()->isRunning(), 20000);
+    // Asked first: the stopped names, then the rest of the list.
+    QStringList first = m_server.receivedQueries().mid(0, 25);
+    first.sort();
+    QStringList stopped;
+    for (int i = 1; i <= 25; ++i)
+        stopped << QStringLiteral("word%1.com").arg(i);
+    stopped.sort();
+    QCOMPARE(first, stopped);
+    const CheckRun::Totals t = m_window->checkRun()->totals();
+    QCOMPARE(t.free + t.taken, qint64(300));
+    QCOMPARE(t.unchecked, qint64(0));
+    QVERIFY(!QFile::exists(home() + "/Unchecked.txt") ||
+            fileBytes(home() + "/Unchecked.txt").trimmed().isEmpty());
 }
 
 TARVELLO_TEST_MAIN_WITH(QApplication, TestMainWindow)
