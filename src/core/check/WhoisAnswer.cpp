@@ -42,11 +42,14 @@ Verdict whoisVerdict(const QByteArray &answer, const QString &name, NoVerdictRea
             else
                 noMatchOther = true; // another name, or not the registry's form
         }
-        if (text.startsWith(recordKey)) {
+        const qsizetype key = text.indexOf(recordKey);
+        if (key == 0) {
             if (text.mid(recordKey.size()).trimmed() == asked)
                 recordOfName = true;
             else
                 recordOther = true;
+        } else if (key > 0) {
+            recordOther = true; // record-like text inside a line: never "free" beside it
         }
     }
     const bool saysNoMatch = noMatchOfName || noMatchOther;

@@ -97,6 +97,10 @@ void TestHostileAnswers::whoisVerdicts_data() {
     QTest::newRow("record and a stray no match")
         << kRecord + kNoMatch << Verdict::None
         << QStringLiteral("answer holds a record and \"No match for\"");
+    // Found by the fuzzer: a record key inside a line of other text.
+    QTest::newRow("record key inside a line, and no match")
+        << QByteArray("\n\nWdomain name:h\n\n") + kNoMatch << Verdict::None
+        << QStringLiteral("answer holds a record and \"No match for\"");
     QTest::newRow("query-limit notice") << QByteArray("WHOIS LIMIT EXCEEDED\r\n") << Verdict::None
                                         << QStringLiteral("answer without a verdict");
 }
