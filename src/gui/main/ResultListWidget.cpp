@@ -96,15 +96,23 @@ QAction *ResultListWidget::addMenuAction(const QString &name, const QString &tex
     return a;
 }
 
-QStringList ResultListWidget::selectedNames() const {
+QList<int> ResultListWidget::sortedRows(const QList<QListWidgetItem *> &items) const {
     QList<int> rows;
-    for (const QListWidgetItem *item : selectedItems())
-        rows << row(item);
+    for (const QListWidgetItem *entry : items)
+        rows << row(entry);
     std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+QStringList ResultListWidget::namesAt(const QList<int> &rows) const {
     QStringList names;
     for (int r : rows)
         names << item(r)->text();
     return names;
+}
+
+QStringList ResultListWidget::selectedNames() const {
+    return namesAt(sortedRows(selectedItems()));
 }
 
 void ResultListWidget::copySelection() const {
@@ -141,15 +149,9 @@ QStringList ResultListWidget::mimeTypes() const {
 }
 
 QMimeData *ResultListWidget::mimeData(const QList<QListWidgetItem *> &items) const {
-    QList<int> rows;
-    for (QListWidgetItem *item : items)
-        rows << row(item);
-    std::sort(rows.begin(), rows.end());
-    QStringList names;
-    for (int r : rows)
-        names << item(r)->text();
+    const QList<int> rows = sortedRows(items);
     auto *mime = new QMimeData;
-    mime->setText(names.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    mime->setText(namesAt(rows).join(QLatin1Char('\n')) + QLatin1Char('\n'));
     mime->setData(kSourceListFormat, QByteArray::number(int(listIndex(m_list))));
     mime->setData(kPositionsFormat, dragText(rows).toLatin1());
     return mime;

@@ -59,6 +59,9 @@ protected:
 private:
     QAction *addMenuAction(const QString &name, const QString &text, std::function<void()> action);
     void copySelection() const;
+    // The rows of `items`, in list order, and the names in those rows.
+    QList<int> sortedRows(const QList<QListWidgetItem *> &items) const;
+    QStringList namesAt(const QList<int> &rows) const;
 
     ResultList m_list;
     QAction *m_removeSeparator = nullptr;
