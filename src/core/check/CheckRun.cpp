@@ -277,7 +277,11 @@ void CheckRun::onDelegated(const QString &name) {
     if (!m_running)
         return;
     ++m_totals.dns;
-    fileVerdict(name, false);
+    CheckOutcome outcome;
+    outcome.name = name;
+    outcome.result = CheckOutcome::Result::Taken;
+    outcome.decidedBy = DecidedBy::Dns;
+    fileVerdict(outcome);
     if (!m_running)
         return; // a handler of `verdict` stopped the run
     writePosition();
@@ -290,7 +294,12 @@ bool CheckRun::takenByZone(const Job &job) {
     if (m_zones.isEmpty() || !m_zones.contains(job.name))
         return false;
     ++m_totals.zone;
-    fileVerdict(job.name, false);
+    CheckOutcome outcome;
+    outcome.entry = job.entry;
+    outcome.name = job.name;
+    outcome.result = CheckOutcome::Result::Taken;
+    outcome.decidedBy = DecidedBy::Zone;
+    fileVerdict(outcome);
     if (m_running)
         writePosition();
     return true;
@@ -382,7 +391,15 @@ void CheckRun::onAnswered(int n, bool free) {
         m_confirms.push_back(job);
     } else {
         m_filingEntry = job.number;
-        fileVerdict(job.name, free, job.confirming && !free);
+        const Channel &channel = m_servers.channels().at(w.channel);
+        CheckOutcome outcome;
+        outcome.entry = job.entry;
+        outcome.name = job.name;
+        outcome.result = free ? CheckOutcome::Result::Free : CheckOutcome::Result::Taken;
+        outcome.decidedBy = channel.rdap ? DecidedBy::Rdap : DecidedBy::Whois;
+        outcome.server = channel.pacing->server();
+        outcome.disagreed = job.confirming && !free;
+        fileVerdict(outcome);
         m_filingEntry = -1;
         if (!m_running)
             return; // a handler of `verdict` stopped the run
@@ -394,8 +411,10 @@ void CheckRun::onAnswered(int n, bool free) {
     schedulePump();
 }
 
-void CheckRun::fileVerdict(const QString &name, bool free, bool disagreed) {
-    if (disagreed) {
+void CheckRun::fileVerdict(const CheckOutcome &outcome) {
+    const QString &name = outcome.name;
+    const bool free = outcome.isFree();
+    if (outcome.disagreed) {
         ++m_totals.disagreed;
         emit answersDisagreed(name);
     }
@@ -411,6 +430,7 @@ void CheckRun::fileVerdict(const QString &name, bool free, bool disagreed) {
     m_results->applyOverflowRule();
     // The verdict is told before the position moves past its entry.
     emit verdict(name, free);
+    emit decided(outcome);
 }
 
 void CheckRun::onNoVerdict(int n, const QString &cause, int retryAfter,
@@ -831,6 +851,10 @@ void CheckRun::reportUnchecked(QStringList entries, const QVector<NoVerdictReaso
         const QString reason = reasons.value(i).text();
         ++m_totals.reasons[reason];
         emit unchecked(entries.at(i), reason);
+        CheckOutcome outcome;
+        outcome.entry = entries.at(i);
+        outcome.reason = reasons.value(i);
+        emit decided(outcome);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/check/ChannelPacing.h"
+#include "core/check/CheckOutcome.h"
 #include "core/check/CheckJob.h"
 #include "core/check/CheckTotals.h"
 #include "core/check/NoVerdictReason.h"
@@ -147,6 +148,9 @@ signals:
     // An entry was handed out and ended without a verdict (attempts used up,
     // stop, a name that cannot be sent). `entry` is the list entry as read.
     void unchecked(const QString &entry, const QString &reason);
+    // Every entry's end, with a verdict or without: after verdict() or
+    // unchecked(), with what decided it.
+    void decided(const CheckOutcome &outcome);
     // Appending to the unchecked file `path` failed (`cause`: the system's
     // reason); the run stops (fileProblem()).
     void writeFailed(const QString &path, const QString &cause);
@@ -185,7 +189,7 @@ private:
     void feedDns();
     void onDelegated(const QString &name);
     bool takenByZone(const Job &job);
-    void fileVerdict(const QString &name, bool free, bool disagreed = false);
+    void fileVerdict(const CheckOutcome &outcome);
     bool launchConfirmation();
     int confirmingChannel(const Job &job) const;
     bool confirmationDue() const;

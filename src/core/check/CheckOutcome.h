@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/check/NoVerdictReason.h"
+
+#include <QString>
+
+// What decided a name's verdict.
+enum class DecidedBy {
+    Whois,   // a WHOIS server's answer
+    Rdap,    // an RDAP service's answer
+    Dns,     // the DNS pre-filter found the name delegated
+    Zone,    // an imported zone index holds the name
+    History, // the history found it taken not long ago
+};
+
+// How one entry of a run ended: with a verdict, or without one and why.
+struct CheckOutcome {
+    enum class Result { Free, Taken, NoVerdict };
+
+    QString entry; // as read (empty for names the run asked by itself)
+    QString name;  // the name as queried, ASCII form; empty when never sent
+    Result result = Result::NoVerdict;
+    DecidedBy decidedBy = DecidedBy::Whois; // with a verdict
+    QString server;                         // that answered, "" for DNS, zone, history
+    NoVerdictReason reason;                 // without a verdict
+    bool disagreed = false; // taken after a first answer said free
+
+    bool hasVerdict() const { return result != Result::NoVerdict; }
+    bool isFree() const { return result == Result::Free; }
+};
