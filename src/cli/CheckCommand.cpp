@@ -1,7 +1,6 @@
 #include "CheckCommand.h"
 
 #include "core/results/Classification.h"
-#include "core/zone/ZoneImport.h"
 
 #include <QDir>
 #include <csignal>
@@ -25,27 +24,19 @@ const char *signalName(int signalNumber) {
 CheckCommand::CheckCommand(const CheckOptions &options, FILE *out, FILE *err, QObject *parent)
     : QObject(parent), m_options(options), m_out(out), m_err(err),
       m_progress(!options.quiet && isatty(fileno(err))), m_outIsTerminal(isatty(fileno(out))),
-      m_results(options.workDir), m_run(&m_results, &m_settings) {
-    m_run.setEndpoint(options.endpoint);
+      m_session(WorkingFolder(options.workDir), &m_settings), m_results(*m_session.results()),
+      m_run(*m_session.run()) {
     m_run.setOptions(options.engine);
     m_run.setTickInterval(options.tickMs);
-    m_run.setListPath(options.listFile);
-    m_run.setUncheckedPath(options.workDir + QLatin1Char('/') + UncheckedFile::kFileName);
-    m_run.setZoneFolder(ZoneImport::folderOf(options.workDir));
-    m_results.setFullBackups(
-        fullBackupsOn(m_settings.read(QStringLiteral("backup"), QStringLiteral("1"))));
     // Where the desktop program shows its overflow notice.
-    connect(&m_results, &ResultLists::overflowed, this, [this](const QStringList &files) {
+    connect(&m_session, &CheckSession::overflowed, this, [this](const QStringList &files) {
         std::fflush(m_out);
         clearProgress();
         std::fprintf(m_err, "a list reached %d entries: the lists were saved to %s and emptied\n",
                      m_results.overflowLimit(), qPrintable(files.join(QStringLiteral(", "))));
         std::fflush(m_err);
     });
-    connect(&m_results, &ResultLists::writeFailed, this, &CheckCommand::reportWriteFailure);
-    connect(&m_run, &CheckRun::writeFailed, this, &CheckCommand::reportWriteFailure);
-    connect(&m_results, &ResultLists::profileFilesKept, this,
-            [this](const QStringList &kept) { m_kept += kept; });
+    connect(&m_session, &CheckSession::writeFailed, this, &CheckCommand::reportWriteFailure);
     connect(&m_run, &CheckRun::answersDisagreed, this,
             [this](const QString &name) { m_disagreed = name; });
     connect(&m_run, &CheckRun::verdict, this, &CheckCommand::printVerdict);
@@ -105,7 +96,7 @@ void CheckCommand::start() {
     std::fwrite(header.constData(), 1, size_t(header.size()), m_out);
     if (m_progress)
         m_progressTimer.start();
-    m_run.start(m_options.from, m_count);
+    m_session.startList(m_options.listFile, QString(), m_options.endpoint, m_options.from, m_count);
 }
 
 void CheckCommand::stopBySignal(int signalNumber) {
@@ -247,7 +238,7 @@ void CheckCommand::printSummary(bool endOfList) {
     if (t.unchecked > 0)
         std::fprintf(m_err, "names without verdict were added to %s: check it again as a list\n",
                      qPrintable(QDir::toNativeSeparators(m_run.uncheckedPath())));
-    for (const QString &path : std::as_const(m_kept))
+    for (const QString &path : m_session.keptFiles())
         std::fprintf(m_err, "free names of an earlier run were kept in %s\n",
                      qPrintable(QDir::toNativeSeparators(path)));
     if (!endOfList && m_signal == 0 && !m_run.fileProblem().isEmpty()) {
