@@ -161,17 +161,18 @@ void CheckCommand::printProgress() {
         return;
     std::fflush(m_out);
     const CheckRun::Totals t = m_run.totals();
-    const qint64 position = qMin(m_run.nextEntry() - 1, m_count);
+    const RunProgress progress = m_run.progress();
+    const qint64 position = qMin(progress.nextEntry - 1, m_count);
     const qint64 done = t.free + t.taken + t.unchecked;
     const double seconds = m_clock.elapsed() / 1000.0;
     const double rate = seconds > 0 ? done / seconds : 0.0;
     const int percent = m_count > 0 ? int(position * 100 / m_count) : 100;
     const QString left =
         rate > 0 ? clockText(qint64((m_count - position) / rate + 0.5)) : QStringLiteral("-:--:--");
-    QString dns =
-        m_options.engine.dnsPrefilter ? QStringLiteral(" (%1 by DNS)").arg(t.dns) : QString();
-    if (t.zone > 0)
-        dns += QStringLiteral(" (%1 by zone)").arg(t.zone);
+    QString dns = progress.dnsPrefilter ? QStringLiteral(" (%1 by DNS)").arg(progress.takenByDns)
+                                        : QString();
+    if (progress.takenByZone > 0)
+        dns += QStringLiteral(" (%1 by zone)").arg(progress.takenByZone);
     const QString line = QStringLiteral("\r%1 of %2 entries (%3%), %4 names/s, %5 left: "
                                         "%6 free, %7 taken%9, %8 without verdict\033[K")
                              .arg(position)
