@@ -61,14 +61,14 @@ CheckCommand::CheckCommand(const CheckOptions &options, FILE *out, FILE *err, QO
         m_sinceProgress.start();
         printProgress();
     });
-    connect(&m_run, &CheckRun::stopped, this, [this](bool endOfList) {
+    connect(&m_run, &CheckRun::stopped, this, [this] {
         std::fflush(m_out);
         m_progressTimer.stop();
         // Free names a full disk held back go out now if there is room again.
         if (m_results.holdsUnwrittenNames() && m_results.writeHeldNames()) {
             std::fprintf(m_err, "tarvello-check: the free names held back are now written\n");
         }
-        printSummary(endOfList);
+        printSummary();
         m_done = true;
         emit finished(exitStatus());
     });
@@ -212,8 +212,10 @@ void CheckCommand::reportFileProblem(const QString &text) {
     std::fflush(m_err);
 }
 
-void CheckCommand::printSummary(bool endOfList) {
-    const CheckRun::Totals t = m_run.totals();
+void CheckCommand::printSummary() {
+    const RunSummary s = m_session.summary();
+    const CheckTotals &t = s.totals;
+    const bool endOfList = s.endOfList;
     clearProgress();
     std::fprintf(m_err,
                  "names read: %lld, free: %lld, taken: %lld, without verdict: %lld, "
@@ -238,37 +240,36 @@ void CheckCommand::printSummary(bool endOfList) {
                      static_cast<long long>(it.value()));
     if (t.unchecked > 0)
         std::fprintf(m_err, "names without verdict were added to %s: check it again as a list\n",
-                     qPrintable(QDir::toNativeSeparators(m_run.uncheckedPath())));
-    for (const QString &path : m_session.keptFiles())
+                     qPrintable(QDir::toNativeSeparators(s.uncheckedPath)));
+    for (const QString &path : s.keptFiles)
         std::fprintf(m_err, "free names of an earlier run were kept in %s\n",
                      qPrintable(QDir::toNativeSeparators(path)));
-    if (!endOfList && m_signal == 0 && !m_run.fileProblem().isEmpty()) {
+    if (!endOfList && m_signal == 0 && !s.fileProblem.isEmpty()) {
         const QString list = m_listDescription.isEmpty()
                                  ? QDir::toNativeSeparators(m_options.listFile)
                                  : m_listDescription;
-        std::fprintf(m_err,
-                     "stopped at entry %lld of %lld: %s; when mended, go on with --from %lld %s\n",
-                     static_cast<long long>(m_run.savedPosition()), static_cast<long long>(m_count),
-                     qPrintable(m_run.fileProblem()), static_cast<long long>(m_run.savedPosition()),
-                     qPrintable(list));
-    } else if (!endOfList && m_signal == 0 && m_run.stoppedUnreachable() && m_run.nextEntry() > m_count) {
+        std::fprintf(
+            m_err, "stopped at entry %lld of %lld: %s; when mended, go on with --from %lld %s\n",
+            static_cast<long long>(s.savedPosition), static_cast<long long>(m_count),
+            qPrintable(s.fileProblem), static_cast<long long>(s.savedPosition), qPrintable(list));
+    } else if (!endOfList && m_signal == 0 && s.stoppedUnreachable && s.nextEntry > m_count) {
         std::fprintf(m_err, "stopped: no server could be reached\n");
-    } else if (!endOfList && m_signal == 0 && m_run.stoppedUnreachable()) {
+    } else if (!endOfList && m_signal == 0 && s.stoppedUnreachable) {
         const QString list = m_listDescription.isEmpty()
                                  ? QDir::toNativeSeparators(m_options.listFile)
                                  : m_listDescription;
         std::fprintf(m_err,
                      "stopped at entry %lld of %lld: no server could be reached; when it can, go "
                      "on with --from %lld %s\n",
-                     static_cast<long long>(m_run.safePosition()), static_cast<long long>(m_count),
-                     static_cast<long long>(m_run.safePosition()), qPrintable(list));
+                     static_cast<long long>(s.firstUnfinished), static_cast<long long>(m_count),
+                     static_cast<long long>(s.firstUnfinished), qPrintable(list));
     } else if (!endOfList) {
         const QString list = m_listDescription.isEmpty()
                                  ? QDir::toNativeSeparators(m_options.listFile)
                                  : m_listDescription;
         std::fprintf(m_err, "stopped by %s at entry %lld of %lld: go on with --from %lld %s\n",
-                     signalName(m_signal), static_cast<long long>(m_run.nextEntry()),
-                     static_cast<long long>(m_count), static_cast<long long>(m_run.nextEntry()),
+                     signalName(m_signal), static_cast<long long>(s.nextEntry),
+                     static_cast<long long>(m_count), static_cast<long long>(s.nextEntry),
                      qPrintable(list));
     }
     if (!m_failedWrites.isEmpty())

@@ -51,7 +51,7 @@ private:
     void reportUnreachable(const QString &text);
     void printProgress();
     void clearProgress();
-    void printSummary(bool endOfList);
+    void printSummary();
     void reportWriteFailure(const QString &path, const QString &cause);
     void reportFileProblem(const QString &text);
 

@@ -19,6 +19,8 @@ CheckSession::CheckSession(const WorkingFolder &folder, SettingsStore *settings,
         emit profileFilesKept(kept);
     });
     connect(&m_results, &ResultLists::overflowed, this, &CheckSession::overflowed);
+    // Connected before any window or command, so their summaries see it.
+    connect(&m_run, &CheckRun::stopped, this, [this](bool endOfList) { m_endOfList = endOfList; });
     attachRunServices();
 }
 
@@ -39,6 +41,22 @@ bool CheckSession::startList(const QString &path, const QString &positionKey,
     m_run.setListPath(path);
     m_run.setUncheckedPath(m_folder.path(UncheckedFile::kFileName));
     m_run.setPositionKey(positionKey);
+    m_endOfList = false;
     // Entry 0 names no entry: the list starts at 1.
     return m_run.start(qMax<qint64>(firstEntry, 1), entryCount);
+}
+
+RunSummary CheckSession::summary() const {
+    RunSummary s;
+    s.totals = m_run.totals();
+    s.endOfList = m_endOfList;
+    s.uncheckedPath = m_run.uncheckedPath();
+    s.keptOpen = m_run.keptOpen();
+    s.nextEntry = m_run.nextEntry();
+    s.firstUnfinished = m_run.safePosition();
+    s.savedPosition = m_run.savedPosition();
+    s.fileProblem = m_run.fileProblem();
+    s.stoppedUnreachable = m_run.stoppedUnreachable();
+    s.keptFiles = m_keptFiles;
+    return s;
 }

@@ -3,6 +3,7 @@
 #include "core/check/CheckRun.h"
 #include "core/check/WhoisEndpoint.h"
 #include "core/results/ResultLists.h"
+#include "core/session/RunSummary.h"
 #include "core/util/WorkingFolder.h"
 
 #include <QObject>
@@ -46,6 +47,9 @@ public:
     // Profile list files of an earlier run moved to the backups folder since
     // the session began (their new paths).
     QStringList keptFiles() const { return m_keptFiles; }
+    // What the last run came to (as it stands, while one runs): the one
+    // value the window's and the command line's summaries are made from.
+    RunSummary summary() const;
 
 signals:
     // Writing `path` failed (`cause`: the system's reason), in the lists or
@@ -66,4 +70,5 @@ private:
     ResultLists m_results;
     CheckRun m_run;
     QStringList m_keptFiles;
+    bool m_endOfList = false; // the last run read its list to the end
 };

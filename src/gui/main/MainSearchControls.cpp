@@ -220,9 +220,7 @@ void MainWindow::onRunStopped(bool endOfList) {
     // A list checked to its end starts again at its first entry.
     if (endOfList)
         setStartNumber(QStringLiteral("1"));
-    QStringList summary = {runSummaryText(m_run.totals(),
-                                          QFileInfo(m_run.uncheckedPath()).fileName(), endOfList,
-                                          m_startNumber->text(), m_run.keptOpen())};
+    QStringList summary = {runSummaryText(m_session->summary(), m_startNumber->text())};
     const QString text = (summary << m_runNotes).join(QLatin1Char(' '));
     m_panels[2]->setText(text);
     m_panels[2]->setToolTip(text); // the whole of it, when the panel is too narrow

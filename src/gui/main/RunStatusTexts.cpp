@@ -1,5 +1,7 @@
 #include "gui/main/RunStatusTexts.h"
 
+#include <QFileInfo>
+
 QString openConnectionsText(const RunProgress &progress) {
     QString text = progress.closing() ? QStringLiteral("Open: Closing connections...")
                                       : QStringLiteral("Open: %1").arg(progress.inFlight);
@@ -30,8 +32,8 @@ QString listCaption(ResultList list, int counted) {
                        : baseCaption(list);
 }
 
-QString runSummaryText(const CheckTotals &t, const QString &uncheckedFile, bool endOfList,
-                       const QString &startNumber, qint64 keptOpen) {
+QString runSummaryText(const RunSummary &summary, const QString &startNumber) {
+    const CheckTotals &t = summary.totals;
     QString text = QStringLiteral("Checked %1: %2 free, %3 taken")
                        .arg(t.free + t.taken + t.unchecked)
                        .arg(t.free)
@@ -44,16 +46,17 @@ QString runSummaryText(const CheckTotals &t, const QString &uncheckedFile, bool 
         text += QStringLiteral(" (%1 by zone)").arg(t.zone);
     if (t.unchecked > 0)
         text += QStringLiteral(", ") + t.withoutVerdictText() + QStringLiteral("; listed in ") +
-                uncheckedFile;
+                QFileInfo(summary.uncheckedPath).fileName();
     if (t.repeats > 0)
         text += QStringLiteral(", %1 repeated (asked once)").arg(t.repeats);
-    text += endOfList ? QStringLiteral(". The whole list is done; Start checks it again from "
-                                       "entry %1.")
-                            .arg(startNumber)
-                      : QStringLiteral(". Start goes on at entry %1.").arg(startNumber);
-    if (keptOpen > 0)
+    text += summary.endOfList
+                ? QStringLiteral(". The whole list is done; Start checks it again from "
+                                 "entry %1.")
+                      .arg(startNumber)
+                : QStringLiteral(". Start goes on at entry %1.").arg(startNumber);
+    if (summary.keptOpen > 0)
         text += QStringLiteral(" It first asks the %1 names that were being asked when the run "
                                "stopped.")
-                    .arg(keptOpen);
+                    .arg(summary.keptOpen);
     return text;
 }

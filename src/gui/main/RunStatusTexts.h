@@ -3,6 +3,7 @@
 #include "core/check/CheckTotals.h"
 #include "core/check/RunProgress.h"
 #include "core/results/Classification.h"
+#include "core/session/RunSummary.h"
 
 #include <QString>
 
@@ -23,7 +24,6 @@ QString pacingText(const ChannelPacing::State &state, int channelCount);
 // the bare caption for one that counted none.
 QString listCaption(ResultList list, int counted);
 // Panel 3 when a run has stopped, until the next one starts: the totals,
-// where names without a verdict went (`uncheckedFile`), and where Start goes
-// on (`startNumber`, after `keptOpen` names kept open by the stop).
-QString runSummaryText(const CheckTotals &totals, const QString &uncheckedFile, bool endOfList,
-                       const QString &startNumber, qint64 keptOpen);
+// where names without a verdict went, and where Start goes on (`startNumber`,
+// after the names the stop kept open).
+QString runSummaryText(const RunSummary &summary, const QString &startNumber);

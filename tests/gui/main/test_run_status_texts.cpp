@@ -11,6 +11,8 @@ private slots:
     void pacing();
     void captions_data();
     void captions();
+    void summary_data();
+    void summary();
 };
 
 void TestRunStatusTexts::openConnections_data() {
@@ -99,6 +101,45 @@ void TestRunStatusTexts::captions() {
     QFETCH(int, counted);
     QFETCH(QString, caption);
     QCOMPARE(listCaption(ResultList(list), counted), caption);
+}
+
+void TestRunStatusTexts::summary_data() {
+    QTest::addColumn<bool>("endOfList");
+    QTest::addColumn<int>("unchecked");
+    QTest::addColumn<int>("keptOpen");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("whole list")
+        << true << 0 << 0
+        << "Checked 12: 4 free, 8 taken (3 by DNS), answers disagreed: 1 (filed taken) (2 by "
+           "zone), 5 repeated (asked once). The whole list is done; Start checks it again from "
+           "entry 1.";
+    QTest::newRow("stopped with names open")
+        << false << 2 << 25
+        << "Checked 14: 4 free, 8 taken (3 by DNS), answers disagreed: 1 (filed taken) (2 by "
+           "zone), 2 without verdict: 2 host not found; listed in Unchecked.txt, 5 repeated "
+           "(asked once). Start goes on at entry 1. It first asks the 25 names that were being "
+           "asked when the run stopped.";
+}
+
+void TestRunStatusTexts::summary() {
+    QFETCH(bool, endOfList);
+    QFETCH(int, unchecked);
+    QFETCH(int, keptOpen);
+    QFETCH(QString, text);
+    RunSummary summary;
+    summary.totals.free = 4;
+    summary.totals.taken = 8;
+    summary.totals.dns = 3;
+    summary.totals.disagreed = 1;
+    summary.totals.zone = 2;
+    summary.totals.repeats = 5;
+    summary.totals.unchecked = unchecked;
+    if (unchecked > 0)
+        summary.totals.reasons.insert(QStringLiteral("host not found"), unchecked);
+    summary.endOfList = endOfList;
+    summary.keptOpen = keptOpen;
+    summary.uncheckedPath = QStringLiteral("/home/user/Tarvello/Unchecked.txt");
+    QCOMPARE(runSummaryText(summary, QStringLiteral("1")), text);
 }
 
 TARVELLO_TEST_MAIN(TestRunStatusTexts)
