@@ -86,10 +86,8 @@ bool CheckRun::start(qint64 firstEntry, qint64 entryCount) {
     m_zones.close();
     if (m_options.useZone && !m_zoneFolder.isEmpty() && m_zones.open(m_zoneFolder)) {
         const QString warning = m_zones.ageWarning(m_options.zoneMaxAgeDays);
-        if (!warning.isEmpty()) {
-            emit connectionStatusChanged(warning);
+        if (!warning.isEmpty())
             emit zoneOutdated(warning);
-        }
     }
     m_running = true;
     m_totals = Totals();
@@ -188,13 +186,11 @@ bool CheckRun::nextJob(Job *job) {
         }
         if (m_readAhead.isEmpty()) { // past the last entry: a later run resumes here
             m_endOfList = true;
-            emit openConnectionsChanged(QStringLiteral("Open: Closing connections..."));
+            showProgress();
             return false;
         }
         entry = m_readAhead.takeFirst();
         number = m_wordNum++;
-        if (m_wordNum <= m_wordMax)
-            emit entryStatusChanged(QStringLiteral("%1 of %2").arg(m_wordNum).arg(m_wordMax));
         read = readListEntry(entry);
     } while (read.blank);
     job->number = number;
@@ -285,7 +281,7 @@ void CheckRun::onDelegated(const QString &name) {
     if (!m_running)
         return; // a handler of `verdict` stopped the run
     writePosition();
-    showOpenConnections();
+    showProgress();
     schedulePump();
 }
 
@@ -361,7 +357,7 @@ void CheckRun::launch(int n, Job job) {
     w.ticks = 0;
     w.token = m_servers.channels()[w.channel].pacing->begin();
     writePosition();
-    showOpenConnections();
+    showProgress();
     if (job.confirming && job.freeChannel == job.lastChannel)
         w.slot->openOnNewConnection(job.name); // not where the first answer came from
     else
@@ -405,7 +401,7 @@ void CheckRun::onAnswered(int n, bool free) {
             return; // a handler of `verdict` stopped the run
     }
     writePosition();
-    showOpenConnections();
+    showProgress();
     if (m_waveOpen && ++m_waveDone >= m_waveOpened)
         endWave();
     schedulePump();
@@ -450,7 +446,7 @@ void CheckRun::onNoVerdict(int n, const QString &cause, int retryAfter,
         return;
     }
     attemptFailed(w.job);
-    showOpenConnections();
+    showProgress();
     if (m_waveOpen && ++m_waveDone >= m_waveOpened)
         endWave();
     schedulePump();
@@ -526,7 +522,7 @@ void CheckRun::onCanaryEnded(int channel, const QString &canary, Verdict verdict
                     reason);
         if (m_waveOpen && m_waveDone >= m_waveOpened)
             endWave();
-        showOpenConnections();
+        showProgress();
     } else {
         c.canary.ended(canary, verdict == Verdict::Taken);
     }
@@ -547,7 +543,6 @@ void CheckRun::dropChannel(int channel, const QString &text, const NoVerdictReas
         m_leftoverReason = reason;
         schedulePump(); // the run stops from the event loop
     }
-    emit connectionStatusChanged(text);
     emit serverUnreachable(text);
 }
 
@@ -629,10 +624,8 @@ void CheckRun::onQueryStarted(int n, const QString &query) {
     Channel &channel = m_servers.channels()[worker.channel];
     if (!channel.rdap) // a WHOIS query goes out once connected
         channel.reachability.noteReached();
-    if (!channel.pacing->state().slowed())
-        emit connectionStatusChanged(QStringLiteral("connecting(%1): - Search String: %2")
-                                         .arg(m_servers.channels().size() > 1 ? n : worker.index)
-                                         .arg(query));
+    emit queryStarted(m_servers.channels().size() > 1 ? n : worker.index, query,
+                      channel.pacing->state().slowed());
 }
 
 void CheckRun::onTick() {
@@ -654,7 +647,7 @@ void CheckRun::onTick() {
             }
         }
         if (ended)
-            showOpenConnections();
+            showProgress();
     }
     for (Channel &channel : m_servers.channels())
         channel.canary.tick();
@@ -669,7 +662,7 @@ void CheckRun::endWave() {
         if (m_servers.workers()[n].busy)
             endAttempt(n);
     }
-    showOpenConnections();
+    showProgress();
     syncPosition(true);
     schedulePump();
 }
@@ -735,12 +728,6 @@ void CheckRun::finish(bool endOfList) {
             writePosition();
     }
     syncPosition(true);
-    emit entryStatusChanged(QStringLiteral("Entry Status"));
-    emit openConnectionsChanged(QStringLiteral("Open Connections"));
-    emit connectionStatusChanged(!m_fileProblem.isEmpty() ? m_fileProblem
-                                 : m_stoppedUnreachable
-                                     ? m_unreachableTexts.join(QLatin1String("; "))
-                                     : QStringLiteral("Connection Status"));
     emit stopped(endOfList);
 }
 
@@ -816,7 +803,6 @@ void CheckRun::stopForFile(const QString &text) {
     if (!m_running || !m_fileProblem.isEmpty())
         return;
     m_fileProblem = text;
-    emit connectionStatusChanged(text);
     emit fileProblemFound(text);
     m_pumpTimer->stop();
     m_pumpTimer->start(); // the run stops from the event loop
@@ -858,32 +844,28 @@ void CheckRun::reportUnchecked(QStringList entries, const QVector<NoVerdictReaso
     }
 }
 
-void CheckRun::showOpenConnections() {
-    if (!m_running)
-        return;
-    QString text = m_endOfList && m_wordNum > m_wordMax
-                       ? QStringLiteral("Open: Closing connections...")
-                       : QStringLiteral("Open: %1").arg(m_servers.busyCount());
-    if (m_dns)
-        text += QStringLiteral(", taken by DNS: %1").arg(m_totals.dns);
-    if (!m_zones.isEmpty())
-        text += QStringLiteral(", taken by zone: %1").arg(m_totals.zone);
-    emit openConnectionsChanged(text);
+void CheckRun::showProgress() {
+    if (m_running)
+        emit progressChanged(progress());
+}
+
+RunProgress CheckRun::progress() const {
+    RunProgress p;
+    p.nextEntry = m_wordNum;
+    p.entryCount = m_wordMax;
+    p.inFlight = m_servers.busyCount();
+    p.listEnded = m_endOfList;
+    p.dnsPrefilter = m_dns != nullptr;
+    p.takenByDns = m_totals.dns;
+    p.zoneIndex = !m_zones.isEmpty();
+    p.takenByZone = m_totals.zone;
+    p.pacing = m_servers.pacing();
+    return p;
 }
 
 void CheckRun::showPacing(const ChannelPacing::State &state) {
-    if (!m_running)
-        return;
-    emit pacingChanged(state);
-    QString text;
-    if (state.slowed())
-        text = m_servers.channels().size() > 1 ? state.server + QLatin1String(": ") + state.text()
-                                               : state.text();
-    const QString rate = state.rateText();
-    if (!rate.isEmpty())
-        text = text.isEmpty() ? rate : text + QLatin1String("; ") + rate;
-    if (!text.isEmpty())
-        emit connectionStatusChanged(text);
+    if (m_running)
+        emit pacingChanged(state);
 }
 
 QVector<ChannelPacing::State> CheckRun::pacing() const {

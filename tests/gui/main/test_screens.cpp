@@ -59,7 +59,8 @@ void TestScreens::mainWindowScreens() {
     SettingsStore settings;
     settings.write("WhoisHost", QStringLiteral("127.0.0.1:%1").arg(server.port()));
     settings.writeFor(versionProductName(), "showHelp", "0");
-    MainWindow window(WorkingFolder(home), &settings);
+    CheckSession windowSession(WorkingFolder(home), &settings);
+    MainWindow window(&windowSession);
     window.checkRun()->setTickInterval(100);
     window.load();
     window.move(0, 0);
