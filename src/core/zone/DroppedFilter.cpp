@@ -41,8 +41,8 @@ bool DroppedFilter::readLists(const QStringList &paths, QStringList *names, QStr
     for (const QString &path : paths) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
-            *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path),
-                                                  file.errorString());
+            *error =
+                QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
             return false;
         }
         while (!file.atEnd()) {

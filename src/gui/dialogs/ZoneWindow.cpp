@@ -147,18 +147,19 @@ bool ZoneWindow::import(const QString &zoneFile) {
         ZoneImport import(m_folder);
         import.setProgress([this](const ZoneImport::Progress &p) {
             QMutexLocker locker(&m_lock);
-            m_progress = p;
-        });
-        import.setCancel([this] { return m_cancel.load(); });
-        const ZoneImport::Result result = import.run(zoneFile);
-        QMutexLocker locker(&m_lock);
-        m_result = result;
+        m_progress = p;
     });
-    connect(m_thread, &QThread::finished, this, &ZoneWindow::onImportEnded);
-    m_thread->start();
-    m_tick->start();
-    showProgress();
-    return true;
+        import.setCancel([this] { return m_cancel.load();
+});
+const ZoneImport::Result result = import.run(zoneFile);
+QMutexLocker locker(&m_lock);
+m_result = result;
+});
+connect(m_thread, &QThread::finished, this, &ZoneWindow::onImportEnded);
+m_thread->start();
+m_tick->start();
+showProgress();
+return true;
 }
 
 void ZoneWindow::showProgress() {
@@ -260,8 +261,7 @@ void ZoneWindow::applyFilter() {
     if (const auto pattern = DroppedFilter::wildcard(m_pattern->text().trimmed()))
         filter.pattern = *pattern;
     m_toCheck = filter.filtered(m_dropped);
-    m_check->setText(
-        QStringLiteral("Check the %1 names that left the zone").arg(m_toCheck.size()));
+    m_check->setText(QStringLiteral("Check the %1 names that left the zone").arg(m_toCheck.size()));
     m_check->setEnabled(m_checkAllowed && !m_toCheck.isEmpty());
     m_check->setToolTip(m_checkAllowed ? QString()
                                        : QStringLiteral("A check is running: stop it first."));

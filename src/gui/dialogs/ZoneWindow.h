@@ -77,16 +77,16 @@ private:
     QStringList m_dropped;
     QStringList m_toCheck;
 
-    QLabel *m_fileLabel;       // zoneFile
-    QProgressBar *m_bar;       // zoneProgress
-    QLabel *m_status;          // zoneStatus
-    QPushButton *m_stop;       // zoneStop
-    QGroupBox *m_droppedBox;   // zoneDropped
-    QLabel *m_droppedSource;   // zoneDroppedSource
-    QSpinBox *m_minLength;     // zoneMinLength
-    QSpinBox *m_maxLength;     // zoneMaxLength
-    QCheckBox *m_noDigits;     // zoneNoDigits
-    QCheckBox *m_noHyphens;    // zoneNoHyphens
-    QLineEdit *m_pattern;      // zonePattern
-    QPushButton *m_check;      // zoneCheck
+    QLabel *m_fileLabel;     // zoneFile
+    QProgressBar *m_bar;     // zoneProgress
+    QLabel *m_status;        // zoneStatus
+    QPushButton *m_stop;     // zoneStop
+    QGroupBox *m_droppedBox; // zoneDropped
+    QLabel *m_droppedSource; // zoneDroppedSource
+    QSpinBox *m_minLength;   // zoneMinLength
+    QSpinBox *m_maxLength;   // zoneMaxLength
+    QCheckBox *m_noDigits;   // zoneNoDigits
+    QCheckBox *m_noHyphens;  // zoneNoHyphens
+    QLineEdit *m_pattern;    // zonePattern
+    QPushButton *m_check;    // zoneCheck
 };

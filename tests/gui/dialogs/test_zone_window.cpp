@@ -27,8 +27,8 @@ QString home() {
 QString writeZone(const QString &name, const QByteArray &serial, const QList<QByteArray> &labels) {
     const QString path = home() + "/incoming/" + name;
     QDir().mkpath(home() + "/incoming");
-    QByteArray text = "$ORIGIN com.\n$TTL 86400\n@ IN SOA a.gtld. b.gtld. " + serial +
-                      " 1800 900 604800 86400\n";
+    QByteArray text =
+        "$ORIGIN com.\n$TTL 86400\n@ IN SOA a.gtld. b.gtld. " + serial + " 1800 900 604800 86400\n";
     for (const QByteArray &label : labels)
         text += label + " NS ns1.example.net.\n" + label + " NS ns2.example.net.\n";
     writeFile(path, GzipWriter::compress(text));
@@ -94,8 +94,10 @@ void TestZoneWindow::importThenCheckTheNamesThatLeft() {
     ZoneWindow *zone = m_window->zoneWindow();
     QVERIFY(QFile::exists(home() + "/zones/com.index"));
     QCOMPARE(child<QProgressBar>(zone, "zoneProgress")->value(), 1000);
-    QVERIFY2(child<QLabel>(zone, "zoneStatus")->text().startsWith("7 names of .com (serial "
-                                                                  "2026121601)"),
+    QVERIFY2(child<QLabel>(zone, "zoneStatus")
+                 ->text()
+                 .startsWith("7 names of .com (serial "
+                             "2026121601)"),
              qPrintable(child<QLabel>(zone, "zoneStatus")->text()));
     auto *check = child<QPushButton>(zone, "zoneCheck");
     QCOMPARE(check->text(), QStringLiteral("Check the 0 names that left the zone"));
@@ -104,8 +106,10 @@ void TestZoneWindow::importThenCheckTheNamesThatLeft() {
     QVERIFY(importFile(writeZone("day2.zone.gz", "2026121701", {"keep", "new"})));
     QCOMPARE(fileBytes(home() + "/zones/com-dropped-20261217.txt"),
              QByteArray("ab.com\nabcde.com\nabc1.com\nlongername.com\nxyz-q.com\nfghij.com\n"));
-    QVERIFY(child<QLabel>(zone, "zoneStatus")->text().contains("6 names left the zone, 1 names "
-                                                               "are new."));
+    QVERIFY(child<QLabel>(zone, "zoneStatus")
+                ->text()
+                .contains("6 names left the zone, 1 names "
+                          "are new."));
     QCOMPARE(check->text(), QStringLiteral("Check the 6 names that left the zone"));
 
     // Five letters or fewer, no digits, no hyphens, not starting with "f".
@@ -123,7 +127,8 @@ void TestZoneWindow::importThenCheckTheNamesThatLeft() {
     QVERIFY(m_window->checkRun()->isRunning());
     QVERIFY(!check->isEnabled());
     QCOMPARE(m_window->listPath(), home() + "/zones/DroppedToCheck.txt");
-    QCOMPARE(fileBytes(home() + "/zones/DroppedToCheck.txt"), QByteArray("ab.com\r\nabcde.com\r\n"));
+    QCOMPARE(fileBytes(home() + "/zones/DroppedToCheck.txt"),
+             QByteArray("ab.com\r\nabcde.com\r\n"));
     QTRY_VERIFY_WITH_TIMEOUT(!m_window->checkRun()->isRunning(), 10000);
     QCOMPARE(m_window->checkRun()->totals().free, 2);
     QVERIFY(check->isEnabled());

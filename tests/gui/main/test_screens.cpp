@@ -184,7 +184,8 @@ void TestScreens::zoneWindowScreens() {
     const QString bad = home + "/bad.zone.gz";
     QFile file(bad);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(GzipWriter::compress("$ORIGIN com.\nab NS ns1.example.net.\nthis is not a record\n"));
+    file.write(
+        GzipWriter::compress("$ORIGIN com.\nab NS ns1.example.net.\nthis is not a record\n"));
     file.close();
     window.setZoneFileChooser([bad](const QString &) { return bad; });
     window.importZoneFile();
