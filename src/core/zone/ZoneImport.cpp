@@ -1,6 +1,6 @@
 #include "core/zone/ZoneImport.h"
 
-#include "core/zone/GzipWriter.h"
+#include "core/zone/GzipPipe.h"
 #include "core/zone/ZoneIndex.h"
 #include "core/zone/ZoneIndexWriter.h"
 #include "core/zone/ZoneReader.h"
@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -90,7 +91,8 @@ ZoneImport::Result ZoneImport::run(const QString &zoneFile) {
     if (!namesFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return failed(QStringLiteral("cannot write %1: %2")
                           .arg(QDir::toNativeSeparators(tempNames.path), namesFile.errorString()));
-    GzipWriter names(&namesFile, 1);
+    // Deflated on a thread of its own, beside the reading (see ZoneReader).
+    GzipPipe names(&namesFile, 1);
     QFile addedFile(tempAdded.path);
 
     ZoneReader reader;
@@ -138,10 +140,9 @@ ZoneImport::Result ZoneImport::run(const QString &zoneFile) {
             addedFile.write(name + '\n');
         }
         if (++progress.names % kProgressEvery == 0) {
-            if (!names.write(batch))
+            if (!names.write(std::exchange(batch, QByteArray())))
                 return failed(QStringLiteral("cannot write %1")
                                   .arg(QDir::toNativeSeparators(tempNames.path)));
-            batch.clear();
             progress.bytesRead = reader.bytesRead();
             progress.textBytes = reader.textBytes();
             if (m_progress)
@@ -152,7 +153,7 @@ ZoneImport::Result ZoneImport::run(const QString &zoneFile) {
                                   .arg(shown));
         }
     }
-    if (!names.write(batch) || !names.finish() || !namesFile.flush())
+    if (!names.write(std::move(batch)) || !names.finish() || !namesFile.flush())
         return failed(
             QStringLiteral("cannot write %1").arg(QDir::toNativeSeparators(tempNames.path)));
     namesFile.close();
