@@ -12,7 +12,7 @@ GEN="$BIN/zone-gen"
 LOOKUP="$TOP/build/bench/zone-lookup"
 [ -x "$GEN" ] && [ -x "$LOOKUP" ] || { echo "build zone-gen and zone-lookup first"; exit 1; }
 LIST="${LIST:-$BIN/wordlists/AllFourLetter.txt}"
-seconds() { awk -v s="$1" -v e="$2" 'BEGIN { printf "%.1f", e - s }'; }
+seconds() { awk -v s="$1" -v e="$2" 'BEGIN { printf "%.2f", e - s }'; }
 
 echo "== synthetic zone: $NAMES names, and a next day with 0.1% removed and 0.1% added"
 t0=$(date +%s.%N)
@@ -41,11 +41,12 @@ imp=$(seconds "$t0" "$t1")
 index_bytes=$(stat -c %s "$WORK/home/zones/com.index")
 rss=$(( $(awk '{ print $1 }' "$WORK/maxrss") / 1024 ))
 impcpu=$(awk '{ print $2 + $3 }' "$WORK/maxrss")
-awk -v b="$text_bytes" -v s="$imp" -v c="$impcpu" -v g="$gzcpu" -v i="$index_bytes" -v n="$NAMES" -v r="$rss" 'BEGIN {
+awk -v b="$text_bytes" -v s="$imp" -v c="$impcpu" -v g="$gzcpu" -v gw="$gz" -v i="$index_bytes" -v n="$NAMES" -v r="$rss" 'BEGIN {
     printf "%.1f s wall, %.1f s CPU: %.1f MB/s of zone text per CPU second (%.2f x gzip -dc), peak memory %d MB\n", s, c, b / 1e6 / c, g / c, r
+    printf "by the clock: %.1f MB/s of zone text, %.2f x gzip -dc (inflating, parsing and the names file on their own threads)\n", b / 1e6 / s, gw / s
     printf "index: %d bytes, %.2f bytes per name\n", i, i / n
     f = 160e6 / n
-    printf "160 million names (.com), scaled: %.1f min of CPU, index %.2f GB; memory: the sort run (256 MiB, 384 while it grows) plus the mapped pages of a replaced index\n", c * f / 60, i * f / 1e9
+    printf "160 million names (.com), scaled: %.1f min of CPU, %.1f min by the clock, index %.2f GB; memory: the sort run (256 MiB, 384 while it grows) plus the mapped pages of a replaced index\n", c * f / 60, s * f / 60, i * f / 1e9
 }'
 
 echo "== lookups"
