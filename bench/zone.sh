@@ -46,7 +46,7 @@ awk -v b="$text_bytes" -v s="$imp" -v c="$impcpu" -v g="$gzcpu" -v gw="$gz" -v i
     printf "by the clock: %.1f MB/s of zone text, %.2f x gzip -dc (inflating, parsing and the names file on their own threads)\n", b / 1e6 / s, gw / s
     printf "index: %d bytes, %.2f bytes per name\n", i, i / n
     f = 160e6 / n
-    printf "160 million names (.com), scaled: %.1f min of CPU, %.1f min by the clock, index %.2f GB; memory: the sort run (256 MiB, 384 while it grows) plus the mapped pages of a replaced index\n", c * f / 60, s * f / 60, i * f / 1e9
+    printf "160 million names (.com), scaled: %.1f min of CPU, %.1f min by the clock, index %.2f GB; memory: the sort run (256 MiB, 384 while it grows) plus the hashes changed since a replaced index\n", c * f / 60, s * f / 60, i * f / 1e9
 }'
 
 echo "== lookups"
@@ -54,8 +54,10 @@ echo "== lookups"
 { gzip -dc "$WORK/home/zones/com.names.gz" | tail -n +2 | head -n 1000000 >"$WORK/names.txt"; } || true
 "$LOOKUP" "$WORK/home/zones/com.index" "$WORK/names.txt"
 
-echo "== the next day: dropped list"
-"$BIN/tarvello-check" zone import --quiet --workdir "$WORK/home" "$WORK/day2.gz"
+echo "== the next day: dropped list (and the import over the older index)"
+/usr/bin/time -f '%e %U %S %M' -o "$WORK/day2time" \
+    "$BIN/tarvello-check" zone import --quiet --workdir "$WORK/home" "$WORK/day2.gz"
+awk -v n="$NAMES" '{ printf "import over the older index: %.1f s wall, %.1f s CPU, peak memory %d MB; scaled to 160 million names: %.1f min by the clock\n", $1, $2 + $3, $4 / 1024, $1 * 160e6 / n / 60 }' "$WORK/day2time"
 dropped=$(ls "$WORK/home/zones/"com-dropped-*.txt)
 if diff <(sort "$dropped") <(sort "$WORK/removed.txt") >/dev/null; then
     echo "dropped list: $(wc -l <"$dropped") names, exactly the $(wc -l <"$WORK/removed.txt") removed"
