@@ -49,6 +49,19 @@ awk -v b="$text_bytes" -v s="$imp" -v c="$impcpu" -v g="$gzcpu" -v gw="$gz" -v i
     printf "160 million names (.com), scaled: %.1f min of CPU, %.1f min by the clock, index %.2f GB; memory: the sort run (256 MiB, 384 while it grows) plus the hashes changed since a replaced index\n", c * f / 60, s * f / 60, i * f / 1e9
 }'
 
+# The import's threads (parsing, inflating, deflating the names file): on a
+# shared machine the clock says little about how they overlap, so perf's
+# samples per thread give the busiest one's CPU time, what the import takes
+# by the clock on two idle cores.
+if command -v perf >/dev/null && rm -rf "$WORK/perfhome" &&
+    perf record -q -F 499 -o "$WORK/perf.data" "$BIN/tarvello-check" zone import --quiet \
+        --workdir "$WORK/perfhome" "$WORK/day1.gz" >/dev/null 2>&1; then
+    perf report -q -i "$WORK/perf.data" --sort pid --stdio 2>/dev/null |
+        awk -v c="$impcpu" -v g="$gzcpu" '$1 ~ /%$/ { share = $1 + 0; if (share > top) top = share; threads = threads sprintf(" %.0f%%", share) }
+            END { printf "CPU time by thread:%s; the busiest: %.1f s, %.2f x gzip -dc on two idle cores\n", threads, c * top / 100, g / (c * top / 100) }'
+    rm -rf "$WORK/perfhome" "$WORK/perf.data"
+fi
+
 echo "== lookups"
 # head ends the pipe early: not a failure
 { gzip -dc "$WORK/home/zones/com.names.gz" | tail -n +2 | head -n 1000000 >"$WORK/names.txt"; } || true
