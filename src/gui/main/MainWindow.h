@@ -10,6 +10,7 @@
 
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <QPointer>
 #include <QVector>
 #include <array>
 #include <functional>
@@ -24,6 +25,7 @@ class QProgressBar;
 class QPushButton;
 class QToolButton;
 class ResultListWidget;
+class ZoneWindow;
 
 // The main window: the search-type strip at the top, the five result columns
 // with their captions and Copy/Clear buttons, the three-panel status bar and
@@ -81,6 +83,17 @@ public:
     void setConfirmer(std::function<bool(const QString &question)> confirmer) {
         m_confirm = std::move(confirmer);
     }
+
+    // Chooses the zone file "Import zone file…" reads; replaceable like the
+    // list chooser. Returns "" when cancelled.
+    void setZoneFileChooser(std::function<QString(const QString &startFolder)> chooser) {
+        m_chooseZoneFile = std::move(chooser);
+    }
+    // File → "Import zone file…": asks for a zone file and imports it in the
+    // zone window, which also offers the names that left the zone for a check
+    // (MainZoneImport.cpp).
+    void importZoneFile();
+    ZoneWindow *zoneWindow() const;
 
     void copyList(ResultList list);
     // Clears a list after asking (when it holds names). A free-name list's
@@ -173,6 +186,8 @@ private:
     std::function<QString(const QString &)> m_chooseListFile;
     std::function<QString(const QString &)> m_chooseSaveFile;
     std::function<bool(const QString &)> m_confirm;
+    std::function<QString(const QString &)> m_chooseZoneFile;
+    QPointer<ZoneWindow> m_zoneWindow;
 
     // The top strip.
     QFrame *m_topStrip = nullptr;           // Frame1

@@ -89,7 +89,7 @@ void TestMainMenus::menusHoldEveryCommand() {
     // Access keys on every title and item; "-" is a separator between groups.
     const QStringList titles = {"&File", "&Edit", "&Tools", "&Help"};
     const QList<QStringList> items = {
-        {"E&xit"},
+        {"&Import zone file…", "-", "E&xit"},
         {"Cl&ear High/Mid/Low", "Clear &High", "Clear &Mid", "Clear &Low", "Clear &Registered",
          "Clear &Saved", "-", "&Copy High", "Co&py Mid", "Cop&y Low", "Copy Sa&ved"},
         {"&Browse for names", "&Generate names", "-", "&Yahoo Search", "G&oogle Search", "-",
@@ -217,7 +217,7 @@ void TestMainMenus::helpVendorAndExitCommands() {
     QCOMPARE(website.count(), 1);
     QCOMPARE(child<QPushButton>(m_window.get(), "cmdWebsite")->text(),
              QStringLiteral("Visit https://www.tarvello.example/"));
-    menuItem(m_window.get(), "mnuFileItem", 0)->trigger();
+    menuItem(m_window.get(), "mnuFileItem", 1)->trigger();
     QCOMPARE(closing.count(), 1);
     QVERIFY(!m_window->isVisible());
 }
