@@ -1,9 +1,11 @@
 #include "CheckCommand.h"
 
+#include "core/history/HistoryRecorder.h"
 #include "core/results/Classification.h"
 #include "core/zone/ZoneImport.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <csignal>
 #include <unistd.h>
 
@@ -36,7 +38,7 @@ CheckCommand::CheckCommand(const CheckOptions &options, FILE *out, FILE *err, QO
         fullBackupsOn(m_settings.read(QStringLiteral("backup"), QStringLiteral("1"))));
     // Where the desktop program shows its overflow notice.
     connect(&m_results, &ResultLists::overflowed, this, [this](const QStringList &files) {
-        std::fflush(m_out);
+        flushOut();
         clearProgress();
         std::fprintf(m_err, "a list reached %d entries: the lists were saved to %s and emptied\n",
                      m_results.overflowLimit(), qPrintable(files.join(QStringLiteral(", "))));
@@ -59,7 +61,7 @@ CheckCommand::CheckCommand(const CheckOptions &options, FILE *out, FILE *err, QO
     });
     connect(&m_run, &CheckRun::fileProblemFound, this, &CheckCommand::reportFileProblem);
     connect(&m_run, &CheckRun::waveStarted, this, [this] {
-        std::fflush(m_out);
+        flushOut();
         if (m_progress)
             printProgress();
     });
@@ -71,7 +73,7 @@ CheckCommand::CheckCommand(const CheckOptions &options, FILE *out, FILE *err, QO
         printProgress();
     });
     connect(&m_run, &CheckRun::stopped, this, [this](bool endOfList) {
-        std::fflush(m_out);
+        flushOut();
         m_progressTimer.stop();
         // Free names a full disk held back go out now if there is room again.
         if (m_results.holdsUnwrittenNames() && m_results.writeHeldNames()) {
@@ -90,6 +92,24 @@ CheckCommand::CheckCommand(const CheckOptions &options, FILE *out, FILE *err, QO
         m_pacingText = parts.join(QLatin1String("; "));
         printProgress();
     });
+    // The history: a verdict line is printed once its row is committed, so
+    // every line seen on the output is in the history, whenever the process
+    // is killed. Without a history the run goes on with the text files.
+    connect(&m_history, &HistoryWriter::failed, this, [this](const QString &text) {
+        clearProgress();
+        std::fprintf(m_err, "tarvello-check: %s; the run goes on without the history\n",
+                     qPrintable(text));
+        std::fflush(m_err);
+        writeHeld();
+    });
+    connect(&m_history, &HistoryWriter::committed, this, &CheckCommand::writeHeld);
+    if (m_history.open(HistoryDatabase::pathIn(options.workDir))) {
+        HistoryRecorder::attach(&m_run, &m_history, options.reuseDays, [this]() -> QString {
+            return QStringLiteral("custom list ") +
+                   (m_listDescription.isEmpty() ? QDir::toNativeSeparators(QFileInfo(m_options.listFile).absoluteFilePath())
+                                                : m_listDescription);
+        });
+    }
     // Between verdicts the progress line still moves on (time, names per second).
     m_progressTimer.setInterval(1000);
     connect(&m_progressTimer, &QTimer::timeout, this, &CheckCommand::printProgress);
@@ -137,21 +157,43 @@ void CheckCommand::printVerdict(const QString &name, bool free) {
         return;
     if (m_outIsTerminal)
         clearProgress();
-    const QByteArray line = verdictLine(m_options.format, name, free,
-                                        free ? profileLabel(freeListFor(name)) : QString(),
-                                        m_options.showUnchecked, disagreed);
-    std::fwrite(line.constData(), 1, size_t(line.size()), m_out);
+    print(verdictLine(m_options.format, name, free,
+                      free ? profileLabel(freeListFor(name)) : QString(), m_options.showUnchecked,
+                      disagreed));
 }
 
 void CheckCommand::printUnchecked(const QString &entry, const QString &reason) {
     if (m_outIsTerminal)
         clearProgress();
-    const QByteArray line = uncheckedLine(m_options.format, entry, reason);
+    print(uncheckedLine(m_options.format, entry, reason));
+}
+
+void CheckCommand::print(const QByteArray &line) {
+    if (m_history.isWorking()) {
+        m_held += line;
+        return;
+    }
+    writeHeld();
     std::fwrite(line.constData(), 1, size_t(line.size()), m_out);
 }
 
-void CheckCommand::reportUnreachable(const QString &text) {
+void CheckCommand::writeHeld() {
+    if (m_held.isEmpty())
+        return;
+    if (m_outIsTerminal)
+        clearProgress();
+    std::fwrite(m_held.constData(), 1, size_t(m_held.size()), m_out);
+    m_held.clear();
+}
+
+void CheckCommand::flushOut() {
+    m_history.commit(); // writes the lines held (committed())
+    writeHeld();
     std::fflush(m_out);
+}
+
+void CheckCommand::reportUnreachable(const QString &text) {
+    flushOut();
     clearProgress();
     std::fprintf(m_err, "tarvello-check: %s\n", qPrintable(text));
     std::fflush(m_err);
@@ -168,7 +210,7 @@ void CheckCommand::clearProgress() {
 void CheckCommand::printProgress() {
     if (!m_progress || !m_run.isRunning())
         return;
-    std::fflush(m_out);
+    flushOut();
     const CheckRun::Totals t = m_run.totals();
     const qint64 position = qMin(m_run.nextEntry() - 1, m_count);
     const qint64 done = t.free + t.taken + t.unchecked;
@@ -181,6 +223,8 @@ void CheckCommand::printProgress() {
         m_options.engine.dnsPrefilter ? QStringLiteral(" (%1 by DNS)").arg(t.dns) : QString();
     if (t.zone > 0)
         dns += QStringLiteral(" (%1 by zone)").arg(t.zone);
+    if (t.history > 0)
+        dns += QStringLiteral(" (%1 by history)").arg(t.history);
     const QString line = QStringLiteral("\r%1 of %2 entries (%3%), %4 names/s, %5 left: "
                                         "%6 free, %7 taken%9, %8 without verdict\033[K")
                              .arg(position)
@@ -205,7 +249,7 @@ void CheckCommand::reportWriteFailure(const QString &path, const QString &cause)
     if (m_failedWrites.contains(path))
         return;
     m_failedWrites.insert(path);
-    std::fflush(m_out);
+    flushOut();
     clearProgress();
     std::fprintf(m_err, "tarvello-check: cannot write %s: %s\n",
                  qPrintable(QDir::toNativeSeparators(path)),
@@ -214,7 +258,7 @@ void CheckCommand::reportWriteFailure(const QString &path, const QString &cause)
 }
 
 void CheckCommand::reportFileProblem(const QString &text) {
-    std::fflush(m_out);
+    flushOut();
     clearProgress();
     std::fprintf(m_err, "tarvello-check: stopping: %s\n", qPrintable(text));
     std::fflush(m_err);
@@ -238,6 +282,9 @@ void CheckCommand::printSummary(bool endOfList) {
     if (m_options.engine.useZone && t.zone > 0)
         std::fprintf(m_err, "taken by zone (nothing asked): %lld\n",
                      static_cast<long long>(t.zone));
+    if (t.history > 0)
+        std::fprintf(m_err, "taken by history (nothing asked): %lld\n",
+                     static_cast<long long>(t.history));
     if (t.repeats > 0)
         std::fprintf(m_err, "repeated names (asked once): %lld\n",
                      static_cast<long long>(t.repeats));

@@ -2,6 +2,7 @@
 
 #include "CheckOptions.h"
 #include "core/check/CheckRun.h"
+#include "core/history/HistoryWriter.h"
 #include "core/results/ResultLists.h"
 #include "core/util/SettingsStore.h"
 
@@ -47,6 +48,11 @@ signals:
 private:
     void printVerdict(const QString &name, bool free);
     void printUnchecked(const QString &entry, const QString &reason);
+    // A verdict line leaves once the history holds its row (see m_held).
+    void print(const QByteArray &line);
+    void writeHeld();
+    // Commits the history and writes every line held for it.
+    void flushOut();
     void reportUnreachable(const QString &text);
     void printProgress();
     void clearProgress();
@@ -63,6 +69,8 @@ private:
     SettingsStore m_settings;
     ResultLists m_results;
     CheckRun m_run;
+    HistoryWriter m_history;
+    QByteArray m_held; // verdict lines whose history rows are not committed yet
     QTimer m_progressTimer;
     qint64 m_count = 0;
     QElapsedTimer m_clock;

@@ -243,7 +243,7 @@ bool CheckRun::nextSendableJob(Job *job) {
             ++m_totals.repeats; // decided or being asked already
         } else {
             m_askedNames.insert(job->name);
-            if (!takenByZone(*job))
+            if (!takenByZone(*job) && !takenByHistory(*job))
                 return true;
             if (++m_zoneBatch >= kZoneBatch) { // the rest from the event loop
                 schedulePump();
@@ -409,6 +409,22 @@ void CheckRun::onAnswered(int n, bool free) {
     if (m_waveOpen && ++m_waveDone >= m_waveOpened)
         endWave();
     schedulePump();
+}
+
+// A name found taken not long ago: taken, with nothing asked.
+bool CheckRun::takenByHistory(const Job &job) {
+    if (!m_takenRecently || !m_takenRecently(job.name))
+        return false;
+    ++m_totals.history;
+    CheckOutcome outcome;
+    outcome.entry = job.entry;
+    outcome.name = job.name;
+    outcome.result = CheckOutcome::Result::Taken;
+    outcome.decidedBy = DecidedBy::History;
+    fileVerdict(outcome);
+    if (m_running)
+        writePosition();
+    return true;
 }
 
 void CheckRun::fileVerdict(const CheckOutcome &outcome) {
@@ -868,6 +884,8 @@ void CheckRun::showOpenConnections() {
         text += QStringLiteral(", taken by DNS: %1").arg(m_totals.dns);
     if (!m_zones.isEmpty())
         text += QStringLiteral(", taken by zone: %1").arg(m_totals.zone);
+    if (m_totals.history > 0)
+        text += QStringLiteral(", taken by history: %1").arg(m_totals.history);
     emit openConnectionsChanged(text);
 }
 
