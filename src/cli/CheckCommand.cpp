@@ -104,6 +104,8 @@ CheckCommand::CheckCommand(const CheckOptions &options, FILE *out, FILE *err, QO
     });
     connect(&m_history, &HistoryWriter::committed, this, &CheckCommand::writeHeld);
     if (m_history.open(HistoryDatabase::pathIn(options.workDir))) {
+        // The saved position never passes a line not printed yet.
+        m_settings.setBeforeSync([this] { flushOut(); });
         HistoryRecorder::attach(&m_run, &m_history, options.reuseDays, [this]() -> QString {
             return QStringLiteral("custom list ") +
                    (m_listDescription.isEmpty() ? QDir::toNativeSeparators(QFileInfo(m_options.listFile).absoluteFilePath())

@@ -68,9 +68,9 @@ private:
     bool m_progressShown = false;
     SettingsStore m_settings;
     ResultLists m_results;
+    HistoryWriter m_history; // outlives the run, which may save its position as it goes
+    QByteArray m_held;       // verdict lines whose history rows are not committed yet
     CheckRun m_run;
-    HistoryWriter m_history;
-    QByteArray m_held; // verdict lines whose history rows are not committed yet
     QTimer m_progressTimer;
     qint64 m_count = 0;
     QElapsedTimer m_clock;

@@ -68,6 +68,9 @@ bool HistoryDatabase::open(const QString &path, Mode mode) {
                                                 : QStringLiteral("WAL mode refused"));
         if (!q.exec(QStringLiteral("PRAGMA synchronous=NORMAL")))
             return fail(q.lastError().text());
+        // The name index takes rows in no order: with a small page cache
+        // each batch reads and writes its pages again.
+        q.exec(QStringLiteral("PRAGMA cache_size=-65536"));
         for (const char *statement : kSchema) {
             if (!q.exec(QLatin1String(statement)))
                 return fail(q.lastError().text());
