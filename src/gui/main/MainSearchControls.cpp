@@ -32,6 +32,8 @@ QString runSummary(const CheckRun::Totals &t, const QString &uncheckedFile, bool
         text += QStringLiteral(", answers disagreed: %1 (filed taken)").arg(t.disagreed);
     if (t.zone > 0)
         text += QStringLiteral(" (%1 by zone)").arg(t.zone);
+    if (t.history > 0)
+        text += QStringLiteral(" (%1 taken by history)").arg(t.history);
     if (t.unchecked > 0)
         text += QStringLiteral(", ") + t.withoutVerdictText() + QStringLiteral("; listed in ") +
                 uncheckedFile;

@@ -1,10 +1,12 @@
 #include "gui/main/MainWindow.h"
 
+#include "core/history/HistoryRecorder.h"
 #include "core/lists/StartNumber.h"
 #include "core/sources/NameCreator.h"
 #include "core/sources/SearchTypes.h"
 #include "core/util/FileHelpers.h"
 #include "core/zone/ZoneImport.h"
+#include "gui/history/ResultsWindow.h"
 #include "gui/main/ResultListWidget.h"
 #include "gui/widgets/StatusPanels.h"
 #include "gui/widgets/Twips.h"
@@ -86,6 +88,19 @@ MainWindow::MainWindow(const WorkingFolder &folder, SettingsStore *settings, QWi
     });
     // A run that cannot reach its server stops by itself; the summary says why.
     connect(&m_run, &CheckRun::serverUnreachable, this, &MainWindow::tellDuringRun);
+    // Every entry's end goes into the history, and a name found taken not
+    // long ago is filed taken without a query.
+    connect(&m_history, &HistoryWriter::failed, this, &MainWindow::tellDuringRun);
+    if (m_history.open(HistoryDatabase::pathIn(folder.root()))) {
+        HistoryRecorder::attach(&m_run, &m_history, HistoryRecorder::reuseDays(*settings),
+                                [this]() -> QString {
+                                    const QString type = m_searchType->currentText();
+                                    return m_listPath.isEmpty()
+                                               ? type
+                                               : type + QStringLiteral(": ") +
+                                                     QDir::toNativeSeparators(m_listPath);
+                                });
+    }
     // Names of an imported zone are taken before anything is asked.
     m_run.setZoneFolder(ZoneImport::folderOf(folder.root()));
     connect(&m_run, &CheckRun::zoneOutdated, this, &MainWindow::tellDuringRun);
@@ -308,6 +323,15 @@ void MainWindow::buildColumns() {
         buttons->addWidget(m_copyButtons[i]);
         buttons->addWidget(m_clearButtons[i]);
         buttons->addStretch(1);
+        if (list == ResultList::Registered) {
+            QToolButton *results = makeToolButton(area, QStringLiteral("cmdResults"),
+                                                  QStringLiteral("Results"),
+                                                  QStringLiteral("Every name checked, to sort, "
+                                                                 "filter and export"));
+            results->setMinimumHeight(twips::toPixels(this, 250, true));
+            connect(results, &QToolButton::clicked, this, &MainWindow::showResults);
+            buttons->addWidget(results);
+        }
         auto *column = new QVBoxLayout;
         column->setSpacing(twips::toPixels(this, 40, true));
         column->addWidget(label);
@@ -322,6 +346,24 @@ void MainWindow::buildColumns() {
     areaLayout->setSpacing(twips::toPixels(this, 120, true));
     areaLayout->addWidget(m_topStrip);
     areaLayout->addLayout(columns, 1);
+}
+
+ResultsWindow *MainWindow::resultsWindow() const { return m_resultsWindow; }
+
+void MainWindow::showResults() {
+    m_history.commit(); // the rows of the run so far
+    if (!m_resultsWindow) {
+        m_resultsWindow = new ResultsWindow(HistoryDatabase::pathIn(m_folder.root()), this);
+        connect(m_resultsWindow, &ResultsWindow::checkAgainRequested, this,
+                &MainWindow::checkNamesAgain);
+        connect(m_resultsWindow, &ResultsWindow::saveRequested, this,
+                [this](const QStringList &names) { addSavedNames(names); });
+    } else {
+        m_resultsWindow->refresh();
+    }
+    m_resultsWindow->show();
+    m_resultsWindow->raise();
+    m_resultsWindow->activateWindow();
 }
 
 void MainWindow::showCaptionTip(ResultList list) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/check/CheckRun.h"
+#include "core/history/HistoryWriter.h"
 #include "core/results/ResultLists.h"
 #include "core/sources/SourceList.h"
 #include "core/util/Branding.h"
@@ -9,6 +10,7 @@
 
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <QPointer>
 #include <QVector>
 #include <array>
 #include <functional>
@@ -23,6 +25,7 @@ class QProgressBar;
 class QPushButton;
 class QToolButton;
 class ResultListWidget;
+class ResultsWindow;
 
 // The main window: the search-type strip at the top, the five result columns
 // with their captions and Copy/Clear buttons, the three-panel status bar and
@@ -106,6 +109,10 @@ public:
     // Removes the selected entries of Saved Domains (Delete key, context menu)
     // and rewrites Remembered.txt.
     void removeSelectedSavedNames();
+    // View → Results: the history's window, opened or brought up.
+    void showResults();
+    ResultsWindow *resultsWindow() const;
+    HistoryWriter *history() { return &m_history; }
 
     QString listPath() const { return m_listPath; }
     const WorkingFolder &folder() const { return m_folder; }
@@ -162,7 +169,9 @@ private:
     SettingsStore *m_settings;
     Branding m_brand;
     ResultLists m_results;
+    HistoryWriter m_history; // outlives the run that writes to it
     CheckRun m_run;
+    QPointer<ResultsWindow> m_resultsWindow;
     QString m_listPath;
     std::function<QString(const QString &)> m_chooseListFile;
     std::function<QString(const QString &)> m_chooseSaveFile;
