@@ -30,8 +30,20 @@ QString HistoryFilter::whereClause(QVariantList *values) const {
         const bool pattern = t.contains(QLatin1Char('*')) || t.contains(QLatin1Char('?'));
         const QString like = pattern ? likePattern(t, true)
                                      : QLatin1Char('%') + likePattern(t, false) + QLatin1Char('%');
-        terms << QStringLiteral("(name LIKE ? ESCAPE '\\' OR unicode LIKE ? ESCAPE '\\')");
-        *values << like << like;
+        // Plain ASCII text is looked for in the ASCII form only: an ASCII run
+        // of a Unicode name stays whole in its xn-- label (Punycode keeps the
+        // ASCII letters, in order, before the last hyphen), and the name's
+        // index alone then answers, without reading the table.
+        bool ascii = true;
+        for (const QChar c : t)
+            ascii = ascii && c.unicode() < 0x80;
+        if (ascii && !pattern) {
+            terms << QStringLiteral("name LIKE ? ESCAPE '\\'");
+            *values << like;
+        } else {
+            terms << QStringLiteral("(name LIKE ? ESCAPE '\\' OR unicode LIKE ? ESCAPE '\\')");
+            *values << like << like;
+        }
     }
     if (minLength > 0) {
         terms << QStringLiteral("length >= ?");

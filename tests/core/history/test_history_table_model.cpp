@@ -95,6 +95,10 @@ void TestHistoryTableModel::filters_data() {
                                          << QStringList{"abc.com"};
     QTest::newRow("Unicode form") << "bü" << 0 << 0 << "" << "" << 0
                                   << QStringList{"xn--bcher-kva.com"};
+    QTest::newRow("ASCII part of a Unicode name") << "cher" << 0 << 0 << "" << "" << 0
+                                                  << QStringList{"xn--bcher-kva.com"};
+    QTest::newRow("pattern over the Unicode form") << "b*r.com" << 0 << 0 << "" << "" << 0
+                                                   << QStringList{"xn--bcher-kva.com"};
     QTest::newRow("pattern") << "abc*" << 0 << 0 << "" << "" << 0
                              << QStringList{"abc.com", "abcdef.com", "abc.com"};
     QTest::newRow("pattern with ?") << "??.net" << 0 << 0 << "" << "" << 0
