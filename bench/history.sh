@@ -7,7 +7,7 @@
 #   bench/history.sh [ROWS]
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 ROWS="${1:-1000000}"
-BENCH="$BUILD/bench"
+BENCH="$(dirname "$BIN")/bench"
 "$BENCH/history-write" "$WORK/write" "$ROWS"
 
 NAMES="${NAMES:-5000}"
