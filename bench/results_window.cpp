@@ -29,7 +29,8 @@ void fill(const QString &path, qint64 rows) {
     const qint64 now = writer.now();
     for (qint64 i = 0; i < rows; ++i) {
         HistoryRecord r;
-        r.name = QString::fromLatin1(kWords[i % 8]) + QString::number(i / 8) + QStringLiteral(".com");
+        r.name =
+            QString::fromLatin1(kWords[i % 8]) + QString::number(i / 8) + QStringLiteral(".com");
         r.unicode = r.name;
         r.verdict = i % 7 == 0 ? HistoryRecord::Verdict::Free : HistoryRecord::Verdict::Taken;
         r.decidedBy = i % 3 == 0 ? QStringLiteral("dns") : QStringLiteral("whois");
@@ -49,7 +50,9 @@ qint64 rowsIn(const QString &path) {
                : -1;
 }
 
-double seconds(const QElapsedTimer &t) { return t.nsecsElapsed() / 1e9; }
+double seconds(const QElapsedTimer &t) {
+    return t.nsecsElapsed() / 1e9;
+}
 
 } // namespace
 

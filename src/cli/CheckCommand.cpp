@@ -106,11 +106,8 @@ CheckCommand::CheckCommand(const CheckOptions &options, FILE *out, FILE *err, QO
     if (m_history.open(HistoryDatabase::pathIn(options.workDir))) {
         // The saved position never passes a line not printed yet.
         m_settings.setBeforeSync([this] { flushOut(); });
-        HistoryRecorder::attach(&m_run, &m_history, options.reuseDays, [this]() -> QString {
-            return QStringLiteral("custom list ") +
-                   (m_listDescription.isEmpty() ? QDir::toNativeSeparators(QFileInfo(m_options.listFile).absoluteFilePath())
-                                                : m_listDescription);
-        });
+        HistoryRecorder::attach(&m_run, &m_history, options.reuseDays,
+                                [this]() -> QString { return m_source; });
     }
     // Between verdicts the progress line still moves on (time, names per second).
     m_progressTimer.setInterval(1000);
@@ -123,6 +120,10 @@ void CheckCommand::start() {
     m_started = true;
     m_clock.start();
     m_count = CandidateList(m_options.listFile).countListEntries();
+    m_source = QStringLiteral("custom list ") +
+               (m_listDescription.isEmpty()
+                    ? QDir::toNativeSeparators(QFileInfo(m_options.listFile).absoluteFilePath())
+                    : m_listDescription);
     const QByteArray header = verdictHeader(m_options.format, m_options.showUnchecked);
     std::fwrite(header.constData(), 1, size_t(header.size()), m_out);
     if (m_progress)

@@ -80,6 +80,7 @@ private:
     QSet<QString> m_failedWrites;
     QStringList m_kept; // profile files of an earlier run, kept in backups
     QString m_listDescription;
+    QString m_source;     // the history's "source" of this run's names
     QString m_pacingText; // how far a server has slowed the run down, "" when not
     QString m_disagreed;  // the name whose verdict comes from answers that disagreed
     QElapsedTimer m_sinceProgress;

@@ -52,9 +52,8 @@ int runHistoryCommand(const QStringList &arguments, FILE *out, FILE *err) {
     const QCommandLineOption since(QStringLiteral("since"),
                                    QStringLiteral("Records of DATE (YYYY-MM-DD) or later."),
                                    QStringLiteral("date"));
-    const QCommandLineOption format(QStringLiteral("format"),
-                                    QStringLiteral("tsv, csv or jsonl."), QStringLiteral("format"),
-                                    QStringLiteral("tsv"));
+    const QCommandLineOption format(QStringLiteral("format"), QStringLiteral("tsv, csv or jsonl."),
+                                    QStringLiteral("format"), QStringLiteral("tsv"));
     const QCommandLineOption workdir(QStringLiteral("workdir"),
                                      QStringLiteral("The working folder."), QStringLiteral("dir"));
     parser.addOptions({free, taken, unchecked, since, format, workdir});
@@ -82,10 +81,10 @@ int runHistoryCommand(const QStringList &arguments, FILE *out, FILE *err) {
     }
     VerdictFormat lineFormat = VerdictFormat::Tsv;
     if (!parseVerdictFormat(parser.value(format), &lineFormat))
-        return fail(err, QStringLiteral("--format needs tsv, csv or jsonl, not '%1'")
-                             .arg(parser.value(format)));
-    const QString dir =
-        parser.isSet(workdir) ? parser.value(workdir) : WorkingFolder::locate();
+        return fail(
+            err,
+            QStringLiteral("--format needs tsv, csv or jsonl, not '%1'").arg(parser.value(format)));
+    const QString dir = parser.isSet(workdir) ? parser.value(workdir) : WorkingFolder::locate();
 
     HistoryDatabase db;
     if (!db.open(HistoryDatabase::pathIn(dir), HistoryDatabase::Mode::Read))

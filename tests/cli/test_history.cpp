@@ -42,7 +42,8 @@ Result runCheck(const QStringList &args) {
 
 // The rows of the history in `folder`: "name verdict decided_by" per row, in
 // the order written.
-QStringList historyRows(const QString &folder, const QString &columns = "name, verdict, decided_by") {
+QStringList historyRows(const QString &folder,
+                        const QString &columns = "name, verdict, decided_by") {
     QStringList rows;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "test-history");
@@ -133,9 +134,9 @@ void TestHistory::rowsAgreeWithTheResultFiles() {
         list += QStringLiteral("rowname%1.com\r\n").arg(i).toLatin1();
     list += "bad..com\r\nrowname7.com\r\n"; // never sent; a repeat
     writeFile(work.filePath("list.txt"), list);
-    const Result r = runCheck({"--whois-host", QStringLiteral("127.0.0.1:%1").arg(server.port()),
-                               "--workdir", work.path(), "--tick-ms", "20", "--no-dns",
-                               work.filePath("list.txt")});
+    const Result r =
+        runCheck({"--whois-host", QStringLiteral("127.0.0.1:%1").arg(server.port()), "--workdir",
+                  work.path(), "--tick-ms", "20", "--no-dns", work.filePath("list.txt")});
     QCOMPARE(r.exitCode, 1);
 
     const QStringList rows = historyRows(work.path());
@@ -219,17 +220,25 @@ void TestHistory::takenNamesAreNotAskedTwice_data() {
     QTest::addColumn<int>("ageDays");
     QTest::addColumn<QStringList>("flags");
     QTest::addColumn<bool>("asked");
-    QTest::newRow("taken yesterday") << "taken" << "whois" << 1 << QStringList() << false;
-    QTest::newRow("taken by DNS yesterday") << "taken" << "dns" << 1 << QStringList() << false;
-    QTest::newRow("taken 40 days ago") << "taken" << "whois" << 40 << QStringList() << true;
+    QTest::newRow("taken yesterday") << "taken"
+                                     << "whois" << 1 << QStringList() << false;
+    QTest::newRow("taken by DNS yesterday") << "taken"
+                                            << "dns" << 1 << QStringList() << false;
+    QTest::newRow("taken 40 days ago") << "taken"
+                                       << "whois" << 40 << QStringList() << true;
     QTest::newRow("taken 40 days ago, --reuse-days 60")
-        << "taken" << "whois" << 40 << QStringList{"--reuse-days", "60"} << false;
-    QTest::newRow("free yesterday") << "free" << "whois" << 1 << QStringList() << true;
-    QTest::newRow("unchecked yesterday") << "unchecked" << "" << 1 << QStringList() << true;
+        << "taken"
+        << "whois" << 40 << QStringList{"--reuse-days", "60"} << false;
+    QTest::newRow("free yesterday") << "free"
+                                    << "whois" << 1 << QStringList() << true;
+    QTest::newRow("unchecked yesterday") << "unchecked"
+                                         << "" << 1 << QStringList() << true;
     QTest::newRow("taken yesterday, --no-reuse")
-        << "taken" << "whois" << 1 << QStringList{"--no-reuse"} << true;
+        << "taken"
+        << "whois" << 1 << QStringList{"--no-reuse"} << true;
     QTest::newRow("taken yesterday, --reuse-days 0")
-        << "taken" << "whois" << 1 << QStringList{"--reuse-days", "0"} << true;
+        << "taken"
+        << "whois" << 1 << QStringList{"--reuse-days", "0"} << true;
 }
 
 void TestHistory::takenNamesAreNotAskedTwice() {
@@ -249,10 +258,10 @@ void TestHistory::takenNamesAreNotAskedTwice() {
     writeRow(work.path(), "reused.com", v, decidedBy, now - ageDays * kDayMs,
              v == HistoryRecord::Verdict::Unchecked ? "host not found" : "");
     writeFile(work.filePath("list.txt"), "reused.com\r\nother.com\r\n");
-    const Result r = runCheck(QStringList{"--whois-host",
-                                          QStringLiteral("127.0.0.1:%1").arg(server.port()),
-                                          "--workdir", work.path(), "--tick-ms", "20", "--no-dns"} +
-                              flags + QStringList{work.filePath("list.txt")});
+    const Result r =
+        runCheck(QStringList{"--whois-host", QStringLiteral("127.0.0.1:%1").arg(server.port()),
+                             "--workdir", work.path(), "--tick-ms", "20", "--no-dns"} +
+                 flags + QStringList{work.filePath("list.txt")});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(printedVerdicts(r.out), (QStringList{"reused.com taken", "other.com taken"}));
     QCOMPARE(server.receivedQueries().contains("reused.com"), asked);
@@ -265,18 +274,21 @@ void TestHistory::takenNamesAreNotAskedTwice() {
 void TestHistory::historyCommandFormats_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QByteArray>("expected");
-    QTest::newRow("tsv") << QStringList{} << QByteArray("gone.com\tunchecked\t-\thost not found\n"
-                                                       "taken.com\ttaken\t-\n"
-                                                       "xn--bcher-kva.com\tfree\tLow\n");
+    QTest::newRow("tsv") << QStringList{}
+                         << QByteArray("gone.com\tunchecked\t-\thost not found\n"
+                                       "taken.com\ttaken\t-\n"
+                                       "xn--bcher-kva.com\tfree\tLow\n");
     QTest::newRow("csv") << QStringList{"--format", "csv"}
                          << QByteArray("name,verdict,profile,reason,unicode\r\n"
                                        "gone.com,unchecked,,host not found,\r\n"
                                        "taken.com,taken,,,taken.com\r\n"
-                                       "xn--bcher-kva.com,free,Low,,b\xc3\xbc" "cher.com\r\n");
+                                       "xn--bcher-kva.com,free,Low,,b\xc3\xbc"
+                                       "cher.com\r\n");
     QTest::newRow("jsonl, free") << QStringList{"--format", "jsonl", "--free"}
                                  << QByteArray("{\"name\":\"xn--bcher-kva.com\",\"verdict\":"
                                                "\"free\",\"profile\":\"Low\",\"unicode\":"
-                                               "\"b\xc3\xbc" "cher.com\"}\n");
+                                               "\"b\xc3\xbc"
+                                               "cher.com\"}\n");
     QTest::newRow("taken") << QStringList{"--taken"} << QByteArray("taken.com\ttaken\t-\n");
     QTest::newRow("unchecked") << QStringList{"--unchecked"}
                                << QByteArray("gone.com\tunchecked\t-\thost not found\n");
@@ -310,9 +322,9 @@ void TestHistory::unwritableHistoryIsToldOnceAndTheRunGoesOn() {
     QTemporaryDir work;
     writeFile(work.filePath("history.sqlite"), QByteArray(4096, 'x')); // no database
     writeFile(work.filePath("list.txt"), "one.com\r\ntwo.com\r\nthree.com\r\n");
-    const Result r = runCheck({"--whois-host", QStringLiteral("127.0.0.1:%1").arg(server.port()),
-                               "--workdir", work.path(), "--tick-ms", "20", "--no-dns",
-                               work.filePath("list.txt")});
+    const Result r =
+        runCheck({"--whois-host", QStringLiteral("127.0.0.1:%1").arg(server.port()), "--workdir",
+                  work.path(), "--tick-ms", "20", "--no-dns", work.filePath("list.txt")});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(printedVerdicts(r.out).size(), 3);
     const QByteArray path = QDir::toNativeSeparators(work.filePath("history.sqlite")).toUtf8();

@@ -34,7 +34,9 @@ const char *const kSchema[] = {
 
 } // namespace
 
-HistoryDatabase::~HistoryDatabase() { close(); }
+HistoryDatabase::~HistoryDatabase() {
+    close();
+}
 
 QString HistoryDatabase::pathIn(const QString &workDir) {
     return QDir(workDir).filePath(QLatin1String(kFileName));
@@ -84,9 +86,10 @@ bool HistoryDatabase::open(const QString &path, Mode mode) {
 }
 
 bool HistoryDatabase::fail(const QString &cause) {
-    m_error = QStringLiteral("cannot open %1: %2")
-                  .arg(QDir::toNativeSeparators(m_path),
-                       cause.trimmed().isEmpty() ? QStringLiteral("unknown error") : cause.trimmed());
+    m_error =
+        QStringLiteral("cannot open %1: %2")
+            .arg(QDir::toNativeSeparators(m_path),
+                 cause.trimmed().isEmpty() ? QStringLiteral("unknown error") : cause.trimmed());
     close();
     return false;
 }
@@ -102,4 +105,6 @@ void HistoryDatabase::close() {
     m_name.clear();
 }
 
-QSqlDatabase HistoryDatabase::db() const { return QSqlDatabase::database(m_name, false); }
+QSqlDatabase HistoryDatabase::db() const {
+    return QSqlDatabase::database(m_name, false);
+}

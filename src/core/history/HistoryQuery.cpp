@@ -65,7 +65,8 @@ QString HistoryFilter::whereClause(QVariantList *values) const {
         terms << QStringLiteral("at >= ?");
         *values << since;
     }
-    return terms.isEmpty() ? QString() : QStringLiteral(" WHERE ") + terms.join(QLatin1String(" AND "));
+    return terms.isEmpty() ? QString()
+                           : QStringLiteral(" WHERE ") + terms.join(QLatin1String(" AND "));
 }
 
 QString HistoryQuery::selectedColumns() {

@@ -11,11 +11,11 @@ struct HistoryRecord {
     QString name;    // ASCII form; the entry as read when it was never sent
     QString unicode; // the Unicode form ("" when the entry is no name)
     Verdict verdict = Verdict::Unchecked;
-    QString reason;   // why there is no verdict ("" with one)
+    QString reason;    // why there is no verdict ("" with one)
     QString decidedBy; // "whois", "rdap", "dns", "zone", "history"; "" without a verdict
-    QString server;   // the server that answered, "" when none did
-    QString source;   // the list or source the name came from
-    qint64 at = 0;    // milliseconds since the epoch (UTC)
+    QString server;    // the server that answered, "" when none did
+    QString source;    // the list or source the name came from
+    qint64 at = 0;     // milliseconds since the epoch (UTC)
 
     // The row for a run's outcome, at `atMs`, from `source`.
     static HistoryRecord fromOutcome(const CheckOutcome &outcome, const QString &source,

@@ -18,7 +18,6 @@ int reuseDays(const SettingsStore &settings);
 // or source the names come from) in each row; with `reuseDays` > 0, a name
 // found taken within that many days is filed taken from the history without
 // any query. Nothing is recorded while `history` is not working.
-void attach(CheckRun *run, HistoryWriter *history, int reuseDays,
-            std::function<QString()> source);
+void attach(CheckRun *run, HistoryWriter *history, int reuseDays, std::function<QString()> source);
 
 } // namespace HistoryRecorder

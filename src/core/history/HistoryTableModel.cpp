@@ -70,10 +70,9 @@ void HistoryTableModel::refresh() {
     if (m_db.isOpen()) {
         QVariantList values;
         QSqlQuery q(m_db.db());
-        if (HistoryQuery::run(&q,
-                              QStringLiteral("SELECT count(*) FROM history") +
-                                  m_filter.whereClause(&values),
-                              values) &&
+        if (HistoryQuery::run(
+                &q, QStringLiteral("SELECT count(*) FROM history") + m_filter.whereClause(&values),
+                values) &&
             q.next())
             m_rows = int(qMin<qint64>(q.value(0).toLongLong(), INT_MAX));
     }
@@ -96,12 +95,11 @@ const QVector<HistoryRecord> &HistoryTableModel::page(int number) const {
         m_pages.clear();
     QVector<HistoryRecord> rows;
     QVariantList values;
-    const QString sql = QStringLiteral("SELECT ") + HistoryQuery::selectedColumns() +
-                        QStringLiteral(" FROM history") + m_filter.whereClause(&values) +
-                        HistoryQuery::orderClause(m_sortColumn, m_sortOrder) +
-                        QStringLiteral(" LIMIT %1 OFFSET %2")
-                            .arg(kPageRows)
-                            .arg(qint64(number) * kPageRows);
+    const QString sql =
+        QStringLiteral("SELECT ") + HistoryQuery::selectedColumns() +
+        QStringLiteral(" FROM history") + m_filter.whereClause(&values) +
+        HistoryQuery::orderClause(m_sortColumn, m_sortOrder) +
+        QStringLiteral(" LIMIT %1 OFFSET %2").arg(kPageRows).arg(qint64(number) * kPageRows);
     QSqlQuery q(m_db.db());
     q.setForwardOnly(true);
     if (HistoryQuery::run(&q, sql, values)) {
@@ -146,8 +144,8 @@ QVariant HistoryTableModel::data(const QModelIndex &index, int role) const {
 QVariant HistoryTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
-    static const char *const kTitles[] = {"Name", "Length", "Verdict", "Decided by", "When",
-                                          "Source"};
+    static const char *const kTitles[] = {"Name",       "Length", "Verdict",
+                                          "Decided by", "When",   "Source"};
     return section >= 0 && section < ColumnCount ? QString::fromLatin1(kTitles[section])
                                                  : QVariant();
 }
@@ -164,7 +162,9 @@ Qt::ItemFlags HistoryTableModel::flags(const QModelIndex &index) const {
     return QAbstractTableModel::flags(index) | Qt::ItemIsDragEnabled;
 }
 
-QStringList HistoryTableModel::mimeTypes() const { return {QStringLiteral("text/plain")}; }
+QStringList HistoryTableModel::mimeTypes() const {
+    return {QStringLiteral("text/plain")};
+}
 
 QMimeData *HistoryTableModel::mimeData(const QModelIndexList &indexes) const {
     QList<int> rows;

@@ -18,8 +18,15 @@ public:
     static constexpr int kPageRows = 256;
     static constexpr int kPagesKept = 16;
     // The columns, in this order; sort() takes them too.
-    enum Column { NameColumn, LengthColumn, VerdictColumn, DecidedByColumn, WhenColumn,
-                  SourceColumn, ColumnCount };
+    enum Column {
+        NameColumn,
+        LengthColumn,
+        VerdictColumn,
+        DecidedByColumn,
+        WhenColumn,
+        SourceColumn,
+        ColumnCount
+    };
 
     explicit HistoryTableModel(QObject *parent = nullptr);
 

@@ -91,7 +91,8 @@ void HistoryWriter::commit() {
         if (!m_db.db().commit()) {
             const QString cause = m_db.db().lastError().text();
             m_db.db().rollback();
-            fail(QStringLiteral("cannot write %1: %2").arg(QDir::toNativeSeparators(path()), cause));
+            fail(
+                QStringLiteral("cannot write %1: %2").arg(QDir::toNativeSeparators(path()), cause));
         }
     }
     emit committed();
@@ -104,8 +105,8 @@ bool HistoryWriter::takenSince(const QString &name, qint64 sinceMs) {
     q.bindValue(0, name);
     if (!q.exec() || !q.next())
         return false;
-    const bool taken = q.value(0).toString() == QLatin1String("taken") &&
-                       q.value(1).toLongLong() >= sinceMs;
+    const bool taken =
+        q.value(0).toString() == QLatin1String("taken") && q.value(1).toLongLong() >= sinceMs;
     q.finish();
     return taken;
 }

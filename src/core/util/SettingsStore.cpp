@@ -44,11 +44,12 @@ void SettingsStore::setBeforeSync(std::function<void()> hook) {
 
 QSettings &SettingsStore::settingsFor(const QString &application) const {
     auto &slot = m_settings[application];
-    if (!slot)
+    if (!slot) {
         slot = std::make_shared<QSettings>(QSettings::IniFormat, QSettings::UserScope, kApplication,
                                            application);
         if (m_syncWatch)
             slot->installEventFilter(m_syncWatch.get());
+    }
     return *slot;
 }
 

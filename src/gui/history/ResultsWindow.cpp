@@ -54,18 +54,17 @@ ResultsWindow::ResultsWindow(const QString &historyPath, QWidget *parent)
     m_text->setClearButtonEnabled(true);
     m_minLength = lengthBox(QStringLiteral("any"), this);
     m_maxLength = lengthBox(QStringLiteral("any"), this);
-    m_verdict = choiceBox({QStringLiteral("Any verdict"), QStringLiteral("Free"),
-                           QStringLiteral("Taken"), QStringLiteral("No verdict")},
-                          {QString(), QStringLiteral("free"), QStringLiteral("taken"),
-                           QStringLiteral("unchecked")},
-                          this);
-    m_decidedBy = choiceBox({QStringLiteral("Decided by any"), QStringLiteral("WHOIS"),
-                             QStringLiteral("RDAP"), QStringLiteral("DNS"), QStringLiteral("zone"),
-                             QStringLiteral("history")},
-                            {QString(), QStringLiteral("whois"), QStringLiteral("rdap"),
-                             QStringLiteral("dns"), QStringLiteral("zone"),
-                             QStringLiteral("history")},
-                            this);
+    m_verdict = choiceBox(
+        {QStringLiteral("Any verdict"), QStringLiteral("Free"), QStringLiteral("Taken"),
+         QStringLiteral("No verdict")},
+        {QString(), QStringLiteral("free"), QStringLiteral("taken"), QStringLiteral("unchecked")},
+        this);
+    m_decidedBy = choiceBox(
+        {QStringLiteral("Decided by any"), QStringLiteral("WHOIS"), QStringLiteral("RDAP"),
+         QStringLiteral("DNS"), QStringLiteral("zone"), QStringLiteral("history")},
+        {QString(), QStringLiteral("whois"), QStringLiteral("rdap"), QStringLiteral("dns"),
+         QStringLiteral("zone"), QStringLiteral("history")},
+        this);
     m_sinceOn = new QCheckBox(QStringLiteral("Since"), this);
     m_since = new QDateEdit(QDate::currentDate().addDays(-30), this);
     m_since->setCalendarPopup(true);
@@ -217,6 +216,7 @@ void ResultsWindow::exportChosen() {
     if (path.isEmpty())
         return;
     if (!exportCsv(path))
-        QMessageBox::warning(this, QStringLiteral("Export to CSV"),
-                             QStringLiteral("Could not write %1.").arg(QDir::toNativeSeparators(path)));
+        QMessageBox::warning(
+            this, QStringLiteral("Export to CSV"),
+            QStringLiteral("Could not write %1.").arg(QDir::toNativeSeparators(path)));
 }

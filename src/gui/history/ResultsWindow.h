@@ -32,7 +32,9 @@ public:
     // the filter lets through) as CSV to `path`; false when it cannot.
     bool exportCsv(const QString &path);
     // Where Export asks to save (tests answer it).
-    void setChooseSaveFile(std::function<QString()> choose) { m_chooseSaveFile = std::move(choose); }
+    void setChooseSaveFile(std::function<QString()> choose) {
+        m_chooseSaveFile = std::move(choose);
+    }
 
     // Filter widgets, for tests.
     QLineEdit *textFilter() const { return m_text; }

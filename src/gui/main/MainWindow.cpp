@@ -92,14 +92,13 @@ MainWindow::MainWindow(const WorkingFolder &folder, SettingsStore *settings, QWi
     // long ago is filed taken without a query.
     connect(&m_history, &HistoryWriter::failed, this, &MainWindow::tellDuringRun);
     if (m_history.open(HistoryDatabase::pathIn(folder.root()))) {
-        HistoryRecorder::attach(&m_run, &m_history, HistoryRecorder::reuseDays(*settings),
-                                [this]() -> QString {
-                                    const QString type = m_searchType->currentText();
-                                    return m_listPath.isEmpty()
-                                               ? type
-                                               : type + QStringLiteral(": ") +
-                                                     QDir::toNativeSeparators(m_listPath);
-                                });
+        HistoryRecorder::attach(
+            &m_run, &m_history, HistoryRecorder::reuseDays(*settings), [this]() -> QString {
+                const QString type = m_searchType->currentText();
+                return m_listPath.isEmpty()
+                           ? type
+                           : type + QStringLiteral(": ") + QDir::toNativeSeparators(m_listPath);
+            });
     }
     // Names of an imported zone are taken before anything is asked.
     m_run.setZoneFolder(ZoneImport::folderOf(folder.root()));
@@ -324,10 +323,10 @@ void MainWindow::buildColumns() {
         buttons->addWidget(m_clearButtons[i]);
         buttons->addStretch(1);
         if (list == ResultList::Registered) {
-            QToolButton *results = makeToolButton(area, QStringLiteral("cmdResults"),
-                                                  QStringLiteral("Results"),
-                                                  QStringLiteral("Every name checked, to sort, "
-                                                                 "filter and export"));
+            QToolButton *results =
+                makeToolButton(area, QStringLiteral("cmdResults"), QStringLiteral("Results"),
+                               QStringLiteral("Every name checked, to sort, "
+                                              "filter and export"));
             results->setMinimumHeight(twips::toPixels(this, 250, true));
             connect(results, &QToolButton::clicked, this, &MainWindow::showResults);
             buttons->addWidget(results);
@@ -348,7 +347,9 @@ void MainWindow::buildColumns() {
     areaLayout->addLayout(columns, 1);
 }
 
-ResultsWindow *MainWindow::resultsWindow() const { return m_resultsWindow; }
+ResultsWindow *MainWindow::resultsWindow() const {
+    return m_resultsWindow;
+}
 
 void MainWindow::showResults() {
     m_history.commit(); // the rows of the run so far

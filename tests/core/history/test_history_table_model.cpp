@@ -67,10 +67,11 @@ void TestHistoryTableModel::initTestCase() {
         HistoryRecord r;
         r.name = QString::fromLatin1(row.name);
         QVERIFY(parseVerdictWord(QString::fromLatin1(row.verdict), &r.verdict));
-        r.unicode = r.name == "xn--bcher-kva.com" ? QStringLiteral("bücher.com")
+        r.unicode = r.name == "xn--bcher-kva.com"                    ? QStringLiteral("bücher.com")
                     : r.verdict == HistoryRecord::Verdict::Unchecked ? QString()
                                                                      : r.name;
-        r.reason = r.verdict == HistoryRecord::Verdict::Unchecked ? "never sent: an empty label" : "";
+        r.reason =
+            r.verdict == HistoryRecord::Verdict::Unchecked ? "never sent: an empty label" : "";
         r.decidedBy = QString::fromLatin1(row.decidedBy);
         r.source = QString::fromLatin1(row.source);
         r.at = day(row.day);
@@ -86,40 +87,43 @@ void TestHistoryTableModel::filters_data() {
     QTest::addColumn<QString>("decidedBy");
     QTest::addColumn<int>("sinceDay");
     QTest::addColumn<QStringList>("names"); // newest first
-    QTest::newRow("all") << "" << 0 << 0 << "" << "" << 0
-                         << QStringList{"a_b%.com", "abc.com", "bad..com", "zz.net",
+    QTest::newRow("all") << "" << 0 << 0 << ""
+                         << "" << 0
+                         << QStringList{"a_b%.com",          "abc.com",    "bad..com", "zz.net",
                                         "xn--bcher-kva.com", "abcdef.com", "abc.com"};
-    QTest::newRow("part of the name") << "bcd" << 0 << 0 << "" << "" << 0
-                                      << QStringList{"abcdef.com"};
-    QTest::newRow("letter case ignored") << "ABC" << 0 << 0 << "free" << "" << 0
-                                         << QStringList{"abc.com"};
-    QTest::newRow("Unicode form") << "bü" << 0 << 0 << "" << "" << 0
-                                  << QStringList{"xn--bcher-kva.com"};
-    QTest::newRow("ASCII part of a Unicode name") << "cher" << 0 << 0 << "" << "" << 0
-                                                  << QStringList{"xn--bcher-kva.com"};
-    QTest::newRow("pattern over the Unicode form") << "b*r.com" << 0 << 0 << "" << "" << 0
-                                                   << QStringList{"xn--bcher-kva.com"};
-    QTest::newRow("pattern") << "abc*" << 0 << 0 << "" << "" << 0
-                             << QStringList{"abc.com", "abcdef.com", "abc.com"};
-    QTest::newRow("pattern with ?") << "??.net" << 0 << 0 << "" << "" << 0
-                                    << QStringList{"zz.net"};
-    QTest::newRow("% and _ are letters") << "_b%" << 0 << 0 << "" << "" << 0
-                                         << QStringList{"a_b%.com"};
-    QTest::newRow("length range") << "" << 4 << 5 << "" << "" << 0
-                                  << QStringList{"a_b%.com"};
-    QTest::newRow("length 3") << "" << 3 << 3 << "" << "" << 0
-                              << QStringList{"abc.com", "bad..com", "abc.com"};
-    QTest::newRow("length of the Unicode label") << "" << 6 << 6 << "" << "" << 0
-                                                 << QStringList{"xn--bcher-kva.com", "abcdef.com"};
-    QTest::newRow("free") << "" << 0 << 0 << "free" << "" << 0
-                          << QStringList{"a_b%.com", "xn--bcher-kva.com", "abc.com"};
-    QTest::newRow("no verdict") << "" << 0 << 0 << "unchecked" << "" << 0
-                                << QStringList{"bad..com"};
-    QTest::newRow("decided by history") << "" << 0 << 0 << "" << "history" << 0
-                                        << QStringList{"abc.com"};
-    QTest::newRow("since") << "" << 0 << 0 << "taken" << "" << 4
-                           << QStringList{"abc.com", "zz.net"};
-    QTest::newRow("nothing") << "nosuch" << 0 << 0 << "" << "" << 0 << QStringList{};
+    QTest::newRow("part of the name") << "bcd" << 0 << 0 << ""
+                                      << "" << 0 << QStringList{"abcdef.com"};
+    QTest::newRow("letter case ignored") << "ABC" << 0 << 0 << "free"
+                                         << "" << 0 << QStringList{"abc.com"};
+    QTest::newRow("Unicode form") << "bü" << 0 << 0 << ""
+                                  << "" << 0 << QStringList{"xn--bcher-kva.com"};
+    QTest::newRow("ASCII part of a Unicode name") << "cher" << 0 << 0 << ""
+                                                  << "" << 0 << QStringList{"xn--bcher-kva.com"};
+    QTest::newRow("pattern over the Unicode form") << "b*r.com" << 0 << 0 << ""
+                                                   << "" << 0 << QStringList{"xn--bcher-kva.com"};
+    QTest::newRow("pattern") << "abc*" << 0 << 0 << ""
+                             << "" << 0 << QStringList{"abc.com", "abcdef.com", "abc.com"};
+    QTest::newRow("pattern with ?") << "??.net" << 0 << 0 << ""
+                                    << "" << 0 << QStringList{"zz.net"};
+    QTest::newRow("% and _ are letters") << "_b%" << 0 << 0 << ""
+                                         << "" << 0 << QStringList{"a_b%.com"};
+    QTest::newRow("length range") << "" << 4 << 5 << ""
+                                  << "" << 0 << QStringList{"a_b%.com"};
+    QTest::newRow("length 3") << "" << 3 << 3 << ""
+                              << "" << 0 << QStringList{"abc.com", "bad..com", "abc.com"};
+    QTest::newRow("length of the Unicode label")
+        << "" << 6 << 6 << ""
+        << "" << 0 << QStringList{"xn--bcher-kva.com", "abcdef.com"};
+    QTest::newRow("free") << "" << 0 << 0 << "free"
+                          << "" << 0 << QStringList{"a_b%.com", "xn--bcher-kva.com", "abc.com"};
+    QTest::newRow("no verdict") << "" << 0 << 0 << "unchecked"
+                                << "" << 0 << QStringList{"bad..com"};
+    QTest::newRow("decided by history") << "" << 0 << 0 << ""
+                                        << "history" << 0 << QStringList{"abc.com"};
+    QTest::newRow("since") << "" << 0 << 0 << "taken"
+                           << "" << 4 << QStringList{"abc.com", "zz.net"};
+    QTest::newRow("nothing") << "nosuch" << 0 << 0 << ""
+                             << "" << 0 << QStringList{};
 }
 
 void TestHistoryTableModel::filters() {
@@ -148,17 +152,21 @@ void TestHistoryTableModel::sorts_data() {
     QTest::addColumn<bool>("ascending");
     QTest::addColumn<QStringList>("shown"); // the sorted column's texts
     QTest::newRow("name") << int(HistoryTableModel::NameColumn) << true
-                          << QStringList{"a_b%.com", "abc.com", "abc.com", "abcdef.com",
+                          << QStringList{"a_b%.com", "abc.com",           "abc.com", "abcdef.com",
                                          "bad..com", "xn--bcher-kva.com", "zz.net"};
-    QTest::newRow("length, longest first")
-        << int(HistoryTableModel::LengthColumn) << false
-        << QStringList{"6", "6", "4", "3", "3", "3", "2"};
+    QTest::newRow("length, longest first") << int(HistoryTableModel::LengthColumn) << false
+                                           << QStringList{"6", "6", "4", "3", "3", "3", "2"};
     QTest::newRow("verdict") << int(HistoryTableModel::VerdictColumn) << true
-                             << QStringList{"free", "free", "free", "taken", "taken", "taken",
+                             << QStringList{"free",
+                                            "free",
+                                            "free",
+                                            "taken",
+                                            "taken",
+                                            "taken",
                                             "no verdict: never sent: an empty label"};
     QTest::newRow("decided by") << int(HistoryTableModel::DecidedByColumn) << true
-                                << QStringList{"", "DNS", "history", "RDAP", "WHOIS", "WHOIS",
-                                               "zone"};
+                                << QStringList{"",      "DNS",   "history", "RDAP",
+                                               "WHOIS", "WHOIS", "zone"};
     QTest::newRow("when, oldest first")
         << int(HistoryTableModel::WhenColumn) << true
         << QStringList{HistoryTableModel::whenText(day(1)), HistoryTableModel::whenText(day(2)),
@@ -168,7 +176,8 @@ void TestHistoryTableModel::sorts_data() {
     QTest::newRow("source, descending")
         << int(HistoryTableModel::SourceColumn) << false
         << QStringList{"custom list b.txt", "custom list b.txt", "custom list a.txt",
-                       "custom list a.txt", "custom list a.txt", "Name Creator", "Google Search"};
+                       "custom list a.txt", "custom list a.txt", "Name Creator",
+                       "Google Search"};
 }
 
 void TestHistoryTableModel::sorts() {
@@ -203,7 +212,8 @@ void TestHistoryTableModel::pagesFollowEachOther() {
     // Read out of order, across pages and back.
     for (const int row : {rows - 1, 0, HistoryTableModel::kPageRows,
                           HistoryTableModel::kPageRows - 1, 2 * HistoryTableModel::kPageRows + 7})
-        QCOMPARE(model.record(row).name, QStringLiteral("n%1.com").arg(row, 5, 10, QLatin1Char('0')));
+        QCOMPARE(model.record(row).name,
+                 QStringLiteral("n%1.com").arg(row, 5, 10, QLatin1Char('0')));
 }
 
 void TestHistoryTableModel::dragAndCsvCarryTheRows() {
@@ -211,12 +221,12 @@ void TestHistoryTableModel::dragAndCsvCarryTheRows() {
     QVERIFY(model.open(m_path));
     model.sort(HistoryTableModel::NameColumn, Qt::AscendingOrder);
     // Rows 1 and 2 are both abc.com: the name goes once.
-    std::unique_ptr<QMimeData> data(
-        model.mimeData({model.index(2, 0), model.index(1, 0), model.index(1, 2), model.index(6, 0)}));
+    std::unique_ptr<QMimeData> data(model.mimeData(
+        {model.index(2, 0), model.index(1, 0), model.index(1, 2), model.index(6, 0)}));
     QCOMPARE(data->text(), QString("abc.com\nzz.net\n"));
-    QCOMPARE(historyCsvLine(model.record(0)),
-             "a_b%.com,a_b%.com,4,free,,whois,,Name Creator," +
-                 HistoryTableModel::whenText(day(7)).toLatin1() + "\r\n");
+    QCOMPARE(historyCsvLine(model.record(0)), "a_b%.com,a_b%.com,4,free,,whois,,Name Creator," +
+                                                  HistoryTableModel::whenText(day(7)).toLatin1() +
+                                                  "\r\n");
     HistoryRecord comma = model.record(4);
     comma.source = "list \"x\", y";
     QVERIFY(historyCsvLine(comma).contains(",\"list \"\"x\"\", y\","));

@@ -87,7 +87,8 @@ void TestResultsWindow::init() {
 
 void TestResultsWindow::filterBoxesChooseTheRows() {
     ResultsWindow w(m_path);
-    QCOMPARE(shownNames(w), (QStringList{"gone.com", "mid.net", "muchlongername.com", "short.com"}));
+    QCOMPARE(shownNames(w),
+             (QStringList{"gone.com", "mid.net", "muchlongername.com", "short.com"}));
     w.verdictFilter()->setCurrentIndex(w.verdictFilter()->findData("free"));
     QCOMPARE(shownNames(w), (QStringList{"mid.net", "short.com"}));
     w.minLength()->setValue(4);
@@ -109,9 +110,11 @@ void TestResultsWindow::filterBoxesChooseTheRows() {
 void TestResultsWindow::headersSort() {
     ResultsWindow w(m_path);
     w.table()->sortByColumn(HistoryTableModel::LengthColumn, Qt::DescendingOrder);
-    QCOMPARE(shownNames(w), (QStringList{"muchlongername.com", "short.com", "gone.com", "mid.net"}));
+    QCOMPARE(shownNames(w),
+             (QStringList{"muchlongername.com", "short.com", "gone.com", "mid.net"}));
     w.table()->sortByColumn(HistoryTableModel::NameColumn, Qt::AscendingOrder);
-    QCOMPARE(shownNames(w), (QStringList{"gone.com", "mid.net", "muchlongername.com", "short.com"}));
+    QCOMPARE(shownNames(w),
+             (QStringList{"gone.com", "mid.net", "muchlongername.com", "short.com"}));
 }
 
 void TestResultsWindow::selectedNamesLeave() {
