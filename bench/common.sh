@@ -70,6 +70,8 @@ timestamp() {
 # sets VERDICTS and RATE (names/s over the whole run).
 check_rate() {
     rm -rf "$WORK/home"/*
+    # NO_HISTORY=1: the history cannot be opened, the run goes on without it.
+    [ -z "${NO_HISTORY:-}" ] || mkdir -p "$WORK/home/history.sqlite"
     local flag=""
     [ "$1" = waves ] && flag="--waves"
     local start end

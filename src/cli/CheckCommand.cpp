@@ -3,6 +3,7 @@
 #include "core/results/Classification.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <csignal>
 #include <unistd.h>
 
@@ -30,7 +31,7 @@ CheckCommand::CheckCommand(const CheckOptions &options, FILE *out, FILE *err, QO
     m_run.setTickInterval(options.tickMs);
     // Where the desktop program shows its overflow notice.
     connect(&m_session, &CheckSession::overflowed, this, [this](const QStringList &files) {
-        std::fflush(m_out);
+        flushOut();
         clearProgress();
         std::fprintf(m_err, "a list reached %d entries: the lists were saved to %s and emptied\n",
                      m_results.overflowLimit(), qPrintable(files.join(QStringLiteral(", "))));
@@ -50,7 +51,7 @@ CheckCommand::CheckCommand(const CheckOptions &options, FILE *out, FILE *err, QO
     });
     connect(&m_run, &CheckRun::fileProblemFound, this, &CheckCommand::reportFileProblem);
     connect(&m_run, &CheckRun::waveStarted, this, [this] {
-        std::fflush(m_out);
+        flushOut();
         if (m_progress)
             printProgress();
     });
@@ -62,7 +63,7 @@ CheckCommand::CheckCommand(const CheckOptions &options, FILE *out, FILE *err, QO
         printProgress();
     });
     connect(&m_run, &CheckRun::stopped, this, [this] {
-        std::fflush(m_out);
+        flushOut();
         m_progressTimer.stop();
         // Free names a full disk held back go out now if there is room again.
         if (m_results.holdsUnwrittenNames() && m_results.writeHeldNames()) {
@@ -81,6 +82,21 @@ CheckCommand::CheckCommand(const CheckOptions &options, FILE *out, FILE *err, QO
         m_pacingText = parts.join(QLatin1String("; "));
         printProgress();
     });
+    // The history: a verdict line is printed once its row is committed, so
+    // every line seen on the output is in the history, whenever the process
+    // is killed. Without a history the run goes on with the text files.
+    connect(m_session.history(), &HistoryWriter::failed, this, [this](const QString &text) {
+        clearProgress();
+        std::fprintf(m_err, "tarvello-check: %s; the run goes on without the history\n",
+                     qPrintable(text));
+        std::fflush(m_err);
+        writeHeld();
+    });
+    connect(m_session.history(), &HistoryWriter::committed, this, &CheckCommand::writeHeld);
+    if (m_session.openHistory(options.reuseDays, [this]() -> QString { return m_source; })) {
+        // The saved position never passes a line not printed yet.
+        m_settings.setBeforeSync([this] { flushOut(); });
+    }
     // Between verdicts the progress line still moves on (time, names per second).
     m_progressTimer.setInterval(1000);
     connect(&m_progressTimer, &QTimer::timeout, this, &CheckCommand::printProgress);
@@ -92,6 +108,10 @@ void CheckCommand::start() {
     m_started = true;
     m_clock.start();
     m_count = CandidateList(m_options.listFile).countListEntries();
+    m_source = QStringLiteral("custom list ") +
+               (m_listDescription.isEmpty()
+                    ? QDir::toNativeSeparators(QFileInfo(m_options.listFile).absoluteFilePath())
+                    : m_listDescription);
     const QByteArray header = verdictHeader(m_options.format, m_options.showUnchecked);
     std::fwrite(header.constData(), 1, size_t(header.size()), m_out);
     if (m_progress)
@@ -128,21 +148,43 @@ void CheckCommand::printVerdict(const QString &name, bool free) {
         return;
     if (m_outIsTerminal)
         clearProgress();
-    const QByteArray line = verdictLine(m_options.format, name, free,
-                                        free ? profileLabel(freeListFor(name)) : QString(),
-                                        m_options.showUnchecked, disagreed);
-    std::fwrite(line.constData(), 1, size_t(line.size()), m_out);
+    print(verdictLine(m_options.format, name, free,
+                      free ? profileLabel(freeListFor(name)) : QString(), m_options.showUnchecked,
+                      disagreed));
 }
 
 void CheckCommand::printUnchecked(const QString &entry, const QString &reason) {
     if (m_outIsTerminal)
         clearProgress();
-    const QByteArray line = uncheckedLine(m_options.format, entry, reason);
+    print(uncheckedLine(m_options.format, entry, reason));
+}
+
+void CheckCommand::print(const QByteArray &line) {
+    if (m_session.history()->isWorking()) {
+        m_held += line;
+        return;
+    }
+    writeHeld();
     std::fwrite(line.constData(), 1, size_t(line.size()), m_out);
 }
 
-void CheckCommand::reportUnreachable(const QString &text) {
+void CheckCommand::writeHeld() {
+    if (m_held.isEmpty())
+        return;
+    if (m_outIsTerminal)
+        clearProgress();
+    std::fwrite(m_held.constData(), 1, size_t(m_held.size()), m_out);
+    m_held.clear();
+}
+
+void CheckCommand::flushOut() {
+    m_session.history()->commit(); // writes the lines held (committed())
+    writeHeld();
     std::fflush(m_out);
+}
+
+void CheckCommand::reportUnreachable(const QString &text) {
+    flushOut();
     clearProgress();
     std::fprintf(m_err, "tarvello-check: %s\n", qPrintable(text));
     std::fflush(m_err);
@@ -159,7 +201,7 @@ void CheckCommand::clearProgress() {
 void CheckCommand::printProgress() {
     if (!m_progress || !m_run.isRunning())
         return;
-    std::fflush(m_out);
+    flushOut();
     const CheckRun::Totals t = m_run.totals();
     const RunProgress progress = m_run.progress();
     const qint64 position = qMin(progress.nextEntry - 1, m_count);
@@ -173,6 +215,8 @@ void CheckCommand::printProgress() {
                                         : QString();
     if (progress.takenByZone > 0)
         dns += QStringLiteral(" (%1 by zone)").arg(progress.takenByZone);
+    if (progress.takenByHistory > 0)
+        dns += QStringLiteral(" (%1 by history)").arg(progress.takenByHistory);
     const QString line = QStringLiteral("\r%1 of %2 entries (%3%), %4 names/s, %5 left: "
                                         "%6 free, %7 taken%9, %8 without verdict\033[K")
                              .arg(position)
@@ -197,7 +241,7 @@ void CheckCommand::reportWriteFailure(const QString &path, const QString &cause)
     if (m_failedWrites.contains(path))
         return;
     m_failedWrites.insert(path);
-    std::fflush(m_out);
+    flushOut();
     clearProgress();
     std::fprintf(m_err, "tarvello-check: cannot write %s: %s\n",
                  qPrintable(QDir::toNativeSeparators(path)),
@@ -206,7 +250,7 @@ void CheckCommand::reportWriteFailure(const QString &path, const QString &cause)
 }
 
 void CheckCommand::reportFileProblem(const QString &text) {
-    std::fflush(m_out);
+    flushOut();
     clearProgress();
     std::fprintf(m_err, "tarvello-check: stopping: %s\n", qPrintable(text));
     std::fflush(m_err);
@@ -232,6 +276,9 @@ void CheckCommand::printSummary() {
     if (m_options.engine.useZone && t.zone > 0)
         std::fprintf(m_err, "taken by zone (nothing asked): %lld\n",
                      static_cast<long long>(t.zone));
+    if (t.history > 0)
+        std::fprintf(m_err, "taken by history (nothing asked): %lld\n",
+                     static_cast<long long>(t.history));
     if (t.repeats > 0)
         std::fprintf(m_err, "repeated names (asked once): %lld\n",
                      static_cast<long long>(t.repeats));

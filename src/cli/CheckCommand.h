@@ -48,6 +48,11 @@ signals:
 private:
     void printVerdict(const QString &name, bool free);
     void printUnchecked(const QString &entry, const QString &reason);
+    // A verdict line leaves once the history holds its row (see m_held).
+    void print(const QByteArray &line);
+    void writeHeld();
+    // Commits the history and writes every line held for it.
+    void flushOut();
     void reportUnreachable(const QString &text);
     void printProgress();
     void clearProgress();
@@ -65,6 +70,7 @@ private:
     CheckSession m_session;
     ResultLists &m_results; // the session's
     CheckRun &m_run;
+    QByteArray m_held; // verdict lines whose history rows are not committed yet
     QTimer m_progressTimer;
     qint64 m_count = 0;
     QElapsedTimer m_clock;
@@ -73,6 +79,7 @@ private:
     int m_signal = 0;
     QSet<QString> m_failedWrites;
     QString m_listDescription;
+    QString m_source;     // the history's "source" of this run's names
     QString m_pacingText; // how far a server has slowed the run down, "" when not
     QString m_disagreed;  // the name whose verdict comes from answers that disagreed
     QElapsedTimer m_sinceProgress;

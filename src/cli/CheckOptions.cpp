@@ -1,5 +1,6 @@
 #include "CheckOptions.h"
 
+#include "core/history/HistoryRecorder.h"
 #include "core/lists/StartNumber.h"
 #include "core/util/SettingsStore.h"
 
@@ -52,6 +53,11 @@ const char kDescription[] =
     "Imports .com/.net zone files (gzipped or plain master files) into the zone indexes of\n"
     "the working folder (zones/com.index, zones/net.index), which runs consult first;\n"
     "prints (or, with --check, checks) the names that left the zone at the last import.\n"
+    "\n"
+    "tarvello-check history [--free|--taken|--unchecked] [--since DATE]\n"
+    "               [--format tsv|csv|jsonl] [--workdir DIR]\n"
+    "Prints the history of the working folder (history.sqlite: every name a run ended),\n"
+    "newest first, in the lines of a check; --since takes YYYY-MM-DD.\n"
     "\n"
     "tarvello-check --extract FILE...\n"
     "Checks nothing: prints, one per line and in order, the domain names the page watcher\n"
@@ -235,6 +241,26 @@ QVector<CheckOption> checkOptionTable() {
              o.engine.useZone = false;
              return QString();
          }},
+        {valued(QStringLiteral("reuse-days"),
+                QStringLiteral("File a name found taken within the last N days as taken from "
+                               "the history, with nothing asked (default: the setting "
+                               "ReuseTakenDays, 30; 0 asks every name)."),
+                QStringLiteral("n")),
+         [](const QString &value, CheckOptions &o) {
+             bool ok = false;
+             const int days = value.toInt(&ok);
+             if (!ok || days < 0 || days > 36500)
+                 return QStringLiteral("--reuse-days needs a whole number from 0 to 36500");
+             o.reuseDays = days;
+             return QString();
+         }},
+        {QCommandLineOption(QStringLiteral("no-reuse"),
+                            QStringLiteral("Ask every name, also one the history found taken "
+                                           "not long ago (--reuse-days 0).")),
+         [](const QString &, CheckOptions &o) {
+             o.reuseDays = 0;
+             return QString();
+         }},
         {valued(QStringLiteral("dns-server"),
                 QStringLiteral("DNS resolvers for the NS lookups: IP addresses, comma-separated, "
                                "each with an optional :PORT (53) (default: the setting "
@@ -304,6 +330,7 @@ CheckCommandLine readCheckCommandLine(const QStringList &arguments) {
 
     CheckOptions &options = result.options;
     options.engine = RunOptions::fromSettings(SettingsStore());
+    options.reuseDays = HistoryRecorder::reuseDays(SettingsStore());
     for (const CheckOption &row : table) {
         const QString name = row.option.names().constFirst();
         // Options with a default are applied always, so the default is checked too.

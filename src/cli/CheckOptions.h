@@ -29,6 +29,10 @@ struct CheckOptions {
     // --connections, --via, --rdap-server, --max-rate (both rates), --no-dns,
     // --dns-server, --dns-in-flight, --no-confirm and --no-zone.
     RunOptions engine;
+    // Days a name found taken is filed taken from the history without a
+    // query: the setting ReuseTakenDays, overridden by --reuse-days and
+    // --no-reuse (0).
+    int reuseDays = 0;
 
     bool fromStandardInput() const { return listFile == QLatin1String("-"); }
 };

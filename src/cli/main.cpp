@@ -3,6 +3,7 @@
 #include "CheckCommand.h"
 #include "CheckOptions.h"
 #include "ExtractCommand.h"
+#include "HistoryCommand.h"
 #include "ListInput.h"
 #include "StopSignals.h"
 #include "ZoneCommand.h"
@@ -36,6 +37,8 @@ int main(int argc, char **argv) {
     QCoreApplication::setApplicationVersion(QStringLiteral(TARVELLO_VERSION));
 
     QStringList arguments = QCoreApplication::arguments();
+    if (arguments.value(1) == QLatin1String("history"))
+        return runHistoryCommand(arguments, stdout, stderr);
     if (arguments.value(1) == QLatin1String("zone")) {
         QStringList checkArguments;
         const int status = runZoneCommand(arguments, &checkArguments, stdout, stderr);

@@ -239,7 +239,7 @@ bool CheckRun::nextSendableJob(Job *job) {
             ++m_totals.repeats; // decided or being asked already
         } else {
             m_askedNames.insert(job->name);
-            if (!takenByZone(*job))
+            if (!takenByZone(*job) && !takenByHistory(*job))
                 return true;
             if (++m_zoneBatch >= kZoneBatch) { // the rest from the event loop
                 schedulePump();
@@ -405,6 +405,22 @@ void CheckRun::onAnswered(int n, bool free) {
     if (m_waveOpen && ++m_waveDone >= m_waveOpened)
         endWave();
     schedulePump();
+}
+
+// A name found taken not long ago: taken, with nothing asked.
+bool CheckRun::takenByHistory(const Job &job) {
+    if (!m_takenRecently || !m_takenRecently(job.name))
+        return false;
+    ++m_totals.history;
+    CheckOutcome outcome;
+    outcome.entry = job.entry;
+    outcome.name = job.name;
+    outcome.result = CheckOutcome::Result::Taken;
+    outcome.decidedBy = DecidedBy::History;
+    fileVerdict(outcome);
+    if (m_running)
+        writePosition();
+    return true;
 }
 
 void CheckRun::fileVerdict(const CheckOutcome &outcome) {
@@ -859,6 +875,7 @@ RunProgress CheckRun::progress() const {
     p.takenByDns = m_totals.dns;
     p.zoneIndex = !m_zones.isEmpty();
     p.takenByZone = m_totals.zone;
+    p.takenByHistory = m_totals.history;
     p.pacing = m_servers.pacing();
     return p;
 }

@@ -21,6 +21,7 @@
 #include <QStringList>
 #include <QVector>
 #include <deque>
+#include <functional>
 
 class DnsFeed;
 class QTimer;
@@ -104,6 +105,11 @@ public:
     void setOptions(const RunOptions &options);
     // The zones folder whose indexes a run with `useZone` consults first.
     void setZoneFolder(const QString &folder) { m_zoneFolder = folder; }
+    // Tells whether a name was found taken recently: such a name is filed
+    // taken (DecidedBy::History) with nothing asked. Empty: every name is asked.
+    void setTakenRecently(std::function<bool(const QString &name)> lookup) {
+        m_takenRecently = std::move(lookup);
+    }
 
     // Starts checking at entry `firstEntry` (1-based); `entryCount` is used for
     // the status texts only. Returns false when a run is already going.
@@ -196,6 +202,7 @@ private:
     void feedDns();
     void onDelegated(const QString &name);
     bool takenByZone(const Job &job);
+    bool takenByHistory(const Job &job);
     void fileVerdict(const CheckOutcome &outcome);
     bool launchConfirmation();
     int confirmingChannel(const Job &job) const;
@@ -239,6 +246,7 @@ private:
     DnsFeed *m_dns = nullptr; // while a run uses the DNS pre-filter
     QStringList m_readAhead;  // entries read from m_wordNum on, not yet handed out
     QString m_zoneFolder;
+    std::function<bool(const QString &)> m_takenRecently;
     ZoneSet m_zones;      // open while a run uses them
     int m_zoneBatch = 0;  // names the zones decided since the event loop last ran
     QTimer *m_tickTimer;

@@ -17,6 +17,7 @@ struct CheckTotals {
     qint64 confirmations = 0;      // queries that asked for a second answer to a "free"
     qint64 disagreed = 0;          // of the "taken", filed so because two answers disagreed
     qint64 zone = 0;               // of the "taken", found in the zone index: nothing asked
+    qint64 history = 0;            // of the "taken", taken not long ago says the history
     qint64 repeats = 0;            // entries for a name this run had asked already
 
     // "3 without verdict: 2 host not found, 1 stopped" (most frequent

@@ -16,6 +16,7 @@ struct RunProgress {
     qint64 takenByDns = 0;
     bool zoneIndex = false; // an imported zone index is consulted first
     qint64 takenByZone = 0;
+    qint64 takenByHistory = 0; // found taken in the history not long ago, nothing asked
     // One per server asked: its pacing, slowed down or not.
     QVector<ChannelPacing::State> pacing;
 

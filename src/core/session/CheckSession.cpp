@@ -1,5 +1,6 @@
 #include "core/session/CheckSession.h"
 
+#include "core/history/HistoryRecorder.h"
 #include "core/lists/UncheckedFile.h"
 #include "core/results/ListSetFiles.h"
 #include "core/util/SettingsStore.h"
@@ -21,7 +22,6 @@ CheckSession::CheckSession(const WorkingFolder &folder, SettingsStore *settings,
     connect(&m_results, &ResultLists::overflowed, this, &CheckSession::overflowed);
     // Connected before any window or command, so their summaries see it.
     connect(&m_run, &CheckRun::stopped, this, [this](bool endOfList) { m_endOfList = endOfList; });
-    attachRunServices();
 }
 
 CheckSession::~CheckSession() {
@@ -31,7 +31,12 @@ CheckSession::~CheckSession() {
 // Services that follow every run of the session (each entry's end arrives
 // as CheckRun::decided) are attached here, so the window and the command
 // line both get them.
-void CheckSession::attachRunServices() {}
+bool CheckSession::openHistory(int reuseDays, std::function<QString()> source) {
+    if (!m_history.open(HistoryDatabase::pathIn(m_folder.root())))
+        return false;
+    HistoryRecorder::attach(&m_run, &m_history, reuseDays, std::move(source));
+    return true;
+}
 
 bool CheckSession::startList(const QString &path, const QString &positionKey,
                              const WhoisEndpoint &endpoint, qint64 firstEntry, qint64 entryCount) {

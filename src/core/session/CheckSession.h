@@ -2,12 +2,14 @@
 
 #include "core/check/CheckRun.h"
 #include "core/check/WhoisEndpoint.h"
+#include "core/history/HistoryWriter.h"
 #include "core/results/ResultLists.h"
 #include "core/session/RunSummary.h"
 #include "core/util/WorkingFolder.h"
 
 #include <QObject>
 #include <QStringList>
+#include <functional>
 
 class SettingsStore;
 
@@ -33,6 +35,16 @@ public:
     const ResultLists *results() const { return &m_results; }
     CheckRun *run() { return &m_run; }
     const CheckRun *run() const { return &m_run; }
+    // The working folder's history of every entry's end.
+    HistoryWriter *history() { return &m_history; }
+
+    // Opens the history (history.sqlite in the working folder) and records
+    // every entry's end of every run in it, `source()` naming where the
+    // names come from; with `reuseDays` above 0, a name found taken within
+    // that many days is filed taken without a query. False when the history
+    // cannot be opened (history()->failed() told why): runs go on without it.
+    // Connect to history()->failed() before calling.
+    bool openHistory(int reuseDays, std::function<QString()> source);
 
     // Checks the list `path` from entry `firstEntry` (1-based; 0 counts as 1)
     // of `entryCount`, asking `endpoint`; its position is kept under
@@ -63,11 +75,10 @@ signals:
     void overflowed(const QStringList &files);
 
 private:
-    void attachRunServices();
-
     WorkingFolder m_folder;
     SettingsStore *m_settings;
     ResultLists m_results;
+    HistoryWriter m_history; // outlives the run, which records in it to its end
     CheckRun m_run;
     QStringList m_keptFiles;
     bool m_endOfList = false; // the last run read its list to the end

@@ -1,5 +1,6 @@
 #include "core/util/SettingsStore.h"
 
+#include <QEvent>
 #include <QSettings>
 
 const QString SettingsStore::kApplication = QStringLiteral("Tarvello");
@@ -8,19 +9,47 @@ namespace {
 QString settingsKey(const QString &key) {
     return QStringLiteral("Settings/") + key;
 }
+
+// QSettings writes its changes to disk on an UpdateRequest it posts to itself.
+class SyncWatch : public QObject {
+public:
+    explicit SyncWatch(const std::function<void()> *hook) : m_hook(hook) {}
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::UpdateRequest && *m_hook)
+            (*m_hook)();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    const std::function<void()> *m_hook;
+};
+
 } // namespace
 
 SettingsStore::SettingsStore() = default;
 
 SettingsStore::~SettingsStore() {
+    m_beforeSync = nullptr; // its owner may be gone already
     sync();
+}
+
+void SettingsStore::setBeforeSync(std::function<void()> hook) {
+    m_beforeSync = std::move(hook);
+    if (!m_syncWatch) {
+        m_syncWatch = std::make_unique<SyncWatch>(&m_beforeSync);
+        for (auto &s : m_settings)
+            s->installEventFilter(m_syncWatch.get());
+    }
 }
 
 QSettings &SettingsStore::settingsFor(const QString &application) const {
     auto &slot = m_settings[application];
-    if (!slot)
+    if (!slot) {
         slot = std::make_shared<QSettings>(QSettings::IniFormat, QSettings::UserScope, kApplication,
                                            application);
+        if (m_syncWatch)
+            slot->installEventFilter(m_syncWatch.get());
+    }
     return *slot;
 }
 
@@ -46,6 +75,8 @@ void SettingsStore::writeFor(const QString &application, const QString &key, con
 }
 
 bool SettingsStore::sync() {
+    if (m_beforeSync)
+        m_beforeSync();
     bool ok = true;
     for (auto &s : m_settings) {
         s->sync();

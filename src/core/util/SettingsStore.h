@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QSettings;
@@ -34,6 +35,10 @@ public:
     // written.
     bool sync();
     QString fileName() const;
+    // Runs `hook` each time before the settings go to disk: by sync(), or by
+    // QSettings itself from the event loop. What must reach its own files
+    // before a saved position does (a crash then resumes after it) goes there.
+    void setBeforeSync(std::function<void()> hook);
 
     // The WHOIS endpoint: the value WhoisHost, "host" or "host:port".
     QString whoisHost() const;
@@ -41,4 +46,6 @@ public:
 private:
     QSettings &settingsFor(const QString &application) const;
     mutable QHash<QString, std::shared_ptr<QSettings>> m_settings;
+    std::function<void()> m_beforeSync;
+    std::unique_ptr<QObject> m_syncWatch; // sees QSettings' own syncs
 };

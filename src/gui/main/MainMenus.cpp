@@ -65,6 +65,10 @@ void MainWindow::buildMenus() {
         connect(item, &QAction::triggered, this, [this, i] { editItem(i); });
     }
 
+    QMenu *view = addMenu(bar, QStringLiteral("mnuView"), QStringLiteral("&View"));
+    connect(addItem(view, QStringLiteral("mnuViewItem"), 0, QStringLiteral("&Results")),
+            &QAction::triggered, this, &MainWindow::showResults);
+
     QMenu *tools = addMenu(bar, QStringLiteral("mnuTools"), QStringLiteral("&Tools"));
     const QVector<SearchType> &types = searchTypes();
     for (int i = 0; i < int(std::size(kToolsAccessKeys)) && i < types.size(); ++i) {

@@ -1,9 +1,11 @@
 #include "gui/main/MainWindow.h"
 
+#include "core/history/HistoryRecorder.h"
 #include "core/lists/StartNumber.h"
 #include "core/sources/NameCreator.h"
 #include "core/sources/SearchTypes.h"
 #include "core/util/FileHelpers.h"
+#include "gui/history/ResultsWindow.h"
 #include "gui/main/ResultListWidget.h"
 #include "gui/main/RunStatusTexts.h"
 #include "gui/widgets/StatusPanels.h"
@@ -97,6 +99,14 @@ MainWindow::MainWindow(CheckSession *session, QWidget *parent)
     });
     // A run that cannot reach its server stops by itself; the summary says why.
     connect(&m_run, &CheckRun::serverUnreachable, this, &MainWindow::tellDuringRun);
+    // Every entry's end goes into the history, and a name found taken not
+    // long ago is filed taken without a query.
+    connect(m_session->history(), &HistoryWriter::failed, this, &MainWindow::tellDuringRun);
+    m_session->openHistory(HistoryRecorder::reuseDays(*settings), [this]() -> QString {
+        const QString type = m_searchType->currentText();
+        return m_listPath.isEmpty() ? type
+                                    : type + QStringLiteral(": ") + QDir::toNativeSeparators(m_listPath);
+    });
     connect(&m_run, &CheckRun::zoneOutdated, this, &MainWindow::tellDuringRun);
     connect(m_session, &CheckSession::profileFilesKept, this, [this](const QStringList &kept) {
         QStringList names;
@@ -314,6 +324,15 @@ void MainWindow::buildColumns() {
         buttons->addWidget(m_copyButtons[i]);
         buttons->addWidget(m_clearButtons[i]);
         buttons->addStretch(1);
+        if (list == ResultList::Registered) {
+            QToolButton *results =
+                makeToolButton(area, QStringLiteral("cmdResults"), QStringLiteral("Results"),
+                               QStringLiteral("Every name checked, to sort, "
+                                              "filter and export"));
+            results->setMinimumHeight(twips::toPixels(this, 250, true));
+            connect(results, &QToolButton::clicked, this, &MainWindow::showResults);
+            buttons->addWidget(results);
+        }
         auto *column = new QVBoxLayout;
         column->setSpacing(twips::toPixels(this, 40, true));
         column->addWidget(label);
@@ -328,6 +347,26 @@ void MainWindow::buildColumns() {
     areaLayout->setSpacing(twips::toPixels(this, 120, true));
     areaLayout->addWidget(m_topStrip);
     areaLayout->addLayout(columns, 1);
+}
+
+ResultsWindow *MainWindow::resultsWindow() const {
+    return m_resultsWindow;
+}
+
+void MainWindow::showResults() {
+    m_session->history()->commit(); // the rows of the run so far
+    if (!m_resultsWindow) {
+        m_resultsWindow = new ResultsWindow(HistoryDatabase::pathIn(m_folder.root()), this);
+        connect(m_resultsWindow, &ResultsWindow::checkAgainRequested, this,
+                &MainWindow::checkNamesAgain);
+        connect(m_resultsWindow, &ResultsWindow::saveRequested, this,
+                [this](const QStringList &names) { addSavedNames(names); });
+    } else {
+        m_resultsWindow->refresh();
+    }
+    m_resultsWindow->show();
+    m_resultsWindow->raise();
+    m_resultsWindow->activateWindow();
 }
 
 void MainWindow::showCaptionTip(ResultList list) {

@@ -25,6 +25,7 @@ class QProgressBar;
 class QPushButton;
 class QToolButton;
 class ResultListWidget;
+class ResultsWindow;
 class ZoneWindow;
 
 // The main window: the search-type strip at the top, the five result columns
@@ -122,6 +123,10 @@ public:
     // Removes the selected entries of Saved Domains (Delete key, context menu)
     // and rewrites Remembered.txt.
     void removeSelectedSavedNames();
+    // View → Results: the history's window, opened or brought up.
+    void showResults();
+    ResultsWindow *resultsWindow() const;
+    HistoryWriter *history() { return &m_history; }
 
     QString listPath() const { return m_listPath; }
     const WorkingFolder &folder() const { return m_folder; }
@@ -182,6 +187,7 @@ private:
     // The session's lists and run, shown and driven here.
     ResultLists &m_results;
     CheckRun &m_run;
+    QPointer<ResultsWindow> m_resultsWindow;
     QString m_listPath;
     std::function<QString(const QString &)> m_chooseListFile;
     std::function<QString(const QString &)> m_chooseSaveFile;

@@ -9,6 +9,8 @@ QString openConnectionsText(const RunProgress &progress) {
         text += QStringLiteral(", taken by DNS: %1").arg(progress.takenByDns);
     if (progress.zoneIndex)
         text += QStringLiteral(", taken by zone: %1").arg(progress.takenByZone);
+    if (progress.takenByHistory > 0)
+        text += QStringLiteral(", taken by history: %1").arg(progress.takenByHistory);
     return text;
 }
 
@@ -44,6 +46,8 @@ QString runSummaryText(const RunSummary &summary, const QString &startNumber) {
         text += QStringLiteral(", answers disagreed: %1 (filed taken)").arg(t.disagreed);
     if (t.zone > 0)
         text += QStringLiteral(" (%1 by zone)").arg(t.zone);
+    if (t.history > 0)
+        text += QStringLiteral(" (%1 taken by history)").arg(t.history);
     if (t.unchecked > 0)
         text += QStringLiteral(", ") + t.withoutVerdictText() + QStringLiteral("; listed in ") +
                 QFileInfo(summary.uncheckedPath).fileName();

@@ -85,19 +85,21 @@ void TestMainMenus::cleanup() {
 
 void TestMainMenus::menusHoldEveryCommand() {
     const QList<QAction *> menus = m_window->menuBar()->actions();
-    QCOMPARE(menus.size(), 4);
+    QCOMPARE(menus.size(), 5);
     // Access keys on every title and item; "-" is a separator between groups.
-    const QStringList titles = {"&File", "&Edit", "&Tools", "&Help"};
+    const QStringList titles = {"&File", "&Edit", "&View", "&Tools", "&Help"};
     const QList<QStringList> items = {
         {"&Import zone file…", "-", "E&xit"},
         {"Cl&ear High/Mid/Low", "Clear &High", "Clear &Mid", "Clear &Low", "Clear &Registered",
          "Clear &Saved", "-", "&Copy High", "Co&py Mid", "Cop&y Low", "Copy Sa&ved"},
+        {"&Results"},
         {"&Browse for names", "&Generate names", "-", "&Yahoo Search", "G&oogle Search", "-",
          "&Full Word List", "All &Two Letter", "All T&hree Letter", "All Fo&ur Letter", "-",
          "&Custom List"},
         {"&View Help", "-", "&About Tarvello"}};
-    const QStringList names = {"mnuFileItem", "mnuEditItem", "mnuToolsItem", "mnuHelpItem"};
-    for (int m = 0; m < 4; ++m) {
+    const QStringList names = {"mnuFileItem", "mnuEditItem", "mnuViewItem", "mnuToolsItem",
+                               "mnuHelpItem"};
+    for (int m = 0; m < 5; ++m) {
         QCOMPARE(menus.at(m)->text(), titles.at(m));
         QCOMPARE(menus.at(m)->menu()->objectName(), QString(titles.at(m)).replace("&", "mnu"));
         const QList<QAction *> actions = menus.at(m)->menu()->actions();

@@ -1,5 +1,6 @@
 // Screenshots of the main window for a look by eye: at its minimum size,
-// during a run, after it, in a dark palette, its About box and a menu. Runs
+// during a run, after it, in a dark palette, its About box, a menu and the
+// results window. Runs
 // only when TARVELLO_SCREENS names a folder for the pictures (under Xvfb with
 // QT_QPA_PLATFORM=xcb the whole screen is taken, menus included). With
 // QT_SCALE_FACTOR set (2, 1.5, ...) the pictures' names end in "-2x", ...
@@ -122,9 +123,16 @@ void TestScreens::mainWindowScreens() {
 
     // The system's dark theme: every colour comes from the palette.
     const QPalette light = QApplication::palette();
+    // The results window over the run's history, light and dark.
+    window.showResults();
+    QWidget *results = window.findChild<QWidget *>("ResultsWindow");
+    QVERIFY(results);
+    save(results, "results.png");
     QApplication::setPalette(darkPalette());
     save(&window, "main-dark.png");
+    save(results, "results-dark.png");
     QApplication::setPalette(light);
+    results->close();
 
     window.findChild<QAction *>("mnuHelpAbout")->trigger();
     auto *about = child<QMessageBox>(&window, "aboutBox");
