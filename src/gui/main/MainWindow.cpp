@@ -102,10 +102,11 @@ MainWindow::MainWindow(CheckSession *session, QWidget *parent)
     // Every entry's end goes into the history, and a name found taken not
     // long ago is filed taken without a query.
     connect(m_session->history(), &HistoryWriter::failed, this, &MainWindow::tellDuringRun);
-    m_session->openHistory(HistoryRecorder::reuseDays(*settings), [this]() -> QString {
+    m_session->openHistory(HistoryRecorder::reuseDays(*m_settings), [this]() -> QString {
         const QString type = m_searchType->currentText();
-        return m_listPath.isEmpty() ? type
-                                    : type + QStringLiteral(": ") + QDir::toNativeSeparators(m_listPath);
+        return m_listPath.isEmpty()
+                   ? type
+                   : type + QStringLiteral(": ") + QDir::toNativeSeparators(m_listPath);
     });
     connect(&m_run, &CheckRun::zoneOutdated, this, &MainWindow::tellDuringRun);
     connect(m_session, &CheckSession::profileFilesKept, this, [this](const QStringList &kept) {

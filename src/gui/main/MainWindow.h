@@ -126,7 +126,7 @@ public:
     // View → Results: the history's window, opened or brought up.
     void showResults();
     ResultsWindow *resultsWindow() const;
-    HistoryWriter *history() { return &m_history; }
+    HistoryWriter *history() { return m_session->history(); }
 
     QString listPath() const { return m_listPath; }
     const WorkingFolder &folder() const { return m_folder; }

@@ -50,6 +50,7 @@ private:
     // File → "Import zone file…" with `path` chosen; waits for the import's end.
     bool importFile(const QString &path);
     std::unique_ptr<SettingsStore> m_settings;
+    std::unique_ptr<CheckSession> m_session; // outlives its window
     std::unique_ptr<MainWindow> m_window;
     WhoisSimServer m_server;
 };
@@ -64,7 +65,8 @@ void TestZoneWindow::init() {
     m_settings = std::make_unique<SettingsStore>();
     m_settings->write("WhoisHost", QStringLiteral("127.0.0.1:%1").arg(m_server.port()));
     m_settings->write("DnsPrefilter", "0");
-    m_window = std::make_unique<MainWindow>(WorkingFolder(home()), m_settings.get());
+    m_session = std::make_unique<CheckSession>(WorkingFolder(home()), m_settings.get());
+    m_window = std::make_unique<MainWindow>(m_session.get());
     m_window->checkRun()->setTickInterval(20);
     m_window->load();
     m_window->show();
@@ -72,6 +74,7 @@ void TestZoneWindow::init() {
 
 void TestZoneWindow::cleanup() {
     m_window.reset();
+    m_session.reset();
     m_settings.reset();
 }
 

@@ -167,7 +167,8 @@ void TestScreens::zoneWindowScreens() {
     day2 << "brandnew";
     SettingsStore settings;
     settings.writeFor(versionProductName(), "showHelp", "0");
-    MainWindow window(WorkingFolder(home), &settings);
+    CheckSession session(WorkingFolder(home), &settings);
+    MainWindow window(&session);
     window.load();
     window.move(0, 0);
     window.resize(1100, 700);
