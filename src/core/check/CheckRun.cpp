@@ -9,6 +9,7 @@
 #include "core/util/SettingsStore.h"
 
 #include <QDir>
+#include <QMetaMethod>
 #include <QTimer>
 #include <algorithm>
 
@@ -861,7 +862,9 @@ void CheckRun::reportUnchecked(QStringList entries, const QVector<NoVerdictReaso
 }
 
 void CheckRun::showProgress() {
-    if (m_running)
+    // Told on every query: made only when someone listens (the command line
+    // reads progress() when it draws its line).
+    if (m_running && isSignalConnected(QMetaMethod::fromSignal(&CheckRun::progressChanged)))
         emit progressChanged(progress());
 }
 
