@@ -1,7 +1,6 @@
 #include "core/zone/GzipPipe.h"
 
-GzipPipe::GzipPipe(QIODevice *device, int level)
-    : m_writer(device, level) {
+GzipPipe::GzipPipe(QIODevice *device, int level) : m_writer(device, level) {
     m_thread = std::thread([this] { run(); });
 }
 
@@ -39,8 +38,7 @@ void GzipPipe::run() {
         QByteArray piece;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
-            m_changed.wait(lock,
-                           [this] { return !m_pieces.empty() || m_closing || m_abandon; });
+            m_changed.wait(lock, [this] { return !m_pieces.empty() || m_closing || m_abandon; });
             if (m_abandon)
                 break;
             if (m_pieces.empty()) { // closing, and everything is deflated

@@ -38,8 +38,8 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<QByteArray> m_pieces;
-    bool m_closing = false;  // no more pieces come
-    bool m_abandon = false;  // stop without finishing the stream
-    bool m_done = false;     // the thread has ended
+    bool m_closing = false; // no more pieces come
+    bool m_abandon = false; // stop without finishing the stream
+    bool m_done = false;    // the thread has ended
     bool m_ok = true;
 };
