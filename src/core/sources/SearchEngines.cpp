@@ -120,7 +120,7 @@ QString searchCopyFileName(SearchEngine engine, const QString &searchText) {
     static const QString unsafe = QStringLiteral("/\\:*?\"<>|");
     QString safe = searchText;
     for (QChar &c : safe) {
-        if (unsafe.contains(c) || hasControlCharacter(QString(c)))
+        if (unsafe.contains(c) || isControlCharacter(c))
             c = QLatin1Char('_');
     }
     while (safe.contains(QLatin1String("..")))
