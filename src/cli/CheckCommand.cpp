@@ -32,8 +32,7 @@ CheckCommand::CheckCommand(const CheckOptions &options, FILE *out, FILE *err, QO
     m_run.setListPath(options.listFile);
     m_run.setUncheckedPath(options.workDir + QLatin1Char('/') + UncheckedFile::kFileName);
     m_run.setZoneFolder(ZoneImport::folderOf(options.workDir));
-    m_results.setFullBackups(
-        fullBackupsOn(m_settings.read(QStringLiteral("backup"), QStringLiteral("1"))));
+    m_results.setFullBackups(fullBackupsOn(m_settings.value(Setting::Backup)));
     // Where the desktop program shows its overflow notice.
     connect(&m_results, &ResultLists::overflowed, this, [this](const QStringList &files) {
         std::fflush(m_out);

@@ -4,6 +4,7 @@
 #include "core/sources/NameCreator.h"
 #include "core/sources/SearchTypes.h"
 #include "core/util/FileHelpers.h"
+#include "core/util/WorkingFiles.h"
 #include "core/zone/ZoneImport.h"
 #include "gui/main/ResultListWidget.h"
 #include "gui/widgets/StatusPanels.h"
@@ -99,8 +100,7 @@ MainWindow::MainWindow(const WorkingFolder &folder, SettingsStore *settings, QWi
     // Progress follows the names that end, with or without a verdict.
     connect(&m_run, &CheckRun::verdict, this, &MainWindow::showRunProgress);
     connect(&m_run, &CheckRun::unchecked, this, &MainWindow::showRunProgress);
-    m_results.setFullBackups(
-        fullBackupsOn(m_settings->read(QStringLiteral("backup"), QStringLiteral("1"))));
+    m_results.setFullBackups(fullBackupsOn(m_settings->value(Setting::Backup)));
     connect(&m_results, &ResultLists::entriesAppended, this,
             [this](ResultList list, const QStringList &names) {
                 m_lists[listIndex(list)]->addItems(names);
@@ -383,11 +383,10 @@ QString MainWindow::statusPanelText(int panel) const {
 void MainWindow::load() {
     setWindowTitle(mainWindowCaption(m_brand));
     // The help window opens before the main window shows.
-    if (m_settings->readFor(versionProductName(), QStringLiteral("showHelp"),
-                            QStringLiteral("1")) == QLatin1String("1"))
+    if (m_settings->value(Setting::ShowHelp) == QLatin1String("1"))
         emit helpRequested();
     // A new user's name creator starts with a few prefix and suffix words.
-    m_folder.createMissingFiles({{QStringLiteral("Appends.txt"), joinCrLf(kStarterAppendWords)}});
+    m_folder.createMissingFiles({{WorkingFiles::kAppends, joinCrLf(kStarterAppendWords)}});
     // The status bar's three panels are built empty in the constructor. The
     // columns show what their files hold, as the last program run left them.
     m_results.loadProfileFiles();
