@@ -88,7 +88,8 @@ void TestMainMenus::menusHoldEveryCommand() {
     const QList<QStringList> items = {
         {"E&xit"},
         {"Cl&ear High/Mid/Low", "Clear &High", "Clear &Mid", "Clear &Low", "Clear &Registered",
-         "Clear &Saved", "-", "&Copy High", "Co&py Mid", "Cop&y Low", "Copy Sa&ved"},
+         "Clear &Saved", "-", "&Copy High", "Co&py Mid", "Cop&y Low", "Copy Sa&ved", "-",
+         "Se&ttings\u2026"},
         {"&Browse for names", "&Generate names", "-", "&Yahoo Search", "G&oogle Search", "-",
          "&Full Word List", "All &Two Letter", "All T&hree Letter", "All Fo&ur Letter", "-",
          "&Custom List"},
