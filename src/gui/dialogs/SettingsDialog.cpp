@@ -47,6 +47,8 @@ SettingsDialog::SettingsDialog(SettingsStore *settings, QWidget *parent)
         QWidget *editor = editorFor(info, &row);
         editor->setObjectName(info.name);
         editor->setToolTip(info.help);
+        // Wide enough to read a server address or a search pattern whole.
+        editor->setMinimumWidth(editor->fontMetrics().averageCharWidth() * 36);
         auto *label = new QLabel(info.caption + QLatin1Char(':'), grid->parentWidget());
         label->setBuddy(editor);
         auto *fallback =

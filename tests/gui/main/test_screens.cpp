@@ -4,22 +4,26 @@
 // QT_QPA_PLATFORM=xcb the whole screen is taken, menus included). With
 // QT_SCALE_FACTOR set (2, 1.5, ...) the pictures' names end in "-2x", ...
 #include "WhoisSimServer.h"
+#include "gui/dialogs/SettingsDialog.h"
 #include "gui/main/MainWindow.h"
 #include "support/TestMain.h"
 #include "support/WindowTesting.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPalette>
 #include <QProgressBar>
 #include <QScreen>
+#include <QTabWidget>
 
 class TestScreens : public QObject {
     Q_OBJECT
 private slots:
     void mainWindowScreens();
+    void settingsDialogScreens();
 
 private:
     void save(QWidget *window, const QString &name);
@@ -112,6 +116,34 @@ void TestScreens::mainWindowScreens() {
              : &window,
          "menu-tools.png");
     tools->close();
+}
+
+// The settings dialog, light and dark, with one value refused as typed.
+void TestScreens::settingsDialogScreens() {
+    m_folder = qEnvironmentVariable("TARVELLO_SCREENS");
+    if (m_folder.isEmpty())
+        QSKIP("set TARVELLO_SCREENS to a folder to take the screenshots");
+    SettingsStore settings;
+    SettingsDialog dialog(&settings);
+    dialog.move(0, 0);
+    dialog.show();
+    child<QLineEdit>(&dialog, "Connections")->setText(QStringLiteral("500"));
+    save(&dialog, "settings.png");
+    const QPalette light = QApplication::palette();
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(45, 45, 48));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    dark.setColor(QPalette::Button, QColor(60, 60, 64));
+    dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        dark.setColor(QPalette::Disabled, role, QColor(128, 128, 128));
+    QApplication::setPalette(dark);
+    save(&dialog, "settings-dark.png");
+    child<QTabWidget>(&dialog, "settingsPages")->setCurrentIndex(2);
+    save(&dialog, "settings-search-dark.png");
+    QApplication::setPalette(light);
 }
 
 TARVELLO_TEST_MAIN_WITH(QApplication, TestScreens)
