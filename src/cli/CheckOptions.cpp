@@ -1,6 +1,7 @@
 #include "CheckOptions.h"
 
 #include "core/history/HistoryRecorder.h"
+#include "core/check/SettingChecks.h"
 #include "core/lists/StartNumber.h"
 #include "core/util/SettingsStore.h"
 
@@ -161,9 +162,11 @@ QVector<CheckOption> checkOptionTable() {
                                "(default: the setting Attempts, 3)."),
                 QStringLiteral("n")),
          [](const QString &value, CheckOptions &o) {
-             const auto n = RunOptions::countFromText(value, 100);
+             const auto n =
+                 RunOptions::countFromText(value, settingInfo(Setting::Attempts).highest);
              if (!n)
-                 return QStringLiteral("--attempts needs a whole number from 1 to 100");
+                 return QString(QStringLiteral("--attempts ") +
+                                settingRefusal(Setting::Attempts, value));
              o.engine.attempts = *n;
              return QString();
          }},
@@ -172,9 +175,11 @@ QVector<CheckOption> checkOptionTable() {
                                "Connections, 25)."),
                 QStringLiteral("n")),
          [](const QString &value, CheckOptions &o) {
-             const auto n = RunOptions::countFromText(value, 100);
+             const auto n =
+                 RunOptions::countFromText(value, settingInfo(Setting::Connections).highest);
              if (!n)
-                 return QStringLiteral("--connections needs a whole number from 1 to 100");
+                 return QString(QStringLiteral("--connections ") +
+                                settingRefusal(Setting::Connections, value));
              o.engine.connections = *n;
              return QString();
          }},

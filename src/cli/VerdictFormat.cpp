@@ -21,7 +21,7 @@ QByteArray jsonString(const QString &text) {
         if (u == u'"' || u == u'\\') {
             out += '\\';
             out += char(u);
-        } else if (u < 0x20 || u == 0x7f) {
+        } else if (isControlCharacter(c)) {
             out += "\\u00";
             out += QByteArray::number(u, 16).rightJustified(2, '0');
         } else {
@@ -78,7 +78,7 @@ QByteArray uncheckedLine(VerdictFormat format, const QString &entry, const QStri
     case VerdictFormat::Tsv: {
         QByteArray field = entry.toUtf8();
         for (char &c : field) {
-            if (uchar(c) < 0x20 || uchar(c) == 0x7f)
+            if (isControlCharacter(QLatin1Char(c)))
                 c = '?';
         }
         return field + "\tunchecked\t-\t" + reason.toLatin1() + '\n';

@@ -7,37 +7,38 @@
 #include <QRegularExpression>
 #include <QUrl>
 
-const QString RunOptions::kDefaultRdapServer =
-    QStringLiteral("https://rdap.verisign.com/{tld}/v1/");
-const QString RunOptions::kDefaultCanaryNames = QStringLiteral("verisign.com verisign.net");
+const QString RunOptions::kDefaultRdapServer = settingInfo(Setting::RdapServer).defaultValue;
+const QString RunOptions::kDefaultCanaryNames = settingInfo(Setting::CanaryNames).defaultValue;
+
+namespace {
+// A count setting within its range of the settings table.
+std::optional<int> countSetting(const SettingsStore &settings, Setting key) {
+    const SettingInfo &info = settingInfo(key);
+    bool ok = false;
+    const int n = settings.value(key).trimmed().toInt(&ok);
+    if (!ok || n < info.lowest || n > info.highest)
+        return std::nullopt;
+    return n;
+}
+} // namespace
 
 RunOptions RunOptions::fromSettings(const SettingsStore &settings) {
+    using S = Setting;
     RunOptions o;
-    o.scheduling =
-        schedulingFromText(settings.read(QStringLiteral("Scheduling"))).value_or(o.scheduling);
-    o.attempts = countFromText(settings.read(QStringLiteral("Attempts")), 100).value_or(o.attempts);
-    o.connections =
-        countFromText(settings.read(QStringLiteral("Connections")), 100).value_or(o.connections);
-    o.via = viaFromText(settings.read(QStringLiteral("CheckVia"))).value_or(o.via);
-    o.rdapServer =
-        rdapServerFromText(settings.read(QStringLiteral("RdapServer"))).value_or(o.rdapServer);
-    o.whoisMaxRate =
-        rateFromText(settings.read(QStringLiteral("WhoisMaxRate"))).value_or(o.whoisMaxRate);
-    o.rdapMaxRate =
-        rateFromText(settings.read(QStringLiteral("RdapMaxRate"))).value_or(o.rdapMaxRate);
-    o.dnsPrefilter =
-        switchFromText(settings.read(QStringLiteral("DnsPrefilter"))).value_or(o.dnsPrefilter);
-    o.dnsServer =
-        dnsServerFromText(settings.read(QStringLiteral("DnsServer"))).value_or(o.dnsServer);
-    o.dnsInFlight = countFromText(settings.read(QStringLiteral("DnsInFlight")), kMaxDnsInFlight)
-                        .value_or(o.dnsInFlight);
-    o.confirmFree =
-        switchFromText(settings.read(QStringLiteral("ConfirmFree"))).value_or(o.confirmFree);
-    o.useZone = switchFromText(settings.read(QStringLiteral("UseZone"))).value_or(o.useZone);
-    o.zoneMaxAgeDays = countFromText(settings.read(QStringLiteral("ZoneMaxAgeDays")), 3650)
-                           .value_or(o.zoneMaxAgeDays);
-    o.canaryNames =
-        canaryNamesFromText(settings.read(QStringLiteral("CanaryNames"), kDefaultCanaryNames));
+    o.scheduling = schedulingFromText(settings.value(S::Scheduling)).value_or(o.scheduling);
+    o.attempts = countSetting(settings, S::Attempts).value_or(o.attempts);
+    o.connections = countSetting(settings, S::Connections).value_or(o.connections);
+    o.via = viaFromText(settings.value(S::CheckVia)).value_or(o.via);
+    o.rdapServer = rdapServerFromText(settings.value(S::RdapServer)).value_or(o.rdapServer);
+    o.whoisMaxRate = countSetting(settings, S::WhoisMaxRate).value_or(o.whoisMaxRate);
+    o.rdapMaxRate = countSetting(settings, S::RdapMaxRate).value_or(o.rdapMaxRate);
+    o.dnsPrefilter = switchFromText(settings.value(S::DnsPrefilter)).value_or(o.dnsPrefilter);
+    o.dnsServer = dnsServerFromText(settings.value(S::DnsServer)).value_or(o.dnsServer);
+    o.dnsInFlight = countSetting(settings, S::DnsInFlight).value_or(o.dnsInFlight);
+    o.confirmFree = switchFromText(settings.value(S::ConfirmFree)).value_or(o.confirmFree);
+    o.useZone = switchFromText(settings.value(S::UseZone)).value_or(o.useZone);
+    o.zoneMaxAgeDays = countSetting(settings, S::ZoneMaxAgeDays).value_or(o.zoneMaxAgeDays);
+    o.canaryNames = canaryNamesFromText(settings.value(S::CanaryNames));
     return o;
 }
 

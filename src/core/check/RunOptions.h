@@ -17,6 +17,7 @@ struct RunOptions {
     };
     enum class Via { Whois, Rdap, Both };
 
+    // The defaults of the settings table (SettingsTable), as numbers.
     static constexpr int kDefaultAttempts = 3;
     static constexpr int kDefaultConnections = 25;
     static constexpr int kDefaultDnsInFlight = 100;
@@ -61,7 +62,7 @@ struct RunOptions {
 
     static std::optional<Scheduling> schedulingFromText(const QString &text); // continuous, waves
     static std::optional<Via> viaFromText(const QString &text);               // whois, rdap, both
-    static constexpr int kMaxRate = 100000;
+    static constexpr int kMaxRate = 100000; // the table's highest WhoisMaxRate, RdapMaxRate
     // A whole number from 0 (learn) to kMaxRate.
     static std::optional<int> rateFromText(const QString &text);
     // A whole number from 1 to `highest`.

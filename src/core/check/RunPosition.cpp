@@ -6,8 +6,8 @@
 #include <QStringList>
 #include <algorithm>
 
-const QString RunPosition::kOpenEntriesKey = QStringLiteral("OpenEntries");
-const QString RunPosition::kOpenEntriesListKey = QStringLiteral("OpenEntriesList");
+const QString RunPosition::kOpenEntriesKey = settingName(Setting::OpenEntries);
+const QString RunPosition::kOpenEntriesListKey = settingName(Setting::OpenEntriesList);
 
 void RunPosition::setList(const QString &path) {
     // However the list is named the next time (relative, through another
@@ -31,7 +31,7 @@ void RunPosition::write(qint64 position, const QVector<qint64> &open) {
     const QString next = QString::number(position);
     if (!m_key.isEmpty())
         m_settings->write(m_key, next);
-    m_settings->write(QStringLiteral("wordNumber"), next);
+    m_settings->setValue(Setting::WordNumber, next);
     QString openText;
     if (!open.isEmpty()) {
         openText = next;

@@ -1,11 +1,12 @@
 #include "core/check/WhoisAnswer.h"
 
+#include "core/names/NameRules.h"
+
 namespace {
 
 // A byte no text answer holds: a control character other than tab, CR, LF.
 bool isBinaryByte(char c) {
-    const uchar u = uchar(c);
-    return (u < 0x20 && c != '\t' && c != '\r' && c != '\n') || u == 0x7f;
+    return isControlCharacter(QLatin1Char(c)) && c != '\t' && c != '\r' && c != '\n';
 }
 
 } // namespace

@@ -8,8 +8,7 @@
 
 int HistoryRecorder::reuseDays(const SettingsStore &settings) {
     bool ok = false;
-    const int days =
-        settings.read(QStringLiteral("ReuseTakenDays"), QStringLiteral("30")).toInt(&ok);
+    const int days = settings.value(Setting::ReuseTakenDays).toInt(&ok);
     return ok && days > 0 ? days : 0;
 }
 

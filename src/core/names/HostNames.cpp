@@ -1,10 +1,10 @@
 #include "core/names/HostNames.h"
 
 #include "core/names/NameCleaning.h"
+#include "core/names/NameRules.h"
 #include "core/names/PageText.h"
 
 #include <QUrl>
-#include "core/names/NameRules.h"
 
 namespace {
 
@@ -13,32 +13,9 @@ bool isAsciiLetterOrDigit(QChar c) {
     return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9');
 }
 
-bool isReservedLabelValid(QStringView label);
-
-bool isLabel(QStringView label) {
-    if (label.isEmpty() || label.size() > kLongestLabel || label.front() == u'-' ||
-        label.back() == u'-')
-        return false;
-    for (const QChar c : label) {
-        if (!isAsciiLetterOrDigit(c) && c != u'-')
-            return false;
-    }
-    return isReservedLabelValid(label);
-}
-
 // Every label of the host is well formed.
 bool isHostName(QStringView host) {
-    if (host.isEmpty() || host.size() > kLongestName)
-        return false;
-    qsizetype start = 0;
-    for (;;) {
-        const qsizetype dot = host.indexOf(u'.', start);
-        if (!isLabel(host.mid(start, dot < 0 ? host.size() - start : dot - start)))
-            return false;
-        if (dot < 0)
-            return true;
-        start = dot + 1;
-    }
+    return hostFault(host) == NameFault::None;
 }
 
 // The last two labels of a host that holds at least one dot.
@@ -120,21 +97,6 @@ QString asciiHost(QStringView host) {
     return host.toString();
 }
 
-// A label with "-" as its 3rd and 4th characters is reserved for international
-// names: it must be an "xn--" label that decodes to one.
-bool isReservedLabelValid(QStringView label) {
-    if (label.size() < 4 || label[2] != u'-' || label[3] != u'-')
-        return true;
-    if (!label.startsWith(u"xn--", Qt::CaseInsensitive))
-        return false;
-    // Decoded as a .com name: Qt shows the Unicode form of a name only under
-    // an ending it knows.
-    const QByteArray ace = label.toLatin1().toLower() + ".com";
-    const QString decoded = QUrl::fromAce(ace);
-    return decoded.compare(QLatin1String(ace), Qt::CaseInsensitive) != 0 &&
-           QUrl::toAce(decoded) == ace;
-}
-
 bool holdsExcluded(QStringView host, const QStringList &excluded) {
     for (const QString &fragment : excluded) {
         if (!fragment.isEmpty() && host.contains(fragment, Qt::CaseInsensitive))
@@ -149,30 +111,11 @@ bool isHostCharacter(QChar c) {
     return isAsciiLetterOrDigit(c) || c == u'-' || c == u'.';
 }
 
-bool isAcceptedEnding(QStringView ending) {
-    for (const char16_t *accepted : {u"com", u"Com", u"COM", u"net", u"Net", u"NET"}) {
-        if (ending == QStringView(accepted))
-            return true;
-    }
-    return false;
-}
-
 QString registrableName(QStringView host) {
     if (!host.contains(u'.') || !isHostName(host))
         return QString();
     const QStringView name = lastTwoLabels(host);
-    if (!isAcceptedEnding(name.mid(name.indexOf(u'.') + 1)))
-        return QString();
-    return name.toString();
-}
-
-QString registrableQueryName(const QString &cleaned) {
-    if (!cleaned.contains(u'.'))
-        return cleaned + QStringLiteral(".com");
-    const QStringView name = lastTwoLabels(cleaned);
-    const qsizetype dot = name.indexOf(u'.');
-    const QStringView ending = name.mid(dot + 1);
-    if (dot < 1 || !isComOrNet(ending))
+    if (!isWrittenComOrNet(name.mid(name.indexOf(u'.') + 1)))
         return QString();
     return name.toString();
 }

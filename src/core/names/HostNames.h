@@ -13,26 +13,16 @@
 // digits and "-" (1 to 63 of them, no "-" at either end). Its registrable
 // form is its last two labels: "cdn.fastpixel.net" gives "fastpixel.net". A
 // label with "-" as its 3rd and 4th characters must be a valid "xn--" label.
+// The limits and endings are those of NameRules.
 
 // True for the characters a host name can hold: ASCII letters, digits, "-", ".".
 bool isHostCharacter(QChar c);
 
-// True for the endings recorded from pages: "com", "net", with a capital
-// initial or in capitals ("Com", "NET", ...). Other mixes of case are not.
-bool isAcceptedEnding(QStringView ending);
-
 // The registrable .com/.net name of a host name: its last two labels, letter
-// case kept, when the host is well formed and its ending is accepted; a null
-// string otherwise ("shop.com.au", "example.org", "a..b.com", "-x.com").
+// case kept, when the host is well formed and ends in "com" or "net" as a page
+// writes it (isWrittenComOrNet()); a null string otherwise ("shop.com.au",
+// "example.org", "a..b.com", "-x.com", "a.cOm").
 QString registrableName(QStringView host);
-
-// The name a check sends for a cleaned list entry:
-//  - a name without a dot gets ".com";
-//  - a name whose last label is "com" or "net" (any letter case) and that has
-//    more labels is checked as its label before the ending plus the ending
-//    ("www.example.com" gives "example.com");
-//  - anything else with a dot cannot be a .com or .net name: a null string.
-QString registrableQueryName(const QString &cleaned);
 
 // The .com and .net names of a web page (or of plain text), in the order they
 // appear, in registrable form, repeats included. The page is read as a

@@ -156,7 +156,7 @@ ListEntryName readListEntry(const QString &entry) {
     unifyDots(name);
     xCorrectName(name);
     if (!name.contains(u'.'))
-        name += QLatin1String(".com");
+        name += kBareWordEnding;
     out.name = registryName(name, &out.fault);
     return out;
 }

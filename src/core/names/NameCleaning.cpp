@@ -119,8 +119,11 @@ QString xCorrectName(QString &name) {
 }
 
 bool hasComOrNet(const QString &name) {
-    return name.contains(QLatin1String(".com"), Qt::CaseInsensitive) ||
-           name.contains(QLatin1String(".net"), Qt::CaseInsensitive);
+    for (const QStringView ending : kEndings) {
+        if (name.contains(QLatin1Char('.') + ending.toString(), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
 }
 
 bool isOverlongEntry(const QString &entry) {

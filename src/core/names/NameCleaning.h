@@ -22,7 +22,9 @@ QString xCorrectName(QString &name);
 // xCorrectName.
 QString cleanCandidate(const QString &entry);
 
-// True when the text contains ".com" or ".net" anywhere, in any letter case.
+// True when the text contains "." and one of kEndings anywhere, in any letter
+// case ("example.network" does): the page watcher's loose test, kept for its
+// queue; a name that is asked is held to registryName() instead.
 bool hasComOrNet(const QString &name);
 
 // True when the name keeps the registry's rules (registryName()), in

@@ -2,17 +2,19 @@
 
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 
-bool isLowerLetterOrDigit(QChar c) {
+bool isAsciiLetterOrDigit(QChar c) {
     const char16_t u = c.unicode();
-    return (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9');
+    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9');
 }
 
-// An xn-- label (lower case) that decodes to a valid international name and
-// encodes back to itself.
+// An xn-- label (any letter case) that decodes to a valid international name
+// and encodes back to itself in lower case.
 bool isValidAceLabel(QStringView label) {
-    const QByteArray ace = label.toLatin1();
+    const QByteArray ace = label.toLatin1().toLower();
     const QString decoded = QUrl::fromAce(ace, QUrl::IgnoreIDNWhitelist);
     return decoded != QLatin1String(ace) && QUrl::toAce(decoded) == ace;
 }
@@ -31,11 +33,11 @@ NameFault labelFault(QStringView label, bool ascii) {
     if (!ascii)
         return NameFault::None;
     for (const QChar c : label) {
-        if (!isLowerLetterOrDigit(c) && c != u'-')
+        if (!isAsciiLetterOrDigit(c) && c != u'-')
             return NameFault::BadCharacter;
     }
     if (label.size() >= 4 && label[2] == u'-' && label[3] == u'-') {
-        if (!label.startsWith(u"xn"))
+        if (!label.startsWith(u"xn", Qt::CaseInsensitive))
             return NameFault::HyphensAtThird;
         if (!isValidAceLabel(label))
             return NameFault::BadAceLabel;
@@ -93,8 +95,26 @@ bool hasControlCharacter(QStringView text) {
 }
 
 bool isComOrNet(QStringView ending) {
-    return ending.compare(u"com", Qt::CaseInsensitive) == 0 ||
-           ending.compare(u"net", Qt::CaseInsensitive) == 0;
+    for (const QStringView e : kEndings) {
+        if (ending.compare(e, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool isWrittenComOrNet(QStringView ending) {
+    if (ending.isEmpty() || !isComOrNet(ending))
+        return false;
+    const auto isUpper = [](QChar c) { return c >= u'A' && c <= u'Z'; };
+    const QStringView rest = ending.mid(1);
+    return std::all_of(ending.begin(), ending.end(), isUpper) ||
+           std::none_of(rest.begin(), rest.end(), isUpper);
+}
+
+NameFault hostFault(QStringView host) {
+    if (host.size() > kLongestName)
+        return NameFault::TooLong;
+    return labelsFault(host, true);
 }
 
 QString registryName(QStringView host, NameFault *fault) {

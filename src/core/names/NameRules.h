@@ -27,6 +27,11 @@ constexpr qsizetype kLongestName = 253;
 // Longer entries are refused before any work.
 constexpr qsizetype kMaxEntryLength = 1024;
 
+// The endings the registry answers for, without their dot, compared in any
+// letter case; a bare word is asked with the first.
+inline constexpr QStringView kEndings[] = {u"com", u"net"};
+inline constexpr QStringView kBareWordEnding = u".com";
+
 // Why a name cannot be sent; None when it can.
 enum class NameFault {
     None,
@@ -51,8 +56,20 @@ inline bool isControlCharacter(QChar c) {
 }
 bool hasControlCharacter(QStringView text);
 
-// True when the ending (the last label) is "com" or "net", in any letter case.
+// True when the ending (the last label) is one of kEndings, in any letter case.
 bool isComOrNet(QStringView ending);
+
+// True when the ending is one of kEndings as a page writes it: in small
+// letters, in capitals or with a capital initial ("com", "COM", "Com"). Text
+// on a page with another mix ("cOm") is read as no name; a name that is asked
+// takes isComOrNet().
+bool isWrittenComOrNet(QStringView ending);
+
+// The first fault of a host name in ASCII letters of any case, digits, "-"
+// and ".": its length, then each label (empty, too long, a hyphen at either
+// end, another character, a broken xn-- label). None for a well-formed host;
+// its ending is not looked at.
+NameFault hostFault(QStringView host);
 
 // The name to ask for a host name: its ASCII form in lower case, reduced to
 // its registrable name (its last two labels: "www.example.com" gives

@@ -1,5 +1,7 @@
 #include "core/results/Classification.h"
 
+#include "core/util/WorkingFiles.h"
+
 ResultList freeListFor(const QString &name) {
     const qsizetype dot = name.indexOf(QLatin1Char('.'));
     const qsizetype stem = dot < 0 ? name.size() : dot;
@@ -41,9 +43,9 @@ QString baseCaption(ResultList list) {
 
 const std::array<FreeListFiles, 3> &freeListFiles() {
     static const std::array<FreeListFiles, 3> files = {{
-        {ResultList::Low, "LowProfile", "LowProfile"},
-        {ResultList::Mid, "HighProfile", "MidProfile"},
-        {ResultList::High, "SuperHighProfile", "HighProfile"},
+        {ResultList::Low, WorkingFiles::kLowProfileStem, WorkingFiles::kLowSetStem},
+        {ResultList::Mid, WorkingFiles::kMidProfileStem, WorkingFiles::kMidSetStem},
+        {ResultList::High, WorkingFiles::kHighProfileStem, WorkingFiles::kHighSetStem},
     }};
     return files;
 }

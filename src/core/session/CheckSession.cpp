@@ -9,8 +9,7 @@
 CheckSession::CheckSession(const WorkingFolder &folder, SettingsStore *settings, QObject *parent)
     : QObject(parent), m_folder(folder), m_settings(settings), m_results(folder.root()),
       m_run(&m_results, settings) {
-    m_results.setFullBackups(
-        fullBackupsOn(m_settings->read(QStringLiteral("backup"), QStringLiteral("1"))));
+    m_results.setFullBackups(fullBackupsOn(m_settings->value(Setting::Backup)));
     // Names of an imported zone are taken before anything is asked.
     m_run.setZoneFolder(ZoneImport::folderOf(folder.root()));
     connect(&m_results, &ResultLists::writeFailed, this, &CheckSession::writeFailed);

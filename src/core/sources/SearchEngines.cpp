@@ -3,6 +3,7 @@
 #include "core/names/NameCleaning.h"
 #include "core/util/SettingsStore.h"
 
+#include <QHash>
 #include <QUrl>
 
 namespace {
@@ -28,12 +29,62 @@ void removeAll(QString &text, const QStringList &pieces) {
         text.remove(piece, Qt::CaseInsensitive);
 }
 
+// The pattern with each "{field}" replaced by its value, in one pass: a
+// value's own text is never read as a field.
+QString filledPattern(const QString &pattern, const QHash<QString, QString> &fields) {
+    QString out;
+    qsizetype i = 0;
+    while (i < pattern.size()) {
+        const qsizetype open = pattern.indexOf(QLatin1Char('{'), i);
+        const qsizetype close = open < 0 ? -1 : pattern.indexOf(QLatin1Char('}'), open);
+        if (close < 0) {
+            out += QStringView(pattern).mid(i);
+            break;
+        }
+        const QString field = pattern.mid(open + 1, close - open - 1);
+        out += QStringView(pattern).mid(i, open - i);
+        out += fields.contains(field) ? fields.value(field) : pattern.mid(open, close - open + 1);
+        i = close + 1;
+    }
+    return out;
+}
+
 } // namespace
 
+const QVector<SearchEngineRow> &searchEngines() {
+    static const QVector<SearchEngineRow> rows = {
+        {SearchEngine::Yahoo,
+         QStringLiteral("Yahoo"),
+         Setting::YahooSearchHost,
+         20,
+         QStringLiteral("http://{host}/search/dir?h=s&xargs=0&p={query}&b={first}"),
+         QStringLiteral("{first} - {last} of "),
+         {},
+         {QStringLiteral(" "), QStringLiteral("&nbsp;"), QStringLiteral(",")},
+         false},
+        {SearchEngine::Google,
+         QStringLiteral("Google"),
+         Setting::GoogleSearchHost,
+         100,
+         QStringLiteral("http://{host}/search?num=100&hl=en&lr=&ie=UTF-8&oe=UTF-8&safe=off&filter=0"
+                        "&start={offset}&sa=N&q={query}"),
+         QStringLiteral("Results <b>{first}</b> - <b>{last}</b> of "),
+         {QStringLiteral("about ")},
+         {QStringLiteral(" "), QStringLiteral("<B>"), QStringLiteral("</B>"),
+          QStringLiteral("&nbsp;"), QStringLiteral(","), QStringLiteral(".")},
+         true},
+    };
+    return rows;
+}
+
+const SearchEngineRow &searchEngineRow(SearchEngine engine) {
+    return searchEngines().at(int(engine));
+}
+
 bool searchEngineForCaption(const QString &caption, SearchEngine *engine) {
-    for (SearchEngine e : {SearchEngine::Yahoo, SearchEngine::Google}) {
-        if (caption == searchTypeCaption(e)) {
-            *engine = e;
+    for (const SearchEngineRow &row : searchEngines()) {
+        if (caption == searchTypeCaption(row.engine)) {
+            *engine = row.engine;
             return true;
         }
     }
@@ -45,25 +96,33 @@ QString searchTypeCaption(SearchEngine engine) {
 }
 
 QString engineName(SearchEngine engine) {
-    return engine == SearchEngine::Yahoo ? QStringLiteral("Yahoo") : QStringLiteral("Google");
+    return searchEngineRow(engine).name;
 }
 
 int pageStep(SearchEngine engine) {
-    return engine == SearchEngine::Yahoo ? 20 : 100;
+    return searchEngineRow(engine).pageStep;
+}
+
+bool unmarkedPageEnds(SearchEngine engine) {
+    return searchEngineRow(engine).unmarkedPageEnds;
+}
+
+SearchEngineHosts::SearchEngineHosts() {
+    for (const SearchEngineRow &row : searchEngines())
+        hosts << settingInfo(row.hostSetting).defaultValue;
 }
 
 SearchEngineHosts SearchEngineHosts::fromSettings(const SettingsStore &settings) {
     SearchEngineHosts hosts;
-    hosts.yahoo = settings.read(QStringLiteral("YahooSearchHost"), hosts.yahoo);
-    hosts.google = settings.read(QStringLiteral("GoogleSearchHost"), hosts.google);
+    for (const SearchEngineRow &row : searchEngines())
+        hosts.hosts[int(row.engine)] = settings.value(row.hostSetting);
     hosts.excluded =
-        settings.read(QStringLiteral("SearchExcludedHosts"), hosts.excluded.join(QLatin1Char(' ')))
-            .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        settings.value(Setting::SearchExcludedHosts).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     return hosts;
 }
 
 QString SearchEngineHosts::host(SearchEngine engine) const {
-    return engine == SearchEngine::Yahoo ? yahoo : google;
+    return hosts.at(int(engine));
 }
 
 int targetCountFor(int entryIndex) {
@@ -78,18 +137,18 @@ QString searchQueryFor(const QString &searchText) {
 
 QString resultPageAddress(SearchEngine engine, const QString &host, const QString &query,
                           qint64 pageStart) {
-    if (engine == SearchEngine::Yahoo)
-        return QStringLiteral("http://%1/search/dir?h=s&xargs=0&p=%2&b=%3")
-            .arg(host, query, QString::number(pageStart));
-    return QStringLiteral("http://%1/search?num=100&hl=en&lr=&ie=UTF-8&oe=UTF-8&safe=off&filter=0"
-                          "&start=%2&sa=N&q=%3")
-        .arg(host, QString::number(pageStart - 1), query);
+    return filledPattern(searchEngineRow(engine).addressPattern,
+                         {{QStringLiteral("host"), host},
+                          {QStringLiteral("query"), query},
+                          {QStringLiteral("first"), QString::number(pageStart)},
+                          {QStringLiteral("offset"), QString::number(pageStart - 1)}});
 }
 
 QString countMarker(SearchEngine engine, qint64 pageStart) {
-    if (engine == SearchEngine::Yahoo)
-        return QStringLiteral("%1 - %2 of ").arg(pageStart).arg(pageStart + 19);
-    return QStringLiteral("Results <b>%1</b> - <b>%2</b> of ").arg(pageStart).arg(pageStart + 99);
+    const SearchEngineRow &row = searchEngineRow(engine);
+    return filledPattern(row.countMarker,
+                         {{QStringLiteral("first"), QString::number(pageStart)},
+                          {QStringLiteral("last"), QString::number(pageStart + row.pageStep - 1)}});
 }
 
 ResultCount readResultCount(SearchEngine engine, const QString &page, qint64 pageStart) {
@@ -103,15 +162,11 @@ ResultCount readResultCount(SearchEngine engine, const QString &page, qint64 pag
     // plus 20 characters.
     QString piece = page.mid(at, at + 1 + 20);
     piece.remove(marker, Qt::CaseInsensitive);
-    if (engine == SearchEngine::Google)
-        piece.remove(QStringLiteral("about "), Qt::CaseInsensitive);
+    const SearchEngineRow &row = searchEngineRow(engine);
+    removeAll(piece, row.countPrefixes);
     const qsizetype space = piece.indexOf(QLatin1Char(' '));
     piece = space >= 0 ? piece.left(space) : QString();
-    if (engine == SearchEngine::Yahoo)
-        removeAll(piece, {QStringLiteral(" "), QStringLiteral("&nbsp;"), QStringLiteral(",")});
-    else
-        removeAll(piece, {QStringLiteral(" "), QStringLiteral("<B>"), QStringLiteral("</B>"),
-                          QStringLiteral("&nbsp;"), QStringLiteral(","), QStringLiteral(".")});
+    removeAll(piece, row.countNoise);
     count.counted = readWholeNumber(piece, &count.total);
     return count;
 }
@@ -120,7 +175,7 @@ QString searchCopyFileName(SearchEngine engine, const QString &searchText) {
     static const QString unsafe = QStringLiteral("/\\:*?\"<>|");
     QString safe = searchText;
     for (QChar &c : safe) {
-        if (unsafe.contains(c) || hasControlCharacter(QString(c)))
+        if (unsafe.contains(c) || isControlCharacter(c))
             c = QLatin1Char('_');
     }
     while (safe.contains(QLatin1String("..")))
@@ -129,18 +184,21 @@ QString searchCopyFileName(SearchEngine engine, const QString &searchText) {
 }
 
 const std::vector<WatcherSearchEngine> &watcherSearchEngines() {
-    static const std::vector<WatcherSearchEngine> engines = {
-        {QStringLiteral("Google"), QStringLiteral("WatcherSearchGoogle"),
-         QStringLiteral("https://www.google.com/search?q={query}")},
-        {QStringLiteral("Bing"), QStringLiteral("WatcherSearchBing"),
-         QStringLiteral("https://www.bing.com/search?q={query}")},
-        {QStringLiteral("DuckDuckGo"), QStringLiteral("WatcherSearchDuckDuckGo"),
-         QStringLiteral("https://duckduckgo.com/?q={query}")},
-        {QStringLiteral("Yahoo"), QStringLiteral("WatcherSearchYahoo"),
-         QStringLiteral("https://search.yahoo.com/search?p={query}")},
-        {QStringLiteral("Brave"), QStringLiteral("WatcherSearchBrave"),
-         QStringLiteral("https://search.brave.com/search?q={query}")},
-    };
+    static const std::vector<WatcherSearchEngine> engines = [] {
+        using S = Setting;
+        const std::pair<const char *, Setting> buttons[] = {
+            {"Google", S::WatcherSearchGoogle},
+            {"Bing", S::WatcherSearchBing},
+            {"DuckDuckGo", S::WatcherSearchDuckDuckGo},
+            {"Yahoo", S::WatcherSearchYahoo},
+            {"Brave", S::WatcherSearchBrave}};
+        std::vector<WatcherSearchEngine> rows;
+        for (const auto &[caption, key] : buttons) {
+            rows.push_back({QString::fromLatin1(caption), key, settingName(key),
+                            settingInfo(key).defaultValue});
+        }
+        return rows;
+    }();
     return engines;
 }
 

@@ -1,16 +1,40 @@
 #pragma once
 
+#include "core/util/SettingsTable.h"
+
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <vector>
 
 class SettingsStore;
 
-// The two search engines the list builder reads result pages from: their
-// addresses, the count marker on a result page, and the names a build gives
-// its files.
+// The search engines the list builder reads result pages from, one row each
+// in searchEngines(): their addresses, the count marker on a result page, and
+// the names a build gives its files. A new engine is a new enum value, a row,
+// its host setting and its search type.
 enum class SearchEngine { Yahoo, Google };
+
+struct SearchEngineRow {
+    SearchEngine engine;
+    QString name;        // "Yahoo": the button and file names ("Yahoo Search")
+    Setting hostSetting; // "host" or "host:port" of its server
+    int pageStep;        // results a page holds: the first result's step
+    // The result page's address: {host}, {query}, {first} (the first result,
+    // counted from 1) and {offset} (the same counted from 0).
+    QString addressPattern;
+    // The text that heads a page's results, compared ignoring letter case:
+    // {first} and {last} are the page's first and last result numbers.
+    QString countMarker;
+    QStringList countPrefixes; // words before the count to drop ("about ")
+    QStringList countNoise;    // marks inside the count to drop ("&nbsp;", ",")
+    // A page without its count marker ends the build unread (else it is
+    // harvested all the same).
+    bool unmarkedPageEnds;
+};
+const QVector<SearchEngineRow> &searchEngines();
+const SearchEngineRow &searchEngineRow(SearchEngine engine);
 
 // The engine of the main window's search type ("Yahoo Search", "Google
 // Search"); false for any other caption.
@@ -19,16 +43,18 @@ QString searchTypeCaption(SearchEngine engine); // "Yahoo Search" / "Google Sear
 QString engineName(SearchEngine engine);        // "Yahoo" / "Google"
 // How far the first result moves from one page to the next (20 / 100).
 int pageStep(SearchEngine engine);
+// A page without the engine's count marker ends the build.
+bool unmarkedPageEnds(SearchEngine engine);
 
 // The engines' hosts and the host fragments whose addresses are never
 // harvested (the engines' own domains, Yahoo's image servers). Settings
 // YahooSearchHost, GoogleSearchHost ("host" or "host:port") and
 // SearchExcludedHosts (fragments separated by blanks).
 struct SearchEngineHosts {
-    QString yahoo = QStringLiteral("search.yahoo.com");
-    QString google = QStringLiteral("www.google.com");
-    QStringList excluded = {QStringLiteral("yahoo.com"), QStringLiteral("google.com"),
-                            QStringLiteral("yimg.com")};
+    SearchEngineHosts();
+    QVector<QString> hosts; // by engine
+    QStringList excluded =
+        settingInfo(Setting::SearchExcludedHosts).defaultValue.split(QLatin1Char(' '));
 
     static SearchEngineHosts fromSettings(const SettingsStore &settings);
     QString host(SearchEngine engine) const;
@@ -66,11 +92,12 @@ ResultCount readResultCount(SearchEngine engine, const QString &page, qint64 pag
 QString searchCopyFileName(SearchEngine engine, const QString &searchText);
 
 // The search services of the page watcher's toolbar, one row each: the
-// button's caption, the settings key that holds its address pattern and the
-// pattern used when the key is not set. "{query}" in a pattern stands for
-// the search text.
+// button's caption and the setting that holds its address pattern (with the
+// pattern used when the key is not set, from the settings table). "{query}"
+// in a pattern stands for the search text.
 struct WatcherSearchEngine {
     QString caption;
+    Setting setting;
     QString settingsKey;
     QString defaultPattern;
 };

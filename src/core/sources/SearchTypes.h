@@ -1,11 +1,14 @@
 #pragma once
 
+#include "core/util/SettingsTable.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <optional>
 
 // The nine search types of the main window, in the order of its search-type
-// list (and of the Tools menu).
+// list (and of the Tools menu). A new type is a new row.
 struct SearchType {
     enum class Row { None, Start, Search };
     enum class Source {
@@ -18,13 +21,19 @@ struct SearchType {
 
     int index;
     QString caption;
+    // The Tools menu's item: the caption with "&" before the character at
+    // this position; a separator goes before the item when it starts a group.
+    int accessKey;
+    bool startsMenuGroup;
     Source source;
     QString listFile;    // relative to the working folder ("wordlists/..." for word lists)
-    QString positionKey; // settings key of the saved position; "" for none
+    std::optional<Setting> position; // where a run saves its position; none for some
     Row row;
 };
 
 const QVector<SearchType> &searchTypes();
+// The type's Tools menu caption, with its access key ("Full &Word List" ...).
+QString menuCaption(const SearchType &type);
 // The type with this caption, or nullptr (e.g. for "Start here!").
 const SearchType *searchTypeByCaption(const QString &caption);
 

@@ -1,5 +1,7 @@
 #include "core/util/SettingsStore.h"
 
+#include "core/util/Branding.h"
+
 #include <QEvent>
 #include <QSettings>
 
@@ -89,6 +91,23 @@ QString SettingsStore::fileName() const {
     return settingsFor(kApplication).fileName();
 }
 
-QString SettingsStore::whoisHost() const {
-    return read(QStringLiteral("WhoisHost"), QStringLiteral("whois.verisign-grs.com"));
+namespace {
+QString applicationOf(const SettingInfo &info) {
+    return info.underVersionName ? versionProductName() : SettingsStore::kApplication;
+}
+} // namespace
+
+QString SettingsStore::value(Setting key) const {
+    const SettingInfo &info = settingInfo(key);
+    return readFor(applicationOf(info), info.name, info.defaultValue);
+}
+
+void SettingsStore::setValue(Setting key, const QString &value) {
+    const SettingInfo &info = settingInfo(key);
+    writeFor(applicationOf(info), info.name, value);
+}
+
+bool SettingsStore::contains(Setting key) const {
+    const SettingInfo &info = settingInfo(key);
+    return settingsFor(applicationOf(info)).contains(settingsKey(info.name));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/util/SettingsTable.h"
+
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -23,6 +25,12 @@ public:
     SettingsStore(const SettingsStore &) = delete;
     SettingsStore &operator=(const SettingsStore &) = delete;
 
+    // A key of the settings table: its value, or its default when the file
+    // has none.
+    QString value(Setting key) const;
+    void setValue(Setting key, const QString &value);
+    bool contains(Setting key) const;
+
     QString read(const QString &key, const QString &defaultValue = QString()) const;
     void write(const QString &key, const QString &value);
     bool contains(const QString &key) const;
@@ -41,7 +49,7 @@ public:
     void setBeforeSync(std::function<void()> hook);
 
     // The WHOIS endpoint: the value WhoisHost, "host" or "host:port".
-    QString whoisHost() const;
+    QString whoisHost() const { return value(Setting::WhoisHost); }
 
 private:
     QSettings &settingsFor(const QString &application) const;

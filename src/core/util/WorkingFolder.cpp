@@ -1,6 +1,7 @@
 #include "core/util/WorkingFolder.h"
 
 #include "core/util/FileHelpers.h"
+#include "core/util/WorkingFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,12 +11,12 @@
 #include <QTemporaryFile>
 
 const QStringList WorkingFolder::kStartupFiles = {
-    QStringLiteral("BrowserSearch.txt"), QStringLiteral("Appends.txt"),
-    QStringLiteral("CreatedDomains.txt"), QStringLiteral("Remembered.txt")};
+    WorkingFiles::kBrowserSearch, WorkingFiles::kAppends, WorkingFiles::kCreatedDomains,
+    WorkingFiles::kRemembered};
 
 const QStringList WorkingFolder::kStartupFolders = {
-    QStringLiteral("backups"), QStringLiteral("overflow"), QStringLiteral("wordlists"),
-    QStringLiteral("searches")};
+    WorkingFiles::kBackupsFolder, WorkingFiles::kOverflowFolder, WorkingFiles::kWordListsFolder,
+    WorkingFiles::kSearchesFolder};
 
 WorkingFolder::WorkingFolder(const QString &root) : m_root(QDir::cleanPath(root)) {}
 

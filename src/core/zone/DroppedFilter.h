@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/names/NameRules.h"
+
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -10,7 +12,7 @@
 // pattern, "*" any run of characters, "?" one, matched against that part).
 struct DroppedFilter {
     int minLength = 1;
-    int maxLength = 63;
+    int maxLength = int(kLongestLabel);
     bool digits = true;
     bool hyphens = true;
     QRegularExpression pattern; // invalid: any

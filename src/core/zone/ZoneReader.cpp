@@ -1,5 +1,6 @@
 #include "core/zone/ZoneReader.h"
 
+#include "core/names/NameRules.h"
 #include "core/zone/InflatePipe.h"
 
 #include <QIODevice>
@@ -88,7 +89,7 @@ QByteArray tokenText(const Token &t) {
 
 // One label of a registrable name: letters, digits and inner hyphens.
 bool isRegistrableLabel(const char *p, qsizetype n) {
-    if (n < 1 || n > 63 || p[0] == '-' || p[n - 1] == '-')
+    if (n < 1 || n > kLongestLabel || p[0] == '-' || p[n - 1] == '-')
         return false;
     for (qsizetype i = 0; i < n; ++i) {
         const char c = p[i];

@@ -14,10 +14,6 @@
 #include <QIcon>
 #include <QTextEdit>
 
-namespace {
-const QString kShowHelp = QStringLiteral("showHelp");
-}
-
 HelpWindow::HelpWindow(const QString &helpFile, SettingsStore *settings, QWidget *parent)
     : QDialog(parent), m_helpFile(helpFile), m_settings(settings) {
     setUpFixedWindow(this, QStringLiteral("Form8"), QStringLiteral("Readme/Help"), Qt::Dialog,
@@ -35,7 +31,7 @@ HelpWindow::HelpWindow(const QString &helpFile, SettingsStore *settings, QWidget
     twips::place(Check1, this, 60, 7620, 1995, 255);
     // Every change is stored at once, also the one load() makes.
     connect(Check1, &QCheckBox::toggled, this, [this](bool checked) {
-        m_settings->writeFor(versionProductName(), kShowHelp,
+        m_settings->setValue(Setting::ShowHelp,
                              checked ? QStringLiteral("1") : QStringLiteral("0"));
     });
 }
@@ -60,7 +56,7 @@ bool HelpWindow::load() {
     if (file.open(QIODevice::ReadOnly))
         fillTextDocument(rtf1->document(), readRtf(file.readAll()));
     rtf1->moveCursor(QTextCursor::Start);
-    const QString show = m_settings->readFor(versionProductName(), kShowHelp, QStringLiteral("1"));
+    const QString show = m_settings->value(Setting::ShowHelp);
     if (show == QLatin1String("1"))
         Check1->setChecked(true);
     else if (show == QLatin1String("0"))

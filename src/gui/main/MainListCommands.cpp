@@ -5,6 +5,7 @@
 
 #include "core/results/SavedNames.h"
 #include "core/util/FileHelpers.h"
+#include "core/util/WorkingFiles.h"
 #include "gui/main/ResultListWidget.h"
 #include "gui/widgets/WidgetHelpers.h"
 
@@ -15,11 +16,6 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QSet>
-
-namespace {
-// Set to "0" by "Don't ask again" under the question before a list is cleared.
-const QString kAskBeforeClearKey = QStringLiteral("AskBeforeClear");
-} // namespace
 
 void MainWindow::copyList(ResultList list) {
     copyLinesToClipboard(m_results.entries(list));
@@ -64,7 +60,7 @@ void MainWindow::clearListsNow(const QVector<ResultList> &lists, bool restartCou
 }
 
 void MainWindow::confirm(const QString &question, std::function<void()> onYes) {
-    if (m_settings->read(kAskBeforeClearKey, QStringLiteral("1")) == QLatin1String("0")) {
+    if (m_settings->value(Setting::AskBeforeClear) == QLatin1String("0")) {
         onYes();
         return;
     }
@@ -85,18 +81,18 @@ void MainWindow::confirm(const QString &question, std::function<void()> onYes) {
         if (box->clickedButton() != box->button(QMessageBox::Yes))
             return;
         if (dontAsk->isChecked())
-            m_settings->write(kAskBeforeClearKey, QStringLiteral("0"));
+            m_settings->setValue(Setting::AskBeforeClear, QStringLiteral("0"));
         onYes();
     });
     box->open();
 }
 
 void MainWindow::loadSavedNames() {
-    addSavedNames(::loadSavedNames(m_folder.path(QStringLiteral("Remembered.txt"))));
+    addSavedNames(::loadSavedNames(m_folder.path(WorkingFiles::kRemembered)));
 }
 
 bool MainWindow::saveSavedNames() {
-    const QString path = m_folder.path(QStringLiteral("Remembered.txt"));
+    const QString path = m_folder.path(WorkingFiles::kRemembered);
     QString error;
     if (::saveSavedNames(path, m_results.entries(ResultList::Saved), &error))
         return true;
@@ -163,7 +159,7 @@ void MainWindow::saveNamesAs(const QStringList &names) {
 void MainWindow::checkNamesAgain(const QStringList &names) {
     if (names.isEmpty() || m_run.isRunning())
         return;
-    const QString path = m_folder.path(QStringLiteral("CheckAgain.txt"));
+    const QString path = m_folder.path(WorkingFiles::kCheckAgain);
     if (!writeWholeFile(path, joinCrLf(names))) {
         showMessage(QStringLiteral("Check again"),
                     QStringLiteral("%1 could not be written.").arg(QDir::toNativeSeparators(path)));

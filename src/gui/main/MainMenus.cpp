@@ -4,6 +4,7 @@
 #include "core/check/RunOptions.h"
 #include "core/check/WhoisEndpoint.h"
 #include "core/sources/SearchTypes.h"
+#include "gui/dialogs/SettingsDialog.h"
 #include "gui/widgets/WidgetHelpers.h"
 
 #include <QAction>
@@ -34,17 +35,6 @@ const char *const kEditCaptions[] = {
     "Clear &Saved",        "&Copy High",  "Co&py Mid",  "Cop&y Low",  "Copy Sa&ved"};
 constexpr int kFirstCopyItem = 6;
 
-// The Tools menu: the search types with an access key each (the position of
-// the "&" in the caption), and the items a separator goes before.
-const int kToolsAccessKeys[] = {0, 0, 0, 1, 0, 4, 5, 6, 0};
-const int kToolsGroupStarts[] = {2, 4, 8};
-
-QString withAccessKey(const QString &caption, int position) {
-    QString text = caption;
-    text.insert(position, QLatin1Char('&'));
-    return text;
-}
-
 } // namespace
 
 void MainWindow::buildMenus() {
@@ -64,6 +54,14 @@ void MainWindow::buildMenus() {
             addItem(edit, QStringLiteral("mnuEditItem"), i, QString::fromLatin1(kEditCaptions[i]));
         connect(item, &QAction::triggered, this, [this, i] { editItem(i); });
     }
+    edit->addSeparator();
+    QAction *settings = addItem(edit, QStringLiteral("mnuEditItem"), int(std::size(kEditCaptions)),
+                                QStringLiteral("Se&ttings\u2026"));
+    connect(settings, &QAction::triggered, this, [this] {
+        auto *dialog = new SettingsDialog(m_settings, this);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->open();
+    });
 
     QMenu *view = addMenu(bar, QStringLiteral("mnuView"), QStringLiteral("&View"));
     connect(addItem(view, QStringLiteral("mnuViewItem"), 0, QStringLiteral("&Results")),
@@ -71,12 +69,10 @@ void MainWindow::buildMenus() {
 
     QMenu *tools = addMenu(bar, QStringLiteral("mnuTools"), QStringLiteral("&Tools"));
     const QVector<SearchType> &types = searchTypes();
-    for (int i = 0; i < int(std::size(kToolsAccessKeys)) && i < types.size(); ++i) {
-        if (std::find(std::begin(kToolsGroupStarts), std::end(kToolsGroupStarts), i) !=
-            std::end(kToolsGroupStarts))
+    for (int i = 0; i < types.size(); ++i) {
+        if (types.at(i).startsMenuGroup)
             tools->addSeparator();
-        QAction *item = addItem(tools, QStringLiteral("mnuToolsItem"), i,
-                                withAccessKey(types.at(i).caption, kToolsAccessKeys[i]));
+        QAction *item = addItem(tools, QStringLiteral("mnuToolsItem"), i, menuCaption(types.at(i)));
         connect(item, &QAction::triggered, this, [this, i] { toolsItem(i); });
     }
 

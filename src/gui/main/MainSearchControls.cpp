@@ -79,9 +79,8 @@ void MainWindow::selectSearchType() {
         m_wantedCount->setEnabled(false);
         m_searchButton->setEnabled(false);
         // A list checked to its end starts again at its first entry.
-        QString position = type->source == S::WordList
-                               ? m_settings->read(type->positionKey, QStringLiteral("1"))
-                               : QStringLiteral("1");
+        QString position =
+            type->source == S::WordList ? m_settings->value(*type->position) : QStringLiteral("1");
         qint64 next = 0;
         qint64 count = 0;
         if (parseStartNumber(position, &next) && parseStartNumber(m_entryCount->text(), &count) &&
@@ -122,8 +121,8 @@ void MainWindow::startRun() {
     if (m_run.isRunning())
         return;
     const QString caption = m_searchType->currentText();
-    const bool searchEngine =
-        caption == QLatin1String("Yahoo Search") || caption == QLatin1String("Google Search");
+    const SearchType *type = searchTypeByCaption(caption);
+    const bool searchEngine = type && type->source == SearchType::Source::SearchEngine;
     qint64 first = 1;
     qint64 count = 0;
     if (!searchEngine && !parseStartNumber(m_startNumber->text(), &first)) {
@@ -213,7 +212,7 @@ void MainWindow::onRunStopped(bool endOfList) {
         m_searchText->setEnabled(false);
         m_wantedCount->setEnabled(false);
         m_searchButton->setEnabled(false);
-        setStartNumber(m_settings->read(QStringLiteral("CustWordNum"), QStringLiteral("1")));
+        setStartNumber(m_settings->value(Setting::CustWordNum));
     } else {
         selectSearchType();
     }

@@ -6,6 +6,7 @@
 #include "core/sources/SearchTypes.h"
 #include "core/util/FileHelpers.h"
 #include "gui/history/ResultsWindow.h"
+#include "core/util/WorkingFiles.h"
 #include "gui/main/ResultListWidget.h"
 #include "gui/main/RunStatusTexts.h"
 #include "gui/widgets/StatusPanels.h"
@@ -429,11 +430,10 @@ QString MainWindow::statusPanelText(int panel) const {
 void MainWindow::load() {
     setWindowTitle(mainWindowCaption(m_brand));
     // The help window opens before the main window shows.
-    if (m_settings->readFor(versionProductName(), QStringLiteral("showHelp"),
-                            QStringLiteral("1")) == QLatin1String("1"))
+    if (m_settings->value(Setting::ShowHelp) == QLatin1String("1"))
         emit helpRequested();
     // A new user's name creator starts with a few prefix and suffix words.
-    m_folder.createMissingFiles({{QStringLiteral("Appends.txt"), joinCrLf(kStarterAppendWords)}});
+    m_folder.createMissingFiles({{WorkingFiles::kAppends, joinCrLf(kStarterAppendWords)}});
     // The status bar's three panels are built empty in the constructor. The
     // columns show what their files hold, as the last program run left them.
     m_results.loadProfileFiles();

@@ -2,6 +2,7 @@
 
 #include "core/sources/SearchTypes.h"
 #include "core/util/FileHelpers.h"
+#include "core/util/WorkingFiles.h"
 #include "gui/main/MainWindow.h"
 #include "gui/widgets/Twips.h"
 #include "gui/widgets/WidgetHelpers.h"
@@ -39,7 +40,7 @@ QLabel *boldLabel(QWidget *parent, const QString &name, const QString &text,
 
 NameCreatorWindow::NameCreatorWindow(MainWindow *main, QWidget *parent)
     : QWidget(parent, Qt::Window), m_main(main),
-      m_appends(main->folder().path(QStringLiteral("Appends.txt"))) {
+      m_appends(main->folder().path(WorkingFiles::kAppends)) {
     setObjectName(QStringLiteral("frmMake"));
     setWindowTitle(kCaption);
     setFont(dialogFont());

@@ -5,6 +5,7 @@
 #include "core/results/ResultLists.h"
 #include "core/util/FileHelpers.h"
 #include "core/util/SettingsStore.h"
+#include "core/util/WorkingFiles.h"
 #include "gui/widgets/Twips.h"
 #include "gui/widgets/WebBrowser.h"
 #include "gui/widgets/WidgetHelpers.h"
@@ -20,14 +21,13 @@
 #include <QToolButton>
 #include <cmath>
 
-const QString WatcherWindow::kHomePageKey = QStringLiteral("WatcherHomePage");
-const QString WatcherWindow::kDefaultHomePage = QStringLiteral("http://www.yahoo.com/");
+const QString WatcherWindow::kHomePageKey = settingName(Setting::WatcherHomePage);
+const QString WatcherWindow::kDefaultHomePage = settingInfo(Setting::WatcherHomePage).defaultValue;
 
 WatcherWindow::WatcherWindow(const WorkingFolder &folder, SettingsStore *settings,
                              ResultLists *results, QWidget *parent)
     : QMainWindow(parent), m_folder(folder), m_settings(settings), m_results(results),
-      m_extractor(folder.path(QStringLiteral("BrowserSearch.txt"))),
-      m_queue(&m_extractor, results) {
+      m_extractor(folder.path(WorkingFiles::kBrowserSearch)), m_queue(&m_extractor, results) {
     setObjectName(QStringLiteral("Form5"));
     setWindowTitle(QStringLiteral("Tarvello"));
     setWindowIcon(applicationIcon());
@@ -71,7 +71,7 @@ void WatcherWindow::connectQueue() {
 
 void WatcherWindow::load() {
     deleteQueueFile();
-    const QString home = m_settings->read(kHomePageKey, kDefaultHomePage);
+    const QString home = m_settings->value(Setting::WatcherHomePage);
     m_browser->setHomePage(home);
     m_browser->navigate(home);
 }

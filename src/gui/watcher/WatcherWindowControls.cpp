@@ -73,13 +73,12 @@ void WatcherWindow::buildButtonRow() {
             QStringLiteral("Search %1 for the text in the address box").arg(engine.caption));
         twips::place(b, this, engineLeft, 180, 1260, 435);
         engineLeft += 1320;
-        const QString key = engine.settingsKey;
-        const QString fallback = engine.defaultPattern;
-        connect(b, &QPushButton::clicked, this, [this, key, fallback] {
+        const Setting key = engine.setting;
+        connect(b, &QPushButton::clicked, this, [this, key] {
             const QString typed = m_address->currentText().trimmed();
             // An address in the box is the page shown, not a search text.
             const QString text = typed.contains(QStringLiteral("://")) ? QString() : typed;
-            navigate(watcherSearchAddress(m_settings->read(key, fallback), text));
+            navigate(watcherSearchAddress(m_settings->value(key), text));
         });
     }
 }

@@ -19,6 +19,8 @@ private slots:
     void preparesQueryName_data();
     void preparesQueryName();
     void spotsControlCharacters();
+    void readsEndings_data();
+    void readsEndings();
 };
 
 void TestNameCleaning::decodesEscapes_data() {
@@ -195,4 +197,40 @@ void TestNameCleaning::spotsControlCharacters() {
 }
 
 TARVELLO_TEST_MAIN(TestNameCleaning)
+// The three tests of an ending: a name asked (any letter case), a name read
+// on a page (as a page writes it) and the watcher's loose test (anywhere).
+void TestNameCleaning::readsEndings_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<bool>("anywhere");
+    const auto row = [](const char *text, bool asked, bool written, bool anywhere) {
+        QTest::newRow(text) << QString::fromLatin1(text) << asked << written << anywhere;
+    };
+    row("com", true, true, false);
+    row("net", true, true, false);
+    row("Com", true, true, false);
+    row("NET", true, true, false);
+    row("cOm", true, false, false);
+    row("cOM", true, false, false);
+    row("nEt", true, false, false);
+    row("org", false, false, false);
+    row("co", false, false, false);
+    row("", false, false, false);
+    row("x.cOm", false, false, true);
+    row("x.network", false, false, true);
+    row("x.NET.au", false, false, true);
+    row("xcom", false, false, false);
+}
+
+void TestNameCleaning::readsEndings() {
+    QFETCH(QString, text);
+    QFETCH(bool, asked);
+    QFETCH(bool, written);
+    QFETCH(bool, anywhere);
+    QCOMPARE(isComOrNet(text), asked);
+    QCOMPARE(isWrittenComOrNet(text), written);
+    QCOMPARE(hasComOrNet(text), anywhere);
+}
+
 #include "test_name_cleaning.moc"

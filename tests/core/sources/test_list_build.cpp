@@ -306,7 +306,7 @@ void TestListBuild::build() {
     QFETCH(qint64, total);
     const SearchEngine engine = SearchEngine(engineIndex);
     SearchEngineHosts hosts;
-    hosts.yahoo = hosts.google = "engine.test";
+    hosts.hosts.fill(QStringLiteral("engine.test"));
     ListBuild build(engine, "red car", target, hosts);
     QList<qint64> seen;
     for (const QString &page : pages) {

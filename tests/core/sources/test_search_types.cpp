@@ -17,6 +17,8 @@ private slots:
     void watcherSearchAddresses_data();
     void watcherSearchAddresses();
     void watcherEnginesHaveDistinctKeys();
+    void menuAccessKeysAreDistinct();
+    void searchEngineRows();
 };
 
 void TestSearchTypes::nineTypesInOrder() {
@@ -182,6 +184,34 @@ void TestSearchTypes::watcherEnginesHaveDistinctKeys() {
         keys.insert(engine.settingsKey);
     }
     QCOMPARE(keys.size(), qsizetype(watcherSearchEngines().size()));
+}
+
+// Each type's Tools menu item has its own access key, a letter of its caption.
+void TestSearchTypes::menuAccessKeysAreDistinct() {
+    QSet<QChar> keys;
+    for (const SearchType &t : searchTypes()) {
+        const QString caption = menuCaption(t);
+        const qsizetype amp = caption.indexOf(u'&');
+        QVERIFY2(amp >= 0 && amp + 1 < caption.size(), qPrintable(caption));
+        QCOMPARE(QString(caption).remove(amp, 1), t.caption);
+        const QChar key = caption.at(amp + 1).toLower();
+        QVERIFY2(key.isLetter() && !keys.contains(key), qPrintable(caption));
+        keys.insert(key);
+    }
+}
+
+// Each search-engine search type has its row, and each row its search type.
+void TestSearchTypes::searchEngineRows() {
+    int engineTypes = 0;
+    for (const SearchType &t : searchTypes()) {
+        SearchEngine engine;
+        const bool found = searchEngineForCaption(t.caption, &engine);
+        QCOMPARE(found, t.source == SearchType::Source::SearchEngine);
+        engineTypes += found ? 1 : 0;
+    }
+    QCOMPARE(engineTypes, searchEngines().size());
+    for (int i = 0; i < searchEngines().size(); ++i)
+        QCOMPARE(int(searchEngines().at(i).engine), i);
 }
 
 TARVELLO_TEST_MAIN(TestSearchTypes)

@@ -91,7 +91,8 @@ void TestMainMenus::menusHoldEveryCommand() {
     const QList<QStringList> items = {
         {"&Import zone file…", "-", "E&xit"},
         {"Cl&ear High/Mid/Low", "Clear &High", "Clear &Mid", "Clear &Low", "Clear &Registered",
-         "Clear &Saved", "-", "&Copy High", "Co&py Mid", "Cop&y Low", "Copy Sa&ved"},
+         "Clear &Saved", "-", "&Copy High", "Co&py Mid", "Cop&y Low", "Copy Sa&ved", "-",
+         "Se&ttings\u2026"},
         {"&Results"},
         {"&Browse for names", "&Generate names", "-", "&Yahoo Search", "G&oogle Search", "-",
          "&Full Word List", "All &Two Letter", "All T&hree Letter", "All Fo&ur Letter", "-",

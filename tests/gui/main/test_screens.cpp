@@ -7,11 +7,13 @@
 #include "WhoisSimServer.h"
 #include "core/zone/GzipWriter.h"
 #include "gui/dialogs/ZoneWindow.h"
+#include "gui/dialogs/SettingsDialog.h"
 #include "gui/main/MainWindow.h"
 #include "support/TestMain.h"
 #include "support/WindowTesting.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -20,6 +22,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTabWidget>
 
 namespace {
 
@@ -62,6 +65,7 @@ class TestScreens : public QObject {
 private slots:
     void mainWindowScreens();
     void zoneWindowScreens();
+    void settingsDialogScreens();
 
 private:
     void save(QWidget *window, const QString &name);
@@ -202,6 +206,25 @@ void TestScreens::zoneWindowScreens() {
     QSignalSpy ended(zone, &ZoneWindow::importEnded);
     QVERIFY(ended.wait(20000));
     save(zone, "zone-window-error.png");
+}
+
+// The settings dialog, light and dark, with one value refused as typed.
+void TestScreens::settingsDialogScreens() {
+    m_folder = qEnvironmentVariable("TARVELLO_SCREENS");
+    if (m_folder.isEmpty())
+        QSKIP("set TARVELLO_SCREENS to a folder to take the screenshots");
+    SettingsStore settings;
+    SettingsDialog dialog(&settings);
+    dialog.move(0, 0);
+    dialog.show();
+    child<QLineEdit>(&dialog, "Connections")->setText(QStringLiteral("500"));
+    save(&dialog, "settings.png");
+    const QPalette light = QApplication::palette();
+    QApplication::setPalette(darkPalette());
+    save(&dialog, "settings-dark.png");
+    child<QTabWidget>(&dialog, "settingsPages")->setCurrentIndex(2);
+    save(&dialog, "settings-search-dark.png");
+    QApplication::setPalette(light);
 }
 
 TARVELLO_TEST_MAIN_WITH(QApplication, TestScreens)
