@@ -26,9 +26,17 @@ class QTimer;
 class ResultLists;
 class SettingsStore;
 
-// A check run: takes the entries of a candidate list in order and has each
+// A check run: takes the entries of its entry source in order and has each
 // checked over WHOIS (or RDAP, or both), through query slots on one channel
 // per server.
+//
+// Entry sources: a list file (setListPath(): entries by number, the position
+// kept, the run ends at the list's end) or a growing queue (setQueuePath():
+// a file that another part of the program appends names to, the page
+// watcher's BrowserSearch.txt). A queue's names are taken in the order
+// queued and no position is kept; at the queue's end the run does not end
+// but waits until entriesQueued() tells of more. Stopping a queue's run
+// sends what is still queued to the unchecked file.
 //
 // Continuous scheduling (the default): each slot takes the next entry as soon
 // as it has reported; one query of a name may take kNameLimitTicks ticks.
@@ -85,6 +93,16 @@ public:
     void setTickInterval(int ms);
     void setListPath(const QString &path);
     QString listPath() const { return m_list.path(); }
+    // Reads the growing queue at `path` instead of a list file; it holds no
+    // entries until entriesQueued() says so.
+    void setQueuePath(const QString &path);
+    // The queue holds `count` entries now (all of them written): the run
+    // takes the new ones.
+    void entriesQueued(qint64 count);
+    bool readsQueue() const { return m_readsQueue; }
+    // Names decided so far are asked again when they come again (the page
+    // watcher's lists were cleared); names under way are not.
+    void forgetDecidedNames();
     // The settings key under which this list's position is kept ("" for none).
     void setPositionKey(const QString &key) { m_position.setKey(key); }
     // Where entries that end without a verdict are appended ("" for nowhere).
@@ -140,6 +158,8 @@ signals:
     void entryStatusChanged(const QString &text);      // status panel 1
     void openConnectionsChanged(const QString &text);  // status panel 2
     void connectionStatusChanged(const QString &text); // status panel 3
+    // A name went out to a registry (canaries not included).
+    void queryLaunched(const QString &name);
     // A verdict was filed in the result lists.
     void verdict(const QString &name, bool free);
     // The next verdict, "taken" for `name`, comes from two answers that
@@ -210,6 +230,7 @@ private:
     void finish(bool endOfList);
     void writePosition();
     void syncPosition(bool force);
+    void addQueuedLeft(QVector<Job> *left);
     void reportUnchecked(QStringList entries, const QVector<NoVerdictReason> &reasons,
                          qint64 firstNumber);
     void onWriteFailed(const QString &path, const QString &cause);
@@ -221,6 +242,8 @@ private:
     ResultLists *m_results;
     SettingsStore *m_settings;
     CandidateList m_list;
+    bool m_readsQueue = false; // the entry source is a growing queue
+    qint64 m_queued = 0;       // entries in the queue
     WhoisEndpoint m_endpoint;
     RunOptions m_options;
     bool m_optionsSet = false;
