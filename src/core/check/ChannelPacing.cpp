@@ -7,7 +7,8 @@
 QString ChannelPacing::State::text() const {
     if (!slowed())
         return QString();
-    QString text = QStringLiteral("%1: %2 connections").arg(cause).arg(connections);
+    QString text =
+        QStringLiteral("%1: %2 connections").arg(cause.slowDownText(resolver)).arg(connections);
     if (pauseMs > 0)
         text += QStringLiteral(", pausing %1 s").arg((pauseMs + 999) / 1000);
     return text;
@@ -144,6 +145,7 @@ ChannelPacing::State ChannelPacing::state() const {
     s.cap = m_cap;
     s.pauseMs = isPaused() ? qMax(0, m_pauseTimer->remainingTime()) : 0;
     s.cause = m_cause;
+    s.resolver = m_resolver;
     s.allowance = m_allowance;
     s.rate = m_rate;
     s.fixedRate = m_maxRate > 0;
@@ -245,7 +247,8 @@ void ChannelPacing::learnAtRefusal(qint64 token) {
     setRateFromAllowance();
 }
 
-void ChannelPacing::endWithoutVerdict(qint64 token, const QString &cause, int retryAfterSeconds) {
+void ChannelPacing::endWithoutVerdict(qint64 token, const NoVerdictReason &cause,
+                                      int retryAfterSeconds) {
     release();
     m_verdictRun = 0;
     const qint64 retryAfterMs = retryAfterSeconds > 0 ? qint64(retryAfterSeconds) * m_tickMs : 0;

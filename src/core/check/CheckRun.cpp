@@ -479,12 +479,11 @@ void CheckRun::fileVerdict(const CheckOutcome &outcome) {
     emit decided(outcome);
 }
 
-void CheckRun::onNoVerdict(int n, const QString &cause, int retryAfter,
-                           const NoVerdictReason &why) {
+void CheckRun::onNoVerdict(int n, const NoVerdictReason &why, int retryAfter) {
     Worker &w = m_servers.workers()[n];
     if (!m_running || !w.busy)
         return;
-    m_servers.channels()[w.channel].pacing->endWithoutVerdict(w.token, cause, retryAfter);
+    m_servers.channels()[w.channel].pacing->endWithoutVerdict(w.token, why, retryAfter);
     w.busy = false;
     w.slot->close();
     w.job.reason = why;
@@ -600,11 +599,10 @@ void CheckRun::dropChannel(int channel, const QString &text, const NoVerdictReas
 // The attempt of a busy slot is given up (its time is over).
 void CheckRun::endAttempt(int n) {
     Worker &w = m_servers.workers()[n];
-    m_servers.channels()[w.channel].pacing->endWithoutVerdict(w.token,
-                                                              QStringLiteral("server is silent"));
+    w.job.reason = NoVerdictReason(NoVerdictReason::Kind::NoAnswerInTime);
+    m_servers.channels()[w.channel].pacing->endWithoutVerdict(w.token, w.job.reason);
     w.busy = false;
     w.slot->close();
-    w.job.reason.kind = NoVerdictReason::Kind::NoAnswerInTime;
     attemptFailed(w.job);
 }
 

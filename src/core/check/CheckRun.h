@@ -215,8 +215,7 @@ private:
     bool confirmationDue() const;
     void launch(int worker, Job job);
     void onAnswered(int worker, bool free);
-    void onNoVerdict(int worker, const QString &cause, int retryAfter,
-                     const NoVerdictReason &reason);
+    void onNoVerdict(int worker, const NoVerdictReason &reason, int retryAfter);
     void onQueryStarted(int worker, const QString &query);
     void onTick();
     void endAttempt(int worker);

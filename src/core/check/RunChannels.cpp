@@ -75,16 +75,16 @@ void RunChannels::build(const RunOptions &options, const WhoisEndpoint &endpoint
             connect(w.slot, &QuerySlot::answered, this,
                     [this, n](const QString &, bool free) { emit answered(n, free); });
             connect(w.slot, &QuerySlot::noVerdict, this,
-                    [this, n](const QString &, const QString &cause, int retryAfter,
-                              const NoVerdictReason &reason) {
-                        emit noVerdict(n, cause, retryAfter, reason);
+                    [this, n](const QString &, const NoVerdictReason &reason, int retryAfter) {
+                        emit noVerdict(n, reason, retryAfter);
                     });
             connect(w.slot, &QuerySlot::reconnecting, this, [this, n] {
                 // Silence counts as an answer without a verdict; the slot asks
                 // again at once, as a new query.
                 Worker &worker = m_workers[n];
                 ChannelPacing *pacing = m_channels[worker.channel].pacing.get();
-                pacing->endWithoutVerdict(worker.token, QStringLiteral("server is silent"));
+                pacing->endWithoutVerdict(worker.token,
+                                          NoVerdictReason(NoVerdictReason::Kind::NoAnswerInTime));
                 worker.token = pacing->begin();
             });
             connect(w.slot, &QuerySlot::queryStarted, this,

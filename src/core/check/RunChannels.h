@@ -67,7 +67,7 @@ public:
 
 signals:
     void answered(int worker, bool free);
-    void noVerdict(int worker, const QString &cause, int retryAfter, const NoVerdictReason &reason);
+    void noVerdict(int worker, const NoVerdictReason &reason, int retryAfter);
     void queryStarted(int worker, const QString &query);
     // A channel's pause is over.
     void resumed();
