@@ -40,16 +40,6 @@ ChannelPacing::ChannelPacing(const QString &server, QObject *parent)
     connect(m_rateTimer, &QTimer::timeout, this, &ChannelPacing::resumed);
 }
 
-std::shared_ptr<ChannelPacing> ChannelPacing::shared(const QString &server) {
-    static QHash<QString, std::weak_ptr<ChannelPacing>> pacings;
-    std::shared_ptr<ChannelPacing> pacing = pacings.value(server).lock();
-    if (!pacing) {
-        pacing = std::make_shared<ChannelPacing>(server);
-        pacings.insert(server, pacing);
-    }
-    return pacing;
-}
-
 void ChannelPacing::setCap(int connections) {
     const bool full = m_allowed >= m_cap;
     m_cap = qMax(1, connections);

@@ -12,9 +12,9 @@ class QTimer;
 
 // How hard one server (a WHOIS server, an RDAP service, a DNS resolver) may be
 // asked, learnt from its answers. Every query on the server starts with
-// begin() and ends with one of the end calls, whoever asks (the check run, the
-// page watcher): they share one pacing per server, so together they never
-// push it harder than one of them would.
+// begin() and ends with one of the end calls, whoever asks: runs that share
+// a pacing book (PacingBook) share one pacing per server, so together they
+// never push it harder than one of them would.
 //
 // Time runs in ticks (one second in the program, shorter in tests): "per
 // second" below means per tick.
@@ -77,9 +77,6 @@ public:
     };
 
     explicit ChannelPacing(const QString &server, QObject *parent = nullptr);
-
-    // The one pacing of `server` in this program (made on first use).
-    static std::shared_ptr<ChannelPacing> shared(const QString &server);
 
     QString server() const { return m_server; }
     void setHost(const QString &host) { m_host = host; }

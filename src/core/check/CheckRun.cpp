@@ -94,7 +94,7 @@ bool CheckRun::start(qint64 firstEntry, qint64 entryCount) {
         return false;
     if (!m_optionsSet)
         m_options = RunOptions::fromSettings(*m_settings);
-    m_servers.build(m_options, m_endpoint, m_tickMs);
+    m_servers.build(m_options, m_endpoint, m_tickMs, *m_pacingBook);
     for (Channel &channel : m_servers.channels())
         channel.canary.start(m_options.canaryNames);
     if (m_dns) {
@@ -440,7 +440,7 @@ void CheckRun::onAnswered(int n, bool free) {
         outcome.entry = job.entry;
         outcome.name = job.name;
         outcome.result = free ? CheckOutcome::Result::Free : CheckOutcome::Result::Taken;
-        outcome.decidedBy = channel.rdap ? DecidedBy::Rdap : DecidedBy::Whois;
+        outcome.decidedBy = channel.kind->decidedBy;
         outcome.server = channel.pacing->server();
         outcome.disagreed = job.confirming && !free;
         fileVerdict(outcome);
@@ -509,16 +509,13 @@ void CheckRun::noteConnection(int channel, const NoVerdictReason &reason) {
     if (!c.reachability.noteNoVerdict(reason))
         return;
     if (c.reachability.isNoRegistry()) {
-        const QString server = c.rdap ? ServerReachability::serverName(m_options.rdapServer)
-                                      : ServerReachability::serverName(m_endpoint);
+        const QString server = c.kind->serverName(m_options, m_endpoint);
         NoVerdictReason never;
         never.kind = NoVerdictReason::Kind::NeverRegistryAnswer;
         dropChannel(channel, ServerReachability::junkText(server), never);
         return;
     }
-    const QString text = c.rdap ? ServerReachability::rdapText(m_options.rdapServer, reason)
-                                : ServerReachability::whoisText(m_endpoint, reason);
-    dropChannel(channel, text, reason);
+    dropChannel(channel, c.kind->unreachableText(m_options, m_endpoint, reason), reason);
 }
 
 // Canaries go out first on every channel that has one due and room for it.
@@ -560,14 +557,12 @@ void CheckRun::onCanaryEnded(int channel, const QString &canary, Verdict verdict
                     ++m_waveDone;
             }
         }
-        const QString server = c.rdap ? ServerReachability::serverName(m_options.rdapServer)
-                                      : ServerReachability::serverName(m_endpoint);
+        const QString server = c.kind->serverName(m_options, m_endpoint);
         NoVerdictReason reason;
         reason.kind = NoVerdictReason::Kind::CallsCanaryFree;
         dropChannel(channel,
                     ServerReachability::canaryText(server, canary,
-                                                   c.rdap ? QStringLiteral("RdapServer")
-                                                          : QStringLiteral("WhoisHost")),
+                                                   QLatin1String(c.kind->serverSetting)),
                     reason);
         if (m_waveOpen && m_waveDone >= m_waveOpened)
             endWave();
@@ -671,7 +666,7 @@ void CheckRun::onQueryStarted(int n, const QString &query) {
         return;
     const Worker &worker = m_servers.workers()[n];
     Channel &channel = m_servers.channels()[worker.channel];
-    if (!channel.rdap) // a WHOIS query goes out once connected
+    if (channel.kind->reachedAtQuery)
         channel.reachability.noteReached();
     if (!channel.pacing->state().slowed())
         emit connectionStatusChanged(QStringLiteral("connecting(%1): - Search String: %2")

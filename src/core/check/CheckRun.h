@@ -5,6 +5,7 @@
 #include "core/check/CheckJob.h"
 #include "core/check/CheckTotals.h"
 #include "core/check/NoVerdictReason.h"
+#include "core/check/PacingBook.h"
 #include "core/check/RunChannels.h"
 #include "core/check/RunOptions.h"
 #include "core/check/RunPosition.h"
@@ -121,6 +122,11 @@ public:
     void setOptions(const RunOptions &options);
     // The zones folder whose indexes a run with `useZone` consults first.
     void setZoneFolder(const QString &folder) { m_zoneFolder = folder; }
+    // The pacing of each server: runs given the same book share it (the
+    // main window's run and the page watcher's); by default a run has its
+    // own. Taken at start().
+    void setPacingBook(std::shared_ptr<PacingBook> book) { m_pacingBook = std::move(book); }
+    std::shared_ptr<PacingBook> pacingBook() const { return m_pacingBook; }
 
     // Starts checking at entry `firstEntry` (1-based); `entryCount` is used for
     // the status texts only. Returns false when a run is already going.
@@ -248,6 +254,7 @@ private:
     bool m_optionsSet = false;
     int m_tickMs = 1000;
     RunChannels m_servers;
+    std::shared_ptr<PacingBook> m_pacingBook = std::make_shared<PacingBook>();
     std::deque<Job> m_retries;
     std::deque<Job> m_confirms; // answered free once, awaiting the second answer
     qint64 m_ticks = 0;         // ticks since the run started

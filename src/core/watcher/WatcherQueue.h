@@ -16,8 +16,8 @@ class ResultLists;
 // shared result lists. The names are taken in the order queued, over a
 // single connection unless the options say otherwise; the run has everything
 // a check run has (RDAP, both channels, the DNS pre-filter, attempts,
-// confirmation of free answers, the zone index, pacing shared with the main
-// window's runs on the same server). A name out of attempts, or one the
+// confirmation of free answers, the zone index, and the pacing of the main
+// window's runs when given their pacing book). A name out of attempts, or one the
 // registry's rules refuse, goes to the unchecked file with its reason.
 //
 // The run starts when the first names are queued and waits at the queue's
@@ -44,6 +44,9 @@ public:
     // DNS pre-filter, no canaries. Taken by the next run started.
     void setOptions(const RunOptions &options) { m_options = options; }
     const RunOptions &options() const { return m_options; }
+    // The pacing book shared with the main window's run, so the two never
+    // push a server harder together than one would alone.
+    void setPacingBook(std::shared_ptr<PacingBook> book) { m_run.setPacingBook(std::move(book)); }
     // The zones folder whose indexes a run with `useZone` consults first.
     void setZoneFolder(const QString &folder) { m_run.setZoneFolder(folder); }
 

@@ -1,5 +1,7 @@
 #include "WhoisSimDns.h"
 #include "WhoisSimServer.h"
+#include "core/check/ChannelPacing.h"
+#include "core/check/PacingBook.h"
 #include "core/check/RunOptions.h"
 #include "core/results/ResultLists.h"
 #include "core/watcher/PageExtractor.h"
@@ -70,6 +72,7 @@ private slots:
     void unusableEndpointIsReadAgainThenGivenUp();
     void namesWithoutVerdictGoToUnchecked();
     void namesTheRunNeverSendsAreNotFiled();
+    void asksUnderThePacingBookGiven();
     void dnsPrefilter_data();
     void dnsPrefilter();
 
@@ -316,6 +319,24 @@ void TestWatcherQueue::namesTheRunNeverSendsAreNotFiled() {
     QCOMPARE(w->unchecked, QStringList{"a.com"});
     QCOMPARE(w->reasons, QStringList{"never sent: reserved by the registry"});
     QVERIFY(!w->results.entries(ResultList::High).contains("a.com"));
+}
+
+// Given the main run's pacing book, the watcher's queries count in that
+// book's pacing of the server; another book has a pacing of its own.
+void TestWatcherQueue::asksUnderThePacingBookGiven() {
+    auto book = std::make_shared<PacingBook>();
+    const QString server = QStringLiteral("WHOIS 127.0.0.1:%1").arg(m_server->port());
+    const std::shared_ptr<ChannelPacing> pacing = book->pacing(server);
+    QCOMPARE(book->pacing(server), pacing);
+    QVERIFY(PacingBook().pacing(server) != pacing);
+    m_server->setLatency(5 * kTick);
+    auto w = makeWatcher();
+    w->queue.setPacingBook(book);
+    w->extractor.extractPageDomains("takenshared.com");
+    QTRY_COMPARE(pacing->inFlight(), 1);
+    QTRY_COMPARE(w->queue.takenCount(), 1);
+    QCOMPARE(pacing->inFlight(), 0);
+    QCOMPARE(w->filed, QStringList{"takenshared.com taken 1"});
 }
 
 void TestWatcherQueue::dnsPrefilter_data() {
