@@ -9,6 +9,9 @@
 # 2. DNS alone (every name delegated) at 10, 50, 100 and 200 lookups in
 #    flight: names/s beside the bound (in flight / latency) and a plain
 #    client's (bench/dns_client.py) with as many queries in flight.
+# 3. The 456,976-name four-letter list (FOUR_LIST) behind the same resolver,
+#    2% free, the registry without an allowance (FOUR_MAX_PER_SEC, -1): the
+#    time, and the names decided by DNS and by the registry. FOUR=0 skips it.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 NAMES="${NAMES:-5000}"
 WITHOUT_NAMES="${WITHOUT_NAMES:-200}"
@@ -77,3 +80,15 @@ for inflight in 10 50 100 200; do
     stop_sim >/dev/null
     echo "  bound ${bound} names/s; plain client, $inflight in flight: $(cat "$WORK/plain.err")"
 done
+
+if [ "${FOUR:-1}" != 0 ]; then
+    FOUR_LIST="${FOUR_LIST:-$BIN/wordlists/AllFourLetter.txt}"
+    four_names=$(grep -c '[[:alnum:]]' "$FOUR_LIST")
+    echo "== the four-letter list ($four_names names), resolver latency ${DNS_LATENCY} ms, registry ${FOUR_MAX_PER_SEC:--1}/s"
+    sleep 1
+    MAX_PER_SEC="${FOUR_MAX_PER_SEC:--1}" run_check four-letter 1 "$FOUR_LIST" "$four_names" \
+        "$FREE_PERCENT" >"$WORK/figures.txt"
+    cat "$WORK/figures.txt"
+    awk -v n="$four_names" -v d="$(sed -n 's/.*taken by DNS (no registry query): \([0-9]*\).*/\1/p' "$WORK/figures.txt")" \
+        'BEGIN { printf "  decided by DNS: %d (%.1f%%), by the registry: %d\n", d, 100 * d / n, n - d }'
+fi

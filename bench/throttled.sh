@@ -7,7 +7,9 @@
 # For each: the share with a verdict, wrong verdicts, names/s and what the
 # run learnt; the plain asyncio client's share beside it (25 connections, no
 # pacing, no retries). Targets: strict at least 80 names/s and 99% decided,
-# lenient at least 90 names/s.
+# lenient at least 90 names/s. A free name is asked twice (the second answer
+# before "free"), so the allowance bounds names/s at allowance / (1 + free
+# share): printed beside ours; --no-confirm (CONFIRM=0) asks each name once.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 NAMES="${NAMES:-2000}"
 MAX_PER_SEC="${MAX_PER_SEC:-100}"
@@ -20,10 +22,16 @@ for mode in ${MODES:-strict lenient}; do
     start_sim "${args[@]}"
     rm -rf "$WORK/home"/*
     start=$(date +%s.%N)
+    confirm=()
+    [ "${CONFIRM:-1}" = 0 ] && confirm=(--no-confirm)
     "$BIN/tarvello-check" --whois-host "127.0.0.1:$SIM_PORT" --workdir "$WORK/home" \
-        "$WORK/list.txt" >"$WORK/out.txt" 2>"$WORK/err.txt" || true
+        "${confirm[@]}" "$WORK/list.txt" >"$WORK/out.txt" 2>"$WORK/err.txt" || true
     end=$(date +%s.%N)
-    echo "tarvello-check: $(rate "$(wc -l <"$WORK/out.txt")" "$start" "$end") names/s;" \
+    free=$(grep -c $'\tfree' "$WORK/out.txt" || true)
+    twice=$free
+    [ "${CONFIRM:-1}" = 0 ] && twice=0
+    echo "tarvello-check: $(rate "$(wc -l <"$WORK/out.txt")" "$start" "$end") names/s" \
+        "(bound $(python3 -c "print(round($MAX_PER_SEC * $NAMES / ($NAMES + $twice)))")/s);" \
         "$(python3 "$TOP/bench/check_verdicts.py" "$NAMES" <"$WORK/out.txt")"
     unchecked=$(grep -c . "$WORK/home/Unchecked.txt" 2>/dev/null || true)
     echo "  unchecked: ${unchecked:-0}"

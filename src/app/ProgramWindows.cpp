@@ -10,7 +10,9 @@
 
 ProgramWindows::ProgramWindows(const WorkingFolder &folder, SettingsStore *settings,
                                QObject *parent)
-    : QObject(parent), m_folder(folder), m_settings(settings) {}
+    : QObject(parent), m_folder(folder), m_settings(settings), m_session(folder, settings) {
+    connect(&m_session, &CheckSession::overflowed, this, &ProgramWindows::showOverflowNotice);
+}
 
 ProgramWindows::~ProgramWindows() {
     closeOtherWindows();
@@ -32,7 +34,7 @@ void bringToFront(QWidget *window) {
 } // namespace
 
 void ProgramWindows::openMainWindow() {
-    m_main = new MainWindow(m_folder, m_settings);
+    m_main = new MainWindow(&m_session);
     m_main->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_main, &MainWindow::closing, this, &ProgramWindows::closeOtherWindows);
     connect(m_main, &MainWindow::helpRequested, this, &ProgramWindows::showHelpWindow);
@@ -41,7 +43,6 @@ void ProgramWindows::openMainWindow() {
     connect(m_main, &MainWindow::pageWatcherRequested, this, &ProgramWindows::showWatcherWindow);
     connect(m_main, &MainWindow::creatorRequested, this, &ProgramWindows::showCreatorWindow);
     connect(m_main, &MainWindow::listBuilderRequested, this, &ProgramWindows::showListBuilder);
-    connect(m_main->results(), &ResultLists::overflowed, this, &ProgramWindows::showOverflowNotice);
     m_main->load();
     if (!m_mainTitleNote.isEmpty())
         m_main->setWindowTitle(m_main->windowTitle() + m_mainTitleNote);
@@ -118,9 +119,9 @@ void ProgramWindows::showWatcherWindow() {
         bringToFront(m_watcher);
         return;
     }
-    m_watcher = new WatcherWindow(m_folder, m_settings, m_main->results());
+    m_watcher = new WatcherWindow(m_folder, m_settings, m_session.results());
     // One pacing per server for both windows' runs.
-    m_watcher->queue()->setPacingBook(m_main->checkRun()->pacingBook());
+    m_watcher->queue()->setPacingBook(m_session.run()->pacingBook());
     m_watcher->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_watcher, &WatcherWindow::whoisRequested, this, &ProgramWindows::showWhoisWindow);
     m_watcher->load();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/check/WhoisLookup.h"
+#include "core/session/CheckSession.h"
 #include "core/util/SettingsStore.h"
 #include "core/util/WorkingFolder.h"
 #include "gui/dialogs/HelpWindow.h"
@@ -15,9 +16,9 @@
 #include <QObject>
 #include <QPointer>
 
-// Owns the program's windows: opens the main window after the splash, opens
-// the other windows when the main window asks for them, and closes them all
-// when the main window closes.
+// Owns the program's check session and its windows: opens the main window on
+// the session after the splash, opens the other windows when the main window
+// asks for them, and closes them all when the main window closes.
 class ProgramWindows : public QObject {
     Q_OBJECT
 public:
@@ -27,6 +28,7 @@ public:
     // Creates, loads and shows the main window, maximised.
     void openMainWindow();
     MainWindow *mainWindow() const { return m_main; }
+    CheckSession *session() { return &m_session; }
 
     // The other windows, each opened without blocking.
     void showHelpWindow();
@@ -66,6 +68,7 @@ private:
 
     WorkingFolder m_folder;
     SettingsStore *m_settings;
+    CheckSession m_session;
     QPointer<MainWindow> m_main;
     QPointer<NoticeWindow> m_notice;
     QPointer<HelpWindow> m_help;

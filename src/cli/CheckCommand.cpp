@@ -1,7 +1,6 @@
 #include "CheckCommand.h"
 
 #include "core/results/Classification.h"
-#include "core/zone/ZoneImport.h"
 
 #include <QDir>
 #include <csignal>
@@ -25,27 +24,19 @@ const char *signalName(int signalNumber) {
 CheckCommand::CheckCommand(const CheckOptions &options, FILE *out, FILE *err, QObject *parent)
     : QObject(parent), m_options(options), m_out(out), m_err(err),
       m_progress(!options.quiet && isatty(fileno(err))), m_outIsTerminal(isatty(fileno(out))),
-      m_results(options.workDir), m_run(&m_results, &m_settings) {
-    m_run.setEndpoint(options.endpoint);
+      m_session(WorkingFolder(options.workDir), &m_settings), m_results(*m_session.results()),
+      m_run(*m_session.run()) {
     m_run.setOptions(options.engine);
     m_run.setTickInterval(options.tickMs);
-    m_run.setListPath(options.listFile);
-    m_run.setUncheckedPath(options.workDir + QLatin1Char('/') + UncheckedFile::kFileName);
-    m_run.setZoneFolder(ZoneImport::folderOf(options.workDir));
-    m_results.setFullBackups(
-        fullBackupsOn(m_settings.read(QStringLiteral("backup"), QStringLiteral("1"))));
     // Where the desktop program shows its overflow notice.
-    connect(&m_results, &ResultLists::overflowed, this, [this](const QStringList &files) {
+    connect(&m_session, &CheckSession::overflowed, this, [this](const QStringList &files) {
         std::fflush(m_out);
         clearProgress();
         std::fprintf(m_err, "a list reached %d entries: the lists were saved to %s and emptied\n",
                      m_results.overflowLimit(), qPrintable(files.join(QStringLiteral(", "))));
         std::fflush(m_err);
     });
-    connect(&m_results, &ResultLists::writeFailed, this, &CheckCommand::reportWriteFailure);
-    connect(&m_run, &CheckRun::writeFailed, this, &CheckCommand::reportWriteFailure);
-    connect(&m_results, &ResultLists::profileFilesKept, this,
-            [this](const QStringList &kept) { m_kept += kept; });
+    connect(&m_session, &CheckSession::writeFailed, this, &CheckCommand::reportWriteFailure);
     connect(&m_run, &CheckRun::answersDisagreed, this,
             [this](const QString &name) { m_disagreed = name; });
     connect(&m_run, &CheckRun::verdict, this, &CheckCommand::printVerdict);
@@ -70,14 +61,14 @@ CheckCommand::CheckCommand(const CheckOptions &options, FILE *out, FILE *err, QO
         m_sinceProgress.start();
         printProgress();
     });
-    connect(&m_run, &CheckRun::stopped, this, [this](bool endOfList) {
+    connect(&m_run, &CheckRun::stopped, this, [this] {
         std::fflush(m_out);
         m_progressTimer.stop();
         // Free names a full disk held back go out now if there is room again.
         if (m_results.holdsUnwrittenNames() && m_results.writeHeldNames()) {
             std::fprintf(m_err, "tarvello-check: the free names held back are now written\n");
         }
-        printSummary(endOfList);
+        printSummary();
         m_done = true;
         emit finished(exitStatus());
     });
@@ -105,7 +96,7 @@ void CheckCommand::start() {
     std::fwrite(header.constData(), 1, size_t(header.size()), m_out);
     if (m_progress)
         m_progressTimer.start();
-    m_run.start(m_options.from, m_count);
+    m_session.startList(m_options.listFile, QString(), m_options.endpoint, m_options.from, m_count);
 }
 
 void CheckCommand::stopBySignal(int signalNumber) {
@@ -170,17 +161,18 @@ void CheckCommand::printProgress() {
         return;
     std::fflush(m_out);
     const CheckRun::Totals t = m_run.totals();
-    const qint64 position = qMin(m_run.nextEntry() - 1, m_count);
+    const RunProgress progress = m_run.progress();
+    const qint64 position = qMin(progress.nextEntry - 1, m_count);
     const qint64 done = t.free + t.taken + t.unchecked;
     const double seconds = m_clock.elapsed() / 1000.0;
     const double rate = seconds > 0 ? done / seconds : 0.0;
     const int percent = m_count > 0 ? int(position * 100 / m_count) : 100;
     const QString left =
         rate > 0 ? clockText(qint64((m_count - position) / rate + 0.5)) : QStringLiteral("-:--:--");
-    QString dns =
-        m_options.engine.dnsPrefilter ? QStringLiteral(" (%1 by DNS)").arg(t.dns) : QString();
-    if (t.zone > 0)
-        dns += QStringLiteral(" (%1 by zone)").arg(t.zone);
+    QString dns = progress.dnsPrefilter ? QStringLiteral(" (%1 by DNS)").arg(progress.takenByDns)
+                                        : QString();
+    if (progress.takenByZone > 0)
+        dns += QStringLiteral(" (%1 by zone)").arg(progress.takenByZone);
     const QString line = QStringLiteral("\r%1 of %2 entries (%3%), %4 names/s, %5 left: "
                                         "%6 free, %7 taken%9, %8 without verdict\033[K")
                              .arg(position)
@@ -220,8 +212,10 @@ void CheckCommand::reportFileProblem(const QString &text) {
     std::fflush(m_err);
 }
 
-void CheckCommand::printSummary(bool endOfList) {
-    const CheckRun::Totals t = m_run.totals();
+void CheckCommand::printSummary() {
+    const RunSummary s = m_session.summary();
+    const CheckTotals &t = s.totals;
+    const bool endOfList = s.endOfList;
     clearProgress();
     std::fprintf(m_err,
                  "names read: %lld, free: %lld, taken: %lld, without verdict: %lld, "
@@ -246,37 +240,36 @@ void CheckCommand::printSummary(bool endOfList) {
                      static_cast<long long>(it.value()));
     if (t.unchecked > 0)
         std::fprintf(m_err, "names without verdict were added to %s: check it again as a list\n",
-                     qPrintable(QDir::toNativeSeparators(m_run.uncheckedPath())));
-    for (const QString &path : std::as_const(m_kept))
+                     qPrintable(QDir::toNativeSeparators(s.uncheckedPath)));
+    for (const QString &path : s.keptFiles)
         std::fprintf(m_err, "free names of an earlier run were kept in %s\n",
                      qPrintable(QDir::toNativeSeparators(path)));
-    if (!endOfList && m_signal == 0 && !m_run.fileProblem().isEmpty()) {
+    if (!endOfList && m_signal == 0 && !s.fileProblem.isEmpty()) {
         const QString list = m_listDescription.isEmpty()
                                  ? QDir::toNativeSeparators(m_options.listFile)
                                  : m_listDescription;
-        std::fprintf(m_err,
-                     "stopped at entry %lld of %lld: %s; when mended, go on with --from %lld %s\n",
-                     static_cast<long long>(m_run.savedPosition()), static_cast<long long>(m_count),
-                     qPrintable(m_run.fileProblem()), static_cast<long long>(m_run.savedPosition()),
-                     qPrintable(list));
-    } else if (!endOfList && m_signal == 0 && m_run.stoppedUnreachable() && m_run.nextEntry() > m_count) {
+        std::fprintf(
+            m_err, "stopped at entry %lld of %lld: %s; when mended, go on with --from %lld %s\n",
+            static_cast<long long>(s.savedPosition), static_cast<long long>(m_count),
+            qPrintable(s.fileProblem), static_cast<long long>(s.savedPosition), qPrintable(list));
+    } else if (!endOfList && m_signal == 0 && s.stoppedUnreachable && s.nextEntry > m_count) {
         std::fprintf(m_err, "stopped: no server could be reached\n");
-    } else if (!endOfList && m_signal == 0 && m_run.stoppedUnreachable()) {
+    } else if (!endOfList && m_signal == 0 && s.stoppedUnreachable) {
         const QString list = m_listDescription.isEmpty()
                                  ? QDir::toNativeSeparators(m_options.listFile)
                                  : m_listDescription;
         std::fprintf(m_err,
                      "stopped at entry %lld of %lld: no server could be reached; when it can, go "
                      "on with --from %lld %s\n",
-                     static_cast<long long>(m_run.safePosition()), static_cast<long long>(m_count),
-                     static_cast<long long>(m_run.safePosition()), qPrintable(list));
+                     static_cast<long long>(s.firstUnfinished), static_cast<long long>(m_count),
+                     static_cast<long long>(s.firstUnfinished), qPrintable(list));
     } else if (!endOfList) {
         const QString list = m_listDescription.isEmpty()
                                  ? QDir::toNativeSeparators(m_options.listFile)
                                  : m_listDescription;
         std::fprintf(m_err, "stopped by %s at entry %lld of %lld: go on with --from %lld %s\n",
-                     signalName(m_signal), static_cast<long long>(m_run.nextEntry()),
-                     static_cast<long long>(m_count), static_cast<long long>(m_run.nextEntry()),
+                     signalName(m_signal), static_cast<long long>(s.nextEntry),
+                     static_cast<long long>(m_count), static_cast<long long>(s.nextEntry),
                      qPrintable(list));
     }
     if (!m_failedWrites.isEmpty())

@@ -3,6 +3,7 @@
 #include "CheckOptions.h"
 #include "core/check/CheckRun.h"
 #include "core/results/ResultLists.h"
+#include "core/session/CheckSession.h"
 #include "core/util/SettingsStore.h"
 
 #include <QElapsedTimer>
@@ -11,8 +12,8 @@
 #include <QTimer>
 #include <cstdio>
 
-// The headless check: runs a list file through the same check run, result
-// lists and profile files as the main window, printing one line per verdict.
+// The headless check: runs a list file through a check session, as the main
+// window does, printing one line per verdict.
 class CheckCommand : public QObject {
     Q_OBJECT
 public:
@@ -50,7 +51,7 @@ private:
     void reportUnreachable(const QString &text);
     void printProgress();
     void clearProgress();
-    void printSummary(bool endOfList);
+    void printSummary();
     void reportWriteFailure(const QString &path, const QString &cause);
     void reportFileProblem(const QString &text);
 
@@ -61,8 +62,9 @@ private:
     bool m_outIsTerminal;
     bool m_progressShown = false;
     SettingsStore m_settings;
-    ResultLists m_results;
-    CheckRun m_run;
+    CheckSession m_session;
+    ResultLists &m_results; // the session's
+    CheckRun &m_run;
     QTimer m_progressTimer;
     qint64 m_count = 0;
     QElapsedTimer m_clock;
@@ -70,7 +72,6 @@ private:
     bool m_done = false;
     int m_signal = 0;
     QSet<QString> m_failedWrites;
-    QStringList m_kept; // profile files of an earlier run, kept in backups
     QString m_listDescription;
     QString m_pacingText; // how far a server has slowed the run down, "" when not
     QString m_disagreed;  // the name whose verdict comes from answers that disagreed

@@ -36,13 +36,6 @@ double megabytes(qint64 bytes) {
     return bytes / 1e6;
 }
 
-// The newest TLD-dropped-YYYYMMDD.txt of the zones folder ("" when none).
-QString newestDropped(const QString &zones, const QString &tld) {
-    const QStringList found =
-        QDir(zones).entryList({tld + QStringLiteral("-dropped-*.txt")}, QDir::Files, QDir::Name);
-    return found.isEmpty() ? QString() : zones + QLatin1Char('/') + found.constLast();
-}
-
 int importZones(const QString &workDir, const QStringList &files, bool quiet, FILE *out,
                 FILE *err) {
     const bool progress = !quiet && isatty(fileno(err));
@@ -192,22 +185,15 @@ int runZoneCommand(const QStringList &arguments, QStringList *checkArguments, FI
     }
 
     // dropped: the newest list of each domain, filtered.
-    QStringList names;
+    const QStringList paths = DroppedFilter::newestLists(zones, tlds);
     QStringList sources;
-    for (const QString &tld : std::as_const(tlds)) {
-        const QString path = newestDropped(zones, tld);
-        if (path.isEmpty())
-            continue;
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return fail(err, kUsage, QStringLiteral("%1: %2").arg(path, file.errorString()));
+    for (const QString &path : paths)
         sources << QDir::toNativeSeparators(path);
-        while (!file.atEnd()) {
-            const QString name = QString::fromLatin1(file.readLine()).trimmed();
-            if (!name.isEmpty() && filter.accepts(name))
-                names << name;
-        }
-    }
+    QStringList names;
+    QString error;
+    if (!DroppedFilter::readLists(paths, &names, &error))
+        return fail(err, kUsage, error);
+    names = filter.filtered(names);
     if (sources.isEmpty())
         return fail(err, kUsage,
                     QStringLiteral("no dropped list in %1: import two zone files of different "
@@ -221,7 +207,7 @@ int runZoneCommand(const QStringList &arguments, QStringList *checkArguments, FI
         return kDone;
     }
     // The list a run reads: written whole, then checked like any list.
-    QSaveFile list(zones + QStringLiteral("/DroppedToCheck.txt"));
+    QSaveFile list(DroppedFilter::toCheckPath(zones));
     QByteArray bytes = names.join(QStringLiteral("\r\n")).toLatin1();
     bytes += "\r\n";
     if (!list.open(QIODevice::WriteOnly) || list.write(bytes) != bytes.size() || !list.commit())

@@ -23,7 +23,7 @@ struct CheckOutcome {
     DecidedBy decidedBy = DecidedBy::Whois; // with a verdict
     QString server;                         // that answered, "" for DNS, zone, history
     NoVerdictReason reason;                 // without a verdict
-    bool disagreed = false; // taken after a first answer said free
+    bool disagreed = false;                 // taken after a first answer said free
 
     bool hasVerdict() const { return result != Result::NoVerdict; }
     bool isFree() const { return result == Result::Free; }

@@ -111,10 +111,8 @@ bool CheckRun::start(qint64 firstEntry, qint64 entryCount) {
     m_zones.close();
     if (m_options.useZone && !m_zoneFolder.isEmpty() && m_zones.open(m_zoneFolder)) {
         const QString warning = m_zones.ageWarning(m_options.zoneMaxAgeDays);
-        if (!warning.isEmpty()) {
-            emit connectionStatusChanged(warning);
+        if (!warning.isEmpty())
             emit zoneOutdated(warning);
-        }
     }
     m_running = true;
     m_totals = Totals();
@@ -230,13 +228,11 @@ bool CheckRun::nextJob(Job *job) {
         }
         if (m_readAhead.isEmpty()) { // past the last entry: a later run resumes here
             m_endOfList = true;
-            emit openConnectionsChanged(QStringLiteral("Open: Closing connections..."));
+            showProgress();
             return false;
         }
         entry = m_readAhead.takeFirst();
         number = m_wordNum++;
-        if (m_wordNum <= m_wordMax)
-            emit entryStatusChanged(QStringLiteral("%1 of %2").arg(m_wordNum).arg(m_wordMax));
         read = readListEntry(entry);
     } while (read.blank);
     job->number = number;
@@ -327,7 +323,7 @@ void CheckRun::onDelegated(const QString &name) {
     if (!m_running)
         return; // a handler of `verdict` stopped the run
     writePosition();
-    showOpenConnections();
+    showProgress();
     schedulePump();
 }
 
@@ -403,7 +399,7 @@ void CheckRun::launch(int n, Job job) {
     w.ticks = 0;
     w.token = m_servers.channels()[w.channel].pacing->begin();
     writePosition();
-    showOpenConnections();
+    showProgress();
     if (!job.canary)
         emit queryLaunched(job.name);
     if (job.confirming && job.freeChannel == job.lastChannel)
@@ -449,7 +445,7 @@ void CheckRun::onAnswered(int n, bool free) {
             return; // a handler of `verdict` stopped the run
     }
     writePosition();
-    showOpenConnections();
+    showProgress();
     if (m_waveOpen && ++m_waveDone >= m_waveOpened)
         endWave();
     schedulePump();
@@ -495,7 +491,7 @@ void CheckRun::onNoVerdict(int n, const NoVerdictReason &why, int retryAfter) {
         return;
     }
     attemptFailed(w.job);
-    showOpenConnections();
+    showProgress();
     if (m_waveOpen && ++m_waveDone >= m_waveOpened)
         endWave();
     schedulePump();
@@ -566,7 +562,7 @@ void CheckRun::onCanaryEnded(int channel, const QString &canary, Verdict verdict
                     reason);
         if (m_waveOpen && m_waveDone >= m_waveOpened)
             endWave();
-        showOpenConnections();
+        showProgress();
     } else {
         c.canary.ended(canary, verdict == Verdict::Taken);
     }
@@ -587,7 +583,6 @@ void CheckRun::dropChannel(int channel, const QString &text, const NoVerdictReas
         m_leftoverReason = reason;
         schedulePump(); // the run stops from the event loop
     }
-    emit connectionStatusChanged(text);
     emit serverUnreachable(text);
 }
 
@@ -668,10 +663,8 @@ void CheckRun::onQueryStarted(int n, const QString &query) {
     Channel &channel = m_servers.channels()[worker.channel];
     if (channel.kind->reachedAtQuery)
         channel.reachability.noteReached();
-    if (!channel.pacing->state().slowed())
-        emit connectionStatusChanged(QStringLiteral("connecting(%1): - Search String: %2")
-                                         .arg(m_servers.channels().size() > 1 ? n : worker.index)
-                                         .arg(query));
+    emit queryStarted(m_servers.channels().size() > 1 ? n : worker.index, query,
+                      channel.pacing->state().slowed());
 }
 
 void CheckRun::onTick() {
@@ -693,7 +686,7 @@ void CheckRun::onTick() {
             }
         }
         if (ended)
-            showOpenConnections();
+            showProgress();
     }
     for (Channel &channel : m_servers.channels())
         channel.canary.tick();
@@ -708,7 +701,7 @@ void CheckRun::endWave() {
         if (m_servers.workers()[n].busy)
             endAttempt(n);
     }
-    showOpenConnections();
+    showProgress();
     syncPosition(true);
     schedulePump();
 }
@@ -777,12 +770,6 @@ void CheckRun::finish(bool endOfList) {
             writePosition();
     }
     syncPosition(true);
-    emit entryStatusChanged(QStringLiteral("Entry Status"));
-    emit openConnectionsChanged(QStringLiteral("Open Connections"));
-    emit connectionStatusChanged(!m_fileProblem.isEmpty() ? m_fileProblem
-                                 : m_stoppedUnreachable
-                                     ? m_unreachableTexts.join(QLatin1String("; "))
-                                     : QStringLiteral("Connection Status"));
     emit stopped(endOfList);
 }
 
@@ -887,7 +874,6 @@ void CheckRun::stopForFile(const QString &text) {
     if (!m_running || !m_fileProblem.isEmpty())
         return;
     m_fileProblem = text;
-    emit connectionStatusChanged(text);
     emit fileProblemFound(text);
     m_pumpTimer->stop();
     m_pumpTimer->start(); // the run stops from the event loop
@@ -929,32 +915,28 @@ void CheckRun::reportUnchecked(QStringList entries, const QVector<NoVerdictReaso
     }
 }
 
-void CheckRun::showOpenConnections() {
-    if (!m_running)
-        return;
-    QString text = m_endOfList && m_wordNum > m_wordMax
-                       ? QStringLiteral("Open: Closing connections...")
-                       : QStringLiteral("Open: %1").arg(m_servers.busyCount());
-    if (m_dns)
-        text += QStringLiteral(", taken by DNS: %1").arg(m_totals.dns);
-    if (!m_zones.isEmpty())
-        text += QStringLiteral(", taken by zone: %1").arg(m_totals.zone);
-    emit openConnectionsChanged(text);
+void CheckRun::showProgress() {
+    if (m_running)
+        emit progressChanged(progress());
+}
+
+RunProgress CheckRun::progress() const {
+    RunProgress p;
+    p.nextEntry = m_wordNum;
+    p.entryCount = m_wordMax;
+    p.inFlight = m_servers.busyCount();
+    p.listEnded = m_endOfList;
+    p.dnsPrefilter = m_dns != nullptr;
+    p.takenByDns = m_totals.dns;
+    p.zoneIndex = !m_zones.isEmpty();
+    p.takenByZone = m_totals.zone;
+    p.pacing = m_servers.pacing();
+    return p;
 }
 
 void CheckRun::showPacing(const ChannelPacing::State &state) {
-    if (!m_running)
-        return;
-    emit pacingChanged(state);
-    QString text;
-    if (state.slowed())
-        text = m_servers.channels().size() > 1 ? state.server + QLatin1String(": ") + state.text()
-                                               : state.text();
-    const QString rate = state.rateText();
-    if (!rate.isEmpty())
-        text = text.isEmpty() ? rate : text + QLatin1String("; ") + rate;
-    if (!text.isEmpty())
-        emit connectionStatusChanged(text);
+    if (m_running)
+        emit pacingChanged(state);
 }
 
 QVector<ChannelPacing::State> CheckRun::pacing() const {

@@ -9,6 +9,7 @@
 #include "core/check/RunChannels.h"
 #include "core/check/RunOptions.h"
 #include "core/check/RunPosition.h"
+#include "core/check/RunProgress.h"
 #include "core/check/ServerReachability.h"
 #include "core/check/WhoisAnswer.h"
 #include "core/check/WhoisEndpoint.h"
@@ -144,6 +145,8 @@ public:
     qint64 savedPosition() const;
     // The pacing of each server asked, slowed down or not.
     QVector<ChannelPacing::State> pacing() const;
+    // Where the run is now (what progressChanged() tells).
+    RunProgress progress() const;
 
     using Totals = CheckTotals;
     Totals totals() const { return m_totals; }
@@ -161,9 +164,12 @@ public:
     bool droppedNoRegistry() const { return m_droppedNoRegistry; }
 
 signals:
-    void entryStatusChanged(const QString &text);      // status panel 1
-    void openConnectionsChanged(const QString &text);  // status panel 2
-    void connectionStatusChanged(const QString &text); // status panel 3
+    // Where the run is: an entry handed out, a query opened or ended, a name
+    // taken by DNS, the end of the list reached.
+    void progressChanged(const RunProgress &progress);
+    // A query went out: `slot` numbers the run's query slots, `query` is what
+    // was sent; `paced` when its server's pacing has slowed the run down.
+    void queryStarted(int slot, const QString &query, bool paced);
     // A name went out to a registry (canaries not included).
     void queryLaunched(const QString &name);
     // A verdict was filed in the result lists.
@@ -184,7 +190,8 @@ signals:
     void fileProblemFound(const QString &text);
     // A wave is about to open (waves only).
     void waveStarted(qint64 firstEntry);
-    // A server's pacing changed (slowed down, paused, widened again).
+    // A server's pacing changed (slowed down, paused, widened again), or is
+    // known at the start (a fixed rate, or one learnt before).
     void pacingChanged(const ChannelPacing::State &state);
     // A server cannot be reached: "cannot reach whois.example.com:43: host
     // not found — set WhoisHost or --whois-host", or is no registry
@@ -241,7 +248,7 @@ private:
     void onWriteFailed(const QString &path, const QString &cause);
     void stopForFile(const QString &text);
     bool isOutputFile(const QString &path) const;
-    void showOpenConnections();
+    void showProgress();
     void showPacing(const ChannelPacing::State &state);
 
     ResultLists *m_results;

@@ -14,7 +14,8 @@ constexpr int kPassedPerConnection = 2;
 } // namespace
 
 DnsFeed::DnsFeed(const RunOptions &options, int tickMs, QObject *parent)
-    : QObject(parent), m_dns(new DnsPrefilter(this)), m_connections(options.connections) {
+    : QObject(parent), m_dns(new DnsPrefilter(this)), m_connections(options.connections),
+      m_tickMs(tickMs) {
     m_dns->setServers(options.dnsServer);
     m_dns->setTimeout(options.dnsTimeoutMs);
     m_dns->setCap(options.dnsInFlight);
@@ -32,6 +33,8 @@ void DnsFeed::feed(const std::function<bool(CheckJob *)> &next) {
         CheckJob job;
         if (!next(&job))
             return;
+        if (!m_lookupsBegan.isValid())
+            m_lookupsBegan.start();
         m_pending.emplace(job.number, job);
         m_dns->submit(job.number, job.name);
     }
@@ -45,11 +48,19 @@ bool DnsFeed::take(CheckJob *job) {
     }
     if (m_pending.empty())
         return false;
+    if (!mayTakeLookups())
+        return false; // sentOn() tells when DNS has one for the registry
     const auto oldest = m_pending.begin();
     *job = oldest->second;
     m_pending.erase(oldest);
     m_dns->withdraw(job->number);
     return true;
+}
+
+bool DnsFeed::mayTakeLookups() const {
+    if (m_lastDelegated.isValid())
+        return m_lastDelegated.elapsed() >= m_tickMs;
+    return m_lookupsBegan.isValid() && m_lookupsBegan.elapsed() >= m_tickMs;
 }
 
 qint64 DnsFeed::firstNumber(qint64 limit) const {
@@ -86,6 +97,7 @@ void DnsFeed::clear() {
 }
 
 void DnsFeed::onDelegated(qint64 number) {
+    m_lastDelegated.start();
     const auto found = m_pending.find(number);
     if (found == m_pending.end())
         return;

@@ -2,6 +2,7 @@
 
 #include "core/check/CheckJob.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QVector>
 #include <deque>
@@ -25,7 +26,8 @@ public:
     // registry and the lookups have room; stops when `next` returns false.
     void feed(const std::function<bool(CheckJob *)> &next);
     // The next name for a registry slot: one DNS has sent on, else the oldest
-    // one still being looked up (its lookup is withdrawn). False when none.
+    // one still being looked up (its lookup is withdrawn), unless DNS is
+    // deciding names: see mayTakeLookups(). False when none.
     bool take(CheckJob *job);
     bool isEmpty() const { return m_pending.empty() && m_passed.empty(); }
     // The lowest entry number held, or `limit` when that is lower.
@@ -44,11 +46,22 @@ signals:
     void sentOn();
 
 private:
+    // Whether a registry slot may take a name still being looked up. Not
+    // while DNS finds names delegated (one within the last tick): most names
+    // being looked up will be too, and a registry query on one would spend
+    // the registry's allowance on a name DNS decides for nothing. Nor in the
+    // first tick of the lookups, before DNS has had time to answer. A silent
+    // or dead resolver, or one that delegates nothing, holds the registry
+    // back for one tick at most.
+    bool mayTakeLookups() const;
     void onDelegated(qint64 number);
     void onSentOn(qint64 number);
 
     DnsPrefilter *m_dns;
     int m_connections;
+    int m_tickMs;
+    QElapsedTimer m_lookupsBegan;  // since the first lookup
+    QElapsedTimer m_lastDelegated; // since DNS last found a name delegated
     std::map<qint64, CheckJob> m_pending; // looked up in DNS, by entry number
     std::deque<CheckJob> m_passed;        // sent on by DNS, waiting for a registry slot
 };

@@ -6,10 +6,7 @@
 #include <QFile>
 
 ResultLists::ResultLists(const QString &folder, QObject *parent)
-    : QObject(parent), m_folder(folder), m_profileFiles(folder), m_setFiles(folder) {
-    for (ResultList list : kResultLists)
-        m_captions[listIndex(list)] = baseCaption(list);
-}
+    : QObject(parent), m_folder(folder), m_profileFiles(folder), m_setFiles(folder) {}
 
 namespace {
 bool isBareEnding(const QString &name) {
@@ -18,9 +15,7 @@ bool isBareEnding(const QString &name) {
 } // namespace
 
 void ResultLists::count(ResultList list) {
-    ++m_counters[listIndex(list)];
-    setCaption(list, baseCaption(list) + QStringLiteral(" (") +
-                         QString::number(m_counters[listIndex(list)]) + QLatin1Char(')'));
+    emit counterChanged(list, ++m_counters[listIndex(list)]);
 }
 
 void ResultLists::addFreeName(const QString &name) {
@@ -77,7 +72,7 @@ bool ResultLists::clearList(ResultList list, bool restartCounter) {
     emptyList(list);
     if (restartCounter && list != ResultList::Saved) {
         setCounter(list, 0);
-        setCaption(list, baseCaption(list));
+        emit counterChanged(list, 0);
     }
     return true;
 }
@@ -115,11 +110,6 @@ void ResultLists::loadProfileFiles() {
 
 void ResultLists::setCounter(ResultList list, int value) {
     m_counters[listIndex(list)] = value;
-}
-
-void ResultLists::setCaption(ResultList list, const QString &caption) {
-    m_captions[listIndex(list)] = caption;
-    emit captionChanged(list, caption);
 }
 
 bool ResultLists::keepEarlierProfileFiles() {

@@ -11,8 +11,8 @@
 #include <array>
 #include <functional>
 
-// The five result lists of the main window, their counters and captions, and
-// the profile list files that mirror the three free-name lists. Every verdict,
+// The five result lists of the main window, their counters, and the profile
+// list files that mirror the three free-name lists. Every verdict,
 // from a check run or from the page watcher, is filed here.
 //
 // Counters are not the number of entries shown: they are zeroed at the start
@@ -35,20 +35,21 @@ public:
 
     const QStringList &entries(ResultList list) const { return m_lists[listIndex(list)]; }
     int counter(ResultList list) const { return m_counters[listIndex(list)]; }
-    QString caption(ResultList list) const { return m_captions[listIndex(list)]; }
     QString backupStamp() const { return m_backupStamp; }
     QString folder() const { return m_folder; }
 
-    // Zeroes the four counters; lists and captions stay (start of a run).
+    // Zeroes the four counters; lists stay, and nothing is told (start of a
+    // run: the captions show the last count until the list counts again).
     void zeroCounters();
     // Appends names to a list without counting them (Saved Domains).
     void appendEntries(ResultList list, const QStringList &names);
-    // Empties one list; counters and captions stay.
+    // Empties one list; counters stay.
     void emptyList(ResultList list);
     // The user clears a list: a free-name list's profile file that holds names
     // is first moved to the backups folder (profileFilesKept()), so clearing
-    // never loses a name; then the list is emptied and its counter and caption
-    // start again (unless `restartCounter` is false: the Edit menu's clear).
+    // never loses a name; then the list is emptied and its counter starts
+    // again, told by counterChanged() (unless `restartCounter` is false: the
+    // Edit menu's clear).
     // When the file cannot be moved nothing is cleared (writeFailed()) and
     // false is returned.
     bool clearList(ResultList list, bool restartCounter = true);
@@ -56,8 +57,8 @@ public:
     // last program run left them (start-up). Nothing is counted; later free
     // names are appended to the same files.
     void loadProfileFiles();
+    // Sets a counter without telling (counterChanged() is not emitted).
     void setCounter(ResultList list, int value);
-    void setCaption(ResultList list, const QString &caption);
 
     // Brings the three profile list files up to date with the current lists.
     // The first write of a list set's files keeps what an earlier run left in
@@ -82,7 +83,8 @@ public:
     // paths written, empty on failure.
     QStringList saveListsToOverflow();
     // Empties the Low, Registered, High and Mid lists, zeroes the four
-    // counters and starts a new list set. Captions and files stay.
+    // counters (untold, as zeroCounters()) and starts a new list set. Files
+    // stay.
     void resetLists();
     // Makes a new stamp and creates the backup set files for it.
     void startBackupSet();
@@ -100,7 +102,9 @@ public:
 signals:
     void entriesAppended(ResultList list, const QStringList &names);
     void listEmptied(ResultList list);
-    void captionChanged(ResultList list, const QString &caption);
+    // A list counted a name (`counter` is its new count), or the user
+    // cleared it and its count starts again (0).
+    void counterChanged(ResultList list, int counter);
     // Writing a file failed: a profile list file, an overflow or backup file
     // (`path` names it, or the folder it was to go to), `cause` the system's
     // reason ("No space left on device"). The lists keep their names, and the
@@ -129,7 +133,6 @@ private:
     bool m_unwritten = false; // the last profile file write failed
     std::array<QStringList, kResultListCount> m_lists;
     std::array<int, kResultListCount> m_counters{};
-    std::array<QString, kResultListCount> m_captions;
     // The lists filled from their profile files at start-up (loadProfileFiles()).
     std::array<bool, kResultListCount> m_loadedInSync{};
 };

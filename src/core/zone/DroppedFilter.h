@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // Which names of a dropped list are worth checking: by the length of the
@@ -17,4 +18,19 @@ struct DroppedFilter {
     bool accepts(const QString &name) const;
     // "*" and "?" wildcards; nullopt for an empty pattern.
     static std::optional<QRegularExpression> wildcard(const QString &text);
+
+    // The newest TLD-dropped-YYYYMMDD.txt of each of `tlds` in a zones
+    // folder: the lists the last imports wrote.
+    static QStringList newestLists(const QString &zonesFolder,
+                                   const QStringList &tlds = {QStringLiteral("com"),
+                                                              QStringLiteral("net")});
+    // The names of the lists, one a line; false (and why in `error`) when one
+    // cannot be read.
+    static bool readLists(const QStringList &paths, QStringList *names, QString *error);
+    // The list a check of the filtered names reads (DroppedToCheck.txt).
+    static QString toCheckPath(const QString &zonesFolder) {
+        return zonesFolder + QStringLiteral("/DroppedToCheck.txt");
+    }
+    // The names this filter accepts, in their order.
+    QStringList filtered(const QStringList &names) const;
 };

@@ -1,6 +1,7 @@
 #include "core/zone/ZoneImport.h"
 
-#include "core/zone/GzipWriter.h"
+#include "core/zone/GzipPipe.h"
+#include "core/zone/ZoneDiff.h"
 #include "core/zone/ZoneIndex.h"
 #include "core/zone/ZoneIndexWriter.h"
 #include "core/zone/ZoneReader.h"
@@ -14,7 +15,9 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -30,6 +33,56 @@ bool serialNumber(const QByteArray &serial, quint64 *n) {
     bool ok = false;
     *n = serial.toULongLong(&ok);
     return ok;
+}
+
+// The first line of a gzipped names file ("" when it cannot be read).
+QByteArray firstLine(const QString &path) {
+    gzFile in = gzopen(QFile::encodeName(path).constData(), "rb");
+    if (!in)
+        return QByteArray();
+    char line[512];
+    const QByteArray first = gzgets(in, line, sizeof line) ? QByteArray(line) : QByteArray();
+    gzclose(in);
+    return first;
+}
+
+enum class NamesRead { Done, Unreadable, WriteFailed };
+
+// Writes the names of a gzipped names file (after its header line) that
+// `wanted` picks by hash to `out`, each once; counts them in `*count`.
+template <typename Wanted>
+NamesRead copyNames(const QString &path, const Wanted &wanted, QSaveFile *out, quint64 *count) {
+    gzFile in = gzopen(QFile::encodeName(path).constData(), "rb");
+    if (!in)
+        return NamesRead::Unreadable;
+    gzbuffer(in, 1 << 20);
+    QSet<quint64> seen; // the names written: a day's changes
+    char line[512];
+    bool ok = gzgets(in, line, sizeof line) != nullptr; // the header
+    while (ok && gzgets(in, line, sizeof line)) {
+        qsizetype n = qsizetype(std::strlen(line));
+        if (n > 0 && line[n - 1] == '\n')
+            --n;
+        if (n == 0)
+            continue;
+        const quint64 h = ZoneIndex::hash(line, n);
+        if (!wanted(h) || seen.contains(h))
+            continue;
+        seen.insert(h);
+        line[n] = '\n';
+        ok = out->write(line, n + 1) == n + 1;
+        if (!ok) {
+            gzclose(in);
+            return NamesRead::WriteFailed;
+        }
+    }
+    int gzError = Z_OK;
+    gzerror(in, &gzError);
+    gzclose(in);
+    if (gzError != Z_OK && gzError != Z_STREAM_END)
+        return NamesRead::Unreadable;
+    *count = quint64(seen.size());
+    return NamesRead::Done;
 }
 
 } // namespace
@@ -84,20 +137,17 @@ ZoneImport::Result ZoneImport::run(const QString &zoneFile) {
     const QString stamp = QString::number(QCoreApplication::applicationPid());
     Temp tempIndex{m_folder + QStringLiteral("/.import-") + stamp + QStringLiteral(".index")};
     Temp tempNames{m_folder + QStringLiteral("/.import-") + stamp + QStringLiteral(".names.gz")};
-    Temp tempAdded{m_folder + QStringLiteral("/.import-") + stamp + QStringLiteral(".added")};
 
     QFile namesFile(tempNames.path);
     if (!namesFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return failed(QStringLiteral("cannot write %1: %2")
                           .arg(QDir::toNativeSeparators(tempNames.path), namesFile.errorString()));
-    GzipWriter names(&namesFile, 1);
-    QFile addedFile(tempAdded.path);
+    // Deflated on a thread of its own, beside the reading (see ZoneReader).
+    GzipPipe names(&namesFile, 1);
 
     ZoneReader reader;
     reader.setDevice(&file);
     ZoneIndexWriter writer(m_folder, m_runLimit);
-    std::unique_ptr<ZoneIndex> old;
-    QSet<quint64> addedSeen;
     Progress progress;
     progress.fileSize = file.size();
     bool headerWritten = false;
@@ -114,17 +164,6 @@ ZoneImport::Result ZoneImport::run(const QString &zoneFile) {
             // index it belongs to.
             headerWritten = true;
             batch += "; " + reader.tld() + ' ' + reader.serial() + '\n';
-            const QString oldPath = m_folder + QLatin1Char('/') +
-                                    QString::fromLatin1(reader.tld()) + QStringLiteral(".index");
-            if (QFileInfo::exists(oldPath)) {
-                old = std::make_unique<ZoneIndex>();
-                if (!old->open(oldPath))
-                    old.reset();
-            }
-            if (old && !addedFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                return failed(
-                    QStringLiteral("cannot write %1: %2")
-                        .arg(QDir::toNativeSeparators(tempAdded.path), addedFile.errorString()));
         }
         if (step == ZoneReader::Step::End)
             break;
@@ -133,15 +172,10 @@ ZoneImport::Result ZoneImport::run(const QString &zoneFile) {
             return failed(writer.errorText());
         batch += name;
         batch += '\n';
-        if (old && !old->contains(h) && !addedSeen.contains(h)) {
-            addedSeen.insert(h);
-            addedFile.write(name + '\n');
-        }
         if (++progress.names % kProgressEvery == 0) {
-            if (!names.write(batch))
+            if (!names.write(std::exchange(batch, QByteArray())))
                 return failed(QStringLiteral("cannot write %1")
                                   .arg(QDir::toNativeSeparators(tempNames.path)));
-            batch.clear();
             progress.bytesRead = reader.bytesRead();
             progress.textBytes = reader.textBytes();
             if (m_progress)
@@ -152,7 +186,7 @@ ZoneImport::Result ZoneImport::run(const QString &zoneFile) {
                                   .arg(shown));
         }
     }
-    if (!names.write(batch) || !names.finish() || !namesFile.flush())
+    if (!names.write(std::move(batch)) || !names.finish() || !namesFile.flush())
         return failed(
             QStringLiteral("cannot write %1").arg(QDir::toNativeSeparators(tempNames.path)));
     namesFile.close();
@@ -177,19 +211,17 @@ ZoneImport::Result ZoneImport::run(const QString &zoneFile) {
     const QString base = m_folder + QLatin1Char('/') + QString::fromLatin1(result.tld);
     result.indexPath = base + QStringLiteral(".index");
 
-    // Which names left the zone: the old zone's names absent from the new index.
-    if (old) {
-        addedFile.close();
-        const ZoneIndex::Meta oldMeta = old->meta();
-        // Only the new index is looked at from here on: unmapping the old one
-        // keeps at most one index's pages resident.
-        old.reset();
+    // Which names left the zone and which are new: the two indexes are
+    // merged in order (ZoneDiff), then each names file is read once for the
+    // names of the hashes found on its side alone.
+    ZoneIndex old;
+    if (QFileInfo::exists(result.indexPath) && old.open(result.indexPath)) {
+        const ZoneIndex::Meta oldMeta = old.meta();
+        old.close();
         quint64 oldSerial = 0, newSerial = 0;
         const bool numeric =
             serialNumber(oldMeta.serial, &oldSerial) && serialNumber(result.serial, &newSerial);
-        gzFile oldNames =
-            gzopen(QFile::encodeName(base + QStringLiteral(".names.gz")).constData(), "rb");
-        char line[512];
+        const QString oldNamesPath = base + QStringLiteral(".names.gz");
         const QByteArray expected = "; " + oldMeta.tld + ' ' + oldMeta.serial + '\n';
         if (numeric && newSerial == oldSerial) {
             result.note = QStringLiteral("the same zone (serial %1) as the index: no dropped list")
@@ -199,53 +231,59 @@ ZoneImport::Result ZoneImport::run(const QString &zoneFile) {
                 QStringLiteral("an older zone (serial %1) than the index had (%2): no "
                                "dropped list")
                     .arg(QString::fromLatin1(result.serial), QString::fromLatin1(oldMeta.serial));
-        } else if (!oldNames || !gzgets(oldNames, line, sizeof line) || expected != line) {
+        } else if (firstLine(oldNamesPath) != expected) {
             result.note = QStringLiteral("the names of the previous zone are missing: no dropped "
                                          "list");
         } else {
-            ZoneIndex fresh;
-            if (!fresh.open(tempIndex.path, &error))
+            ZoneDiff diff;
+            if (!diff.compute(result.indexPath, tempIndex.path, &error))
+                return failed(error);
+            // Past ZoneDiff's limit, a side's names are looked up in the
+            // other index (slower, as bounded).
+            ZoneIndex fresh, previous;
+            if ((!diff.oldComplete() && !fresh.open(tempIndex.path, &error)) ||
+                (!diff.newComplete() && !previous.open(result.indexPath, &error)))
                 return failed(error);
             const QString day = dateStamp(result.serial);
             QSaveFile dropped(base + QStringLiteral("-dropped-") + day + QStringLiteral(".txt"));
+            QSaveFile added(base + QStringLiteral("-added-") + day + QStringLiteral(".txt"));
+            const auto cannotWrite = [&](const QSaveFile &f) {
+                return failed(QStringLiteral("cannot write %1: %2")
+                                  .arg(QDir::toNativeSeparators(f.fileName()), f.errorString()));
+            };
             if (!dropped.open(QIODevice::WriteOnly))
-                return failed(
-                    QStringLiteral("cannot write %1: %2")
-                        .arg(QDir::toNativeSeparators(dropped.fileName()), dropped.errorString()));
-            QSet<quint64> droppedSeen;
-            while (gzgets(oldNames, line, sizeof line)) {
-                QByteArray n(line);
-                if (n.endsWith('\n'))
-                    n.chop(1);
-                const quint64 h = ZoneIndex::hash(n);
-                if (n.isEmpty() || fresh.contains(h) || droppedSeen.contains(h))
-                    continue;
-                droppedSeen.insert(h);
-                dropped.write(n + '\n');
-            }
-            int gzError = Z_OK;
-            gzerror(oldNames, &gzError);
-            if (gzError != Z_OK && gzError != Z_STREAM_END) {
+                return cannotWrite(dropped);
+            if (!added.open(QIODevice::WriteOnly))
+                return cannotWrite(added);
+            const auto droppedName = [&](quint64 h) {
+                return diff.oldComplete() ? diff.onlyInOld(h) : !fresh.contains(h);
+            };
+            const auto addedName = [&](quint64 h) {
+                return diff.newComplete() ? diff.onlyInNew(h) : !previous.contains(h);
+            };
+            quint64 droppedCount = 0, addedCount = 0;
+            const NamesRead oldRead = copyNames(oldNamesPath, droppedName, &dropped, &droppedCount);
+            if (oldRead == NamesRead::Unreadable) {
                 dropped.cancelWriting();
+                added.cancelWriting();
                 result.note = QStringLiteral("the names of the previous zone cannot be read: no "
                                              "dropped list");
+            } else if (oldRead == NamesRead::WriteFailed) {
+                return cannotWrite(dropped);
+            } else if (copyNames(tempNames.path, addedName, &added, &addedCount) !=
+                       NamesRead::Done) {
+                return cannotWrite(added);
             } else {
-                QSaveFile added(base + QStringLiteral("-added-") + day + QStringLiteral(".txt"));
-                QFile addedTemp(tempAdded.path);
-                bool ok = added.open(QIODevice::WriteOnly) && addedTemp.open(QIODevice::ReadOnly);
-                while (ok && !addedTemp.atEnd())
-                    ok = added.write(addedTemp.read(1 << 20)) >= 0;
-                if (!ok || !dropped.commit() || !added.commit())
-                    return failed(QStringLiteral("cannot write %1")
-                                      .arg(QDir::toNativeSeparators(dropped.fileName())));
+                if (!dropped.commit())
+                    return cannotWrite(dropped);
+                if (!added.commit())
+                    return cannotWrite(added);
                 result.droppedPath = dropped.fileName();
                 result.addedPath = added.fileName();
-                result.dropped = quint64(droppedSeen.size());
-                result.added = quint64(addedSeen.size());
+                result.dropped = droppedCount;
+                result.added = addedCount;
             }
         }
-        if (oldNames)
-            gzclose(oldNames);
     }
 
     // The index first: should the names file not follow, its stamp no longer

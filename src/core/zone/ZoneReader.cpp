@@ -1,9 +1,11 @@
 #include "core/zone/ZoneReader.h"
 
+#include "core/zone/InflatePipe.h"
+
 #include <QIODevice>
-#include <zlib.h>
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -98,13 +100,6 @@ bool isRegistrableLabel(const char *p, qsizetype n) {
 
 } // namespace
 
-struct ZoneReader::Inflater {
-    z_stream stream{};
-    bool ended = false; // the last member read to its end
-    Inflater() { inflateInit2(&stream, 15 + 16); }
-    ~Inflater() { inflateEnd(&stream); }
-};
-
 ZoneReader::ZoneReader() = default;
 ZoneReader::~ZoneReader() = default;
 
@@ -120,75 +115,48 @@ ZoneReader::Step ZoneReader::fail(const QString &text) {
 
 // Adds zone text to m_text; false when nothing more can come (end or error).
 bool ZoneReader::fill() {
-    if (m_deviceDone && (!m_inflater || m_raw.isEmpty())) {
-        if (m_inflater && !m_inflater->ended && m_error.isEmpty())
+    if (m_pipe) {
+        QByteArray block;
+        if (m_pipe->take(&block)) {
+            m_text += block;
+            m_textBytes += block.size();
+            return true;
+        }
+        if (m_error.isEmpty() && m_pipe->end() == InflatePipe::End::Truncated)
             m_error = QStringLiteral("line %1: the gzip data ends early: the file is truncated")
                           .arg(m_line + 1);
+        else if (m_error.isEmpty() && m_pipe->end() == InflatePipe::End::Corrupt)
+            m_error = QStringLiteral("line %1: the gzip data is corrupt (%2)")
+                          .arg(m_line + 1)
+                          .arg(m_pipe->corruptText());
         return false;
     }
-    if (!m_deviceDone) {
-        const QByteArray piece = m_device ? m_device->read(kChunk) : QByteArray();
-        if (piece.isEmpty())
-            m_deviceDone = true;
-        m_bytesRead += piece.size();
-        m_raw += piece;
-    }
+    if (m_deviceDone)
+        return false;
+    const QByteArray piece = m_device ? m_device->read(kChunk) : QByteArray();
+    if (piece.isEmpty())
+        m_deviceDone = true;
+    m_bytesRead += piece.size();
+    m_raw += piece;
     if (!m_gzipChecked) {
         if (m_raw.size() < 2 && !m_deviceDone)
             return true;
         m_gzipChecked = true;
-        if (m_raw.size() >= 2 && quint8(m_raw.at(0)) == 0x1f && quint8(m_raw.at(1)) == 0x8b)
-            m_inflater = std::make_unique<Inflater>();
-    }
-    if (!m_inflater) {
-        m_text += m_raw;
-        m_textBytes += m_raw.size();
-        m_raw.clear();
-        return !m_deviceDone;
-    }
-    // Inflate straight onto the end of the text not yet split into lines.
-    z_stream &s = m_inflater->stream;
-    const qsizetype base = m_text.size();
-    m_text.resize(base + kChunk * 4);
-    qsizetype produced = 0;
-    qsizetype used = 0;
-    const qsizetype room = kChunk * 4;
-    while (used < m_raw.size() && produced < room) {
-        if (m_inflater->ended) { // another gzip member follows
-            inflateReset(&s);
-            m_inflater->ended = false;
-        }
-        s.next_in = reinterpret_cast<Bytef *>(m_raw.data() + used);
-        s.avail_in = uInt(m_raw.size() - used);
-        s.next_out = reinterpret_cast<Bytef *>(m_text.data() + base + produced);
-        s.avail_out = uInt(room - produced);
-        const int rc = inflate(&s, Z_NO_FLUSH);
-        used = m_raw.size() - s.avail_in;
-        produced = room - s.avail_out;
-        if (rc == Z_STREAM_END) {
-            m_inflater->ended = true;
-        } else if (rc != Z_OK && rc != Z_BUF_ERROR) {
-            m_error = QStringLiteral("line %1: the gzip data is corrupt (%2)")
-                          .arg(m_line + 1)
-                          .arg(QString::fromLatin1(s.msg ? s.msg : "inflate error"));
-            m_raw.clear();
-            m_text.resize(base);
-            m_deviceDone = true;
-            return false;
-        } else if (rc == Z_BUF_ERROR && s.avail_out > 0) {
-            break; // needs more input
+        if (m_raw.size() >= 2 && quint8(m_raw.at(0)) == 0x1f && quint8(m_raw.at(1)) == 0x8b) {
+            // From here on the pipe's thread reads the device.
+            m_pipe = std::make_unique<InflatePipe>();
+            m_pipe->start(m_device, std::exchange(m_raw, QByteArray()), kChunk);
+            return true;
         }
     }
-    m_raw.remove(0, used);
-    m_text.resize(base + produced);
-    m_textBytes += produced;
-    if (m_deviceDone && produced == 0 && !m_inflater->ended) {
-        m_error = QStringLiteral("line %1: the gzip data ends early: the file is truncated")
-                      .arg(m_line + 1);
-        m_raw.clear();
-        return false;
-    }
-    return true;
+    m_text += m_raw;
+    m_textBytes += m_raw.size();
+    m_raw.clear();
+    return !m_deviceDone;
+}
+
+qint64 ZoneReader::bytesRead() const {
+    return m_pipe ? m_pipe->bytesRead() : m_bytesRead;
 }
 
 // The next line (without its line end), valid until the next call.

@@ -4,6 +4,7 @@
 #include <QString>
 #include <memory>
 
+class InflatePipe;
 class QIODevice;
 
 // Reads a zone file as the registry delivers it (a master file, gzipped or
@@ -22,7 +23,9 @@ class QIODevice;
 //
 // It reads in pieces of kChunk bytes and keeps at most one line besides:
 // time is linear in the file's size and memory bounded by the longest line
-// (lines longer than kMaxLine are an error).
+// (lines longer than kMaxLine are an error). Gzip data is inflated on a
+// second thread (InflatePipe), which then reads the device, a few blocks
+// ahead of the lines.
 class ZoneReader {
 public:
     static constexpr int kChunk = 1 << 18;
@@ -46,7 +49,7 @@ public:
     QString errorText() const { return m_error; }
     qint64 lineNumber() const { return m_line; }
     // Bytes taken from the device so far (compressed bytes for gzip).
-    qint64 bytesRead() const { return m_bytesRead; }
+    qint64 bytesRead() const;
     // Bytes of zone text read so far (uncompressed).
     qint64 textBytes() const { return m_textBytes; }
     // "com" or "net" once known, else empty.
@@ -61,9 +64,8 @@ private:
     Step fail(const QString &text);
     bool setTld(const QByteArray &domain);
 
-    struct Inflater;
     QIODevice *m_device = nullptr;
-    std::unique_ptr<Inflater> m_inflater;
+    std::unique_ptr<InflatePipe> m_pipe; // gzip: inflates on a thread of its own
     bool m_gzipChecked = false;
     bool m_deviceDone = false;
     QByteArray m_raw;  // read from the device, not yet inflated

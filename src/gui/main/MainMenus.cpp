@@ -50,7 +50,10 @@ QString withAccessKey(const QString &caption, int position) {
 void MainWindow::buildMenus() {
     QMenuBar *bar = menuBar();
     QMenu *file = addMenu(bar, QStringLiteral("mnuFile"), QStringLiteral("&File"));
-    connect(addItem(file, QStringLiteral("mnuFileItem"), 0, QStringLiteral("E&xit")),
+    connect(addItem(file, QStringLiteral("mnuFileItem"), 0, QStringLiteral("&Import zone file…")),
+            &QAction::triggered, this, &MainWindow::importZoneFile);
+    file->addSeparator();
+    connect(addItem(file, QStringLiteral("mnuFileItem"), 1, QStringLiteral("E&xit")),
             &QAction::triggered, this, &QWidget::close);
 
     QMenu *edit = addMenu(bar, QStringLiteral("mnuEdit"), QStringLiteral("&Edit"));

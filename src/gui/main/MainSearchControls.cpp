@@ -5,6 +5,7 @@
 #include "core/lists/StartNumber.h"
 #include "core/sources/SearchEngines.h"
 #include "core/sources/SearchTypes.h"
+#include "gui/main/RunStatusTexts.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -18,35 +19,6 @@
 namespace {
 
 constexpr qint64 kSpeedRefreshMs = 250;
-
-// What panel 3 says when a run has stopped, until the next one starts.
-QString runSummary(const CheckRun::Totals &t, const QString &uncheckedFile, bool endOfList,
-                   const QString &startNumber, qint64 keptOpen) {
-    QString text = QStringLiteral("Checked %1: %2 free, %3 taken")
-                       .arg(t.free + t.taken + t.unchecked)
-                       .arg(t.free)
-                       .arg(t.taken);
-    if (t.dns > 0)
-        text += QStringLiteral(" (%1 by DNS)").arg(t.dns);
-    if (t.disagreed > 0)
-        text += QStringLiteral(", answers disagreed: %1 (filed taken)").arg(t.disagreed);
-    if (t.zone > 0)
-        text += QStringLiteral(" (%1 by zone)").arg(t.zone);
-    if (t.unchecked > 0)
-        text += QStringLiteral(", ") + t.withoutVerdictText() + QStringLiteral("; listed in ") +
-                uncheckedFile;
-    if (t.repeats > 0)
-        text += QStringLiteral(", %1 repeated (asked once)").arg(t.repeats);
-    text += endOfList ? QStringLiteral(". The whole list is done; Start checks it again from "
-                                       "entry %1.")
-                            .arg(startNumber)
-                      : QStringLiteral(". Start goes on at entry %1.").arg(startNumber);
-    if (keptOpen > 0)
-        text += QStringLiteral(" It first asks the %1 names that were being asked when the run "
-                               "stopped.")
-                    .arg(keptOpen);
-    return text;
-}
 
 } // namespace
 
@@ -186,14 +158,8 @@ void MainWindow::startRun() {
         m_startNumber->setText(QStringLiteral("1"));
     m_stopButton->setEnabled(true);
 
-    m_run.setEndpoint(endpoint);
-    m_run.setListPath(m_listPath);
-    m_run.setUncheckedPath(m_folder.path(UncheckedFile::kFileName));
-    m_run.setPositionKey(positionKeyFor(caption));
-    // Entry 0 names no entry: the list starts at 1.
-    first = qMax<qint64>(first, 1);
-    if (m_run.start(first, count))
-        onRunStarted(first, count);
+    if (m_session->startList(m_listPath, positionKeyFor(caption), endpoint, first, count))
+        onRunStarted(qMax<qint64>(first, 1), count);
 }
 
 void MainWindow::onRunStarted(qint64 firstEntry, qint64 entryCount) {
@@ -254,8 +220,7 @@ void MainWindow::onRunStopped(bool endOfList) {
     // A list checked to its end starts again at its first entry.
     if (endOfList)
         setStartNumber(QStringLiteral("1"));
-    QStringList summary = {runSummary(m_run.totals(), QFileInfo(m_run.uncheckedPath()).fileName(),
-                                      endOfList, m_startNumber->text(), m_run.keptOpen())};
+    QStringList summary = {runSummaryText(m_session->summary(), m_startNumber->text())};
     const QString text = (summary << m_runNotes).join(QLatin1Char(' '));
     m_panels[2]->setText(text);
     m_panels[2]->setToolTip(text); // the whole of it, when the panel is too narrow

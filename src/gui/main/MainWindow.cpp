@@ -4,8 +4,8 @@
 #include "core/sources/NameCreator.h"
 #include "core/sources/SearchTypes.h"
 #include "core/util/FileHelpers.h"
-#include "core/zone/ZoneImport.h"
 #include "gui/main/ResultListWidget.h"
+#include "gui/main/RunStatusTexts.h"
 #include "gui/widgets/StatusPanels.h"
 #include "gui/widgets/Twips.h"
 #include "gui/widgets/WidgetHelpers.h"
@@ -36,9 +36,10 @@ const char *const kSearchTypeTip = "Select the type of search you would like to 
 
 } // namespace
 
-MainWindow::MainWindow(const WorkingFolder &folder, SettingsStore *settings, QWidget *parent)
-    : QMainWindow(parent), m_folder(folder), m_settings(settings), m_brand(modBranding()),
-      m_results(folder.root()), m_run(&m_results, settings) {
+MainWindow::MainWindow(CheckSession *session, QWidget *parent)
+    : QMainWindow(parent), m_session(session), m_folder(session->folder()),
+      m_settings(session->settings()), m_brand(modBranding()), m_results(*session->results()),
+      m_run(*session->run()) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Tarvello - Domain Name Manager"));
     setFont(dialogFont());
@@ -67,8 +68,19 @@ MainWindow::MainWindow(const WorkingFolder &folder, SettingsStore *settings, QWi
     // Stop keeps the names being asked for the next Start, which asks them
     // first: nothing stopped lands in Unchecked.txt to be asked by hand.
     m_run.setKeepOpenOnStop(true);
-    connect(&m_run, &CheckRun::openConnectionsChanged, m_panels[1], &QLabel::setText);
-    connect(&m_run, &CheckRun::connectionStatusChanged, m_panels[2], &QLabel::setText);
+    connect(&m_run, &CheckRun::progressChanged, this, [this](const RunProgress &progress) {
+        m_panels[1]->setText(openConnectionsText(progress));
+    });
+    connect(&m_run, &CheckRun::queryStarted, this,
+            [this](int slot, const QString &query, bool paced) {
+                if (!paced) // the pacing's own words stay in view while it lasts
+                    m_panels[2]->setText(queryStartedText(slot, query));
+            });
+    connect(&m_run, &CheckRun::pacingChanged, this, [this](const ChannelPacing::State &state) {
+        const QString text = pacingText(state, int(m_run.pacing().size()));
+        if (!text.isEmpty())
+            m_panels[2]->setText(text);
+    });
     connect(&m_run, &CheckRun::stopped, this, &MainWindow::onRunStopped);
     // Results are never lost silently: a failed write and the earlier
     // results kept before a profile file is written afresh are told in panel 3,
@@ -77,8 +89,7 @@ MainWindow::MainWindow(const WorkingFolder &folder, SettingsStore *settings, QWi
         tellDuringRun(QStringLiteral("Could not write %1 (%2) - the names stay in the lists.")
                           .arg(QDir::toNativeSeparators(path), cause));
     };
-    connect(&m_run, &CheckRun::writeFailed, this, writeFailed);
-    connect(&m_results, &ResultLists::writeFailed, this, writeFailed);
+    connect(m_session, &CheckSession::writeFailed, this, writeFailed);
     // A full disk or a list changed under the run stops it; Start goes on
     // from the kept position once the cause is mended.
     connect(&m_run, &CheckRun::fileProblemFound, this, [this](const QString &text) {
@@ -86,10 +97,8 @@ MainWindow::MainWindow(const WorkingFolder &folder, SettingsStore *settings, QWi
     });
     // A run that cannot reach its server stops by itself; the summary says why.
     connect(&m_run, &CheckRun::serverUnreachable, this, &MainWindow::tellDuringRun);
-    // Names of an imported zone are taken before anything is asked.
-    m_run.setZoneFolder(ZoneImport::folderOf(folder.root()));
     connect(&m_run, &CheckRun::zoneOutdated, this, &MainWindow::tellDuringRun);
-    connect(&m_results, &ResultLists::profileFilesKept, this, [this](const QStringList &kept) {
+    connect(m_session, &CheckSession::profileFilesKept, this, [this](const QStringList &kept) {
         QStringList names;
         for (const QString &path : kept)
             names << QDir::toNativeSeparators(path);
@@ -99,8 +108,6 @@ MainWindow::MainWindow(const WorkingFolder &folder, SettingsStore *settings, QWi
     // Progress follows the names that end, with or without a verdict.
     connect(&m_run, &CheckRun::verdict, this, &MainWindow::showRunProgress);
     connect(&m_run, &CheckRun::unchecked, this, &MainWindow::showRunProgress);
-    m_results.setFullBackups(
-        fullBackupsOn(m_settings->read(QStringLiteral("backup"), QStringLiteral("1"))));
     connect(&m_results, &ResultLists::entriesAppended, this,
             [this](ResultList list, const QStringList &names) {
                 m_lists[listIndex(list)]->addItems(names);
@@ -110,11 +117,10 @@ MainWindow::MainWindow(const WorkingFolder &folder, SettingsStore *settings, QWi
         m_lists[listIndex(list)]->clear();
         showCaptionTip(list);
     });
-    connect(&m_results, &ResultLists::captionChanged, this,
-            [this](ResultList list, const QString &caption) {
-                m_captions[listIndex(list)]->setText(caption);
-                showCaptionTip(list);
-            });
+    connect(&m_results, &ResultLists::counterChanged, this, [this](ResultList list, int counter) {
+        m_captions[listIndex(list)]->setText(listCaption(list, counter));
+        showCaptionTip(list);
+    });
 }
 
 MainWindow::~MainWindow() {

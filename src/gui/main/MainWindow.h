@@ -2,6 +2,7 @@
 
 #include "core/check/CheckRun.h"
 #include "core/results/ResultLists.h"
+#include "core/session/CheckSession.h"
 #include "core/sources/SourceList.h"
 #include "core/util/Branding.h"
 #include "core/util/SettingsStore.h"
@@ -9,6 +10,7 @@
 
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <QPointer>
 #include <QVector>
 #include <array>
 #include <functional>
@@ -23,11 +25,13 @@ class QProgressBar;
 class QPushButton;
 class QToolButton;
 class ResultListWidget;
+class ZoneWindow;
 
 // The main window: the search-type strip at the top, the five result columns
 // with their captions and Copy/Clear buttons, the three-panel status bar and
 // the File, Edit, Tools and Help menus. It reads its controls and drives the
-// core objects (check run, result lists); what those report is shown here.
+// check session it is given (check run, result lists); what those report is
+// shown here.
 // Other windows talk to it through the methods below, never through its
 // controls; tests find the controls by their objectName.
 //
@@ -37,7 +41,8 @@ class ResultListWidget;
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    MainWindow(const WorkingFolder &folder, SettingsStore *settings, QWidget *parent = nullptr);
+    // `session` outlives the window; its folder and settings are the window's.
+    explicit MainWindow(CheckSession *session, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // The start-up sequence of the window (caption, help window when wanted,
@@ -79,6 +84,17 @@ public:
         m_confirm = std::move(confirmer);
     }
 
+    // Chooses the zone file "Import zone file…" reads; replaceable like the
+    // list chooser. Returns "" when cancelled.
+    void setZoneFileChooser(std::function<QString(const QString &startFolder)> chooser) {
+        m_chooseZoneFile = std::move(chooser);
+    }
+    // File → "Import zone file…": asks for a zone file and imports it in the
+    // zone window, which also offers the names that left the zone for a check
+    // (MainZoneImport.cpp).
+    void importZoneFile();
+    ZoneWindow *zoneWindow() const;
+
     void copyList(ResultList list);
     // Clears a list after asking (when it holds names). A free-name list's
     // profile file goes to the backups folder first; Saved Domains empties
@@ -110,6 +126,7 @@ public:
     QString listPath() const { return m_listPath; }
     const WorkingFolder &folder() const { return m_folder; }
     SettingsStore *settings() { return m_settings; }
+    CheckSession *session() { return m_session; }
     ResultLists *results() { return &m_results; }
     CheckRun *checkRun() { return &m_run; }
     QString statusPanelText(int panel) const;
@@ -158,15 +175,19 @@ private:
     void onRunStopped(bool endOfList);
     void showMessage(const QString &title, const QString &text);
 
+    CheckSession *m_session;
     WorkingFolder m_folder;
     SettingsStore *m_settings;
     Branding m_brand;
-    ResultLists m_results;
-    CheckRun m_run;
+    // The session's lists and run, shown and driven here.
+    ResultLists &m_results;
+    CheckRun &m_run;
     QString m_listPath;
     std::function<QString(const QString &)> m_chooseListFile;
     std::function<QString(const QString &)> m_chooseSaveFile;
     std::function<bool(const QString &)> m_confirm;
+    std::function<QString(const QString &)> m_chooseZoneFile;
+    QPointer<ZoneWindow> m_zoneWindow;
 
     // The top strip.
     QFrame *m_topStrip = nullptr;           // Frame1

@@ -19,7 +19,6 @@ struct Outcome {
     QStringList verdicts; // names with "free" or "taken"
     QStringList unchecked;
     QList<ChannelPacing::State> slowDowns;
-    QStringList statusTexts; // panel 3
     bool stopped = false;
 };
 
@@ -124,8 +123,6 @@ void TestCheckPacing::followsTheServer() {
         if (state.slowed())
             out.slowDowns << state;
     });
-    connect(&run, &CheckRun::connectionStatusChanged, this,
-            [&](const QString &text) { out.statusTexts << text; });
     connect(&run, &CheckRun::stopped, this, [&](bool) { out.stopped = true; });
     QVERIFY(run.start(1, names));
     QTRY_VERIFY_WITH_TIMEOUT(out.stopped, 60000);
@@ -146,11 +143,8 @@ void TestCheckPacing::followsTheServer() {
         const ChannelPacing::State first = out.slowDowns.first();
         QVERIFY(first.connections < first.cap);
         QVERIFY(!first.cause.slowDownText().isEmpty());
-        // Panel 3 said so, in words.
-        bool told = false;
-        for (const QString &text : std::as_const(out.statusTexts))
-            told = told || text.contains(QLatin1String(" connections"));
-        QVERIFY(told);
+        // It says so, in words.
+        QVERIFY2(first.text().contains(QLatin1String(" connections")), qPrintable(first.text()));
         QVERIFY(run.totals().retries > 0);
     } else {
         QCOMPARE(run.totals().retries, 0);
@@ -214,8 +208,8 @@ void TestCheckPacing::learnsTheAllowance() {
     });
     connect(&run, &CheckRun::unchecked, this,
             [&](const QString &entry, const QString &) { unchecked << entry; });
-    connect(&run, &CheckRun::connectionStatusChanged, this,
-            [&](const QString &text) { texts << text; });
+    connect(&run, &CheckRun::pacingChanged, this,
+            [&](const ChannelPacing::State &state) { texts << state.rateText(); });
     connect(&run, &CheckRun::stopped, this, [&](bool) { stopped = true; });
     QVERIFY(run.start(1, names));
     QTRY_VERIFY_WITH_TIMEOUT(stopped, 60000);

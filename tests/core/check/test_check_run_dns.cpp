@@ -44,6 +44,7 @@ private slots:
     void dnsAnswersRouteNames();
     void deadResolverDoesNotHoldTheRunBack_data();
     void deadResolverDoesNotHoldTheRunBack();
+    void namesAtDnsWaitWhileDnsDelegates();
     void stopSendsNamesAtDnsToUnchecked();
     void offAsksTheRegistryOnly();
 
@@ -199,6 +200,33 @@ void TestCheckRunDns::deadResolverDoesNotHoldTheRunBack() {
     QCOMPARE(run.totals().dns, 0);
     QCOMPARE(run.totals().unchecked, 0);
     QCOMPARE(qint64(m_whois->receivedQueries().size()), entries.size() + run.totals().free);
+}
+
+// While DNS finds names delegated, the registry's idle slots take no name
+// still being looked up, not even at the start: every query goes to a name
+// DNS could not decide (here: only the free ones, each asked twice).
+void TestCheckRunDns::namesAtDnsWaitWhileDnsDelegates() {
+    WhoisSimDns dns(isFree);
+    dns.setLatency(30);
+    START_DNS(dns);
+    const QStringList entries = names(200, 10);
+    CheckRun run(m_results, m_settings);
+    RunOptions options;
+    options.connections = 5;
+    options.dnsTimeoutMs = 600000;
+    // A tick longer than DNS ever stays quiet here.
+    prepare(run, entries, options, 1000);
+    int stops = 0;
+    connect(&run, &CheckRun::stopped, this, [&] { ++stops; });
+    QVERIFY(run.start(1, entries.size()));
+    QTRY_COMPARE_WITH_TIMEOUT(stops, 1, 30000);
+    QCOMPARE(run.totals().dns, 180);
+    QCOMPARE(run.totals().free, 20);
+    QStringList asked = m_whois->receivedQueries();
+    asked.removeDuplicates();
+    for (const QString &name : std::as_const(asked))
+        QVERIFY2(isFree(name), qPrintable(name));
+    QCOMPARE(asked.size(), 20);
 }
 
 // Names read ahead for DNS are in flight like the registry's: the position

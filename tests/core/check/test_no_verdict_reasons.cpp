@@ -250,7 +250,6 @@ void TestNoVerdictReasons::failingServers() {
     QStringList reasons;
     QStringList unchecked;
     QStringList told;
-    QStringList panel3;
     int verdictCount = 0;
     bool stopped = false;
     bool endOfList = false;
@@ -263,8 +262,6 @@ void TestNoVerdictReasons::failingServers() {
         QVERIFY(!stopped); // said at once, before the run ends
         told << text;
     });
-    connect(&run, &CheckRun::connectionStatusChanged, this,
-            [&](const QString &text) { panel3 << text; });
     connect(&run, &CheckRun::stopped, this, [&](bool end) {
         stopped = true;
         endOfList = end;
@@ -299,7 +296,7 @@ void TestNoVerdictReasons::failingServers() {
         QVERIFY2(totals.read < names, qPrintable(QString::number(totals.read)));
         QCOMPARE(totals.unchecked, totals.read);
         QCOMPARE(run.nextEntry(), totals.read + 1);
-        QCOMPARE(panel3.last(), unreachable);
+        QCOMPARE(told.last(), unreachable);
         QCOMPARE(run.unreachableTexts(), QStringList{unreachable});
     } else {
         QCOMPARE(totals.read, qint64(names));

@@ -3,6 +3,7 @@
 #include "support/TestFiles.h"
 #include "support/TestMain.h"
 
+#include <QMap>
 #include <QSignalSpy>
 
 namespace {
@@ -88,6 +89,9 @@ void TestListSets::overflowAtTheLimit() {
     auto results = makeResults(ResultLists::kOverflowLimit);
     QCOMPARE(results->overflowLimit(), 20000);
     QSignalSpy overflowed(results.get(), &ResultLists::overflowed);
+    QMap<ResultList, int> told; // the count each list's caption shows
+    connect(results.get(), &ResultLists::counterChanged, this,
+            [&told](ResultList l, int counter) { told[l] = counter; });
     // One name in another free-name list, one taken name.
     const QString other = ResultList(list) == ResultList::High ? QStringLiteral("otherlowname.com")
                                                                : QStringLiteral("xy.com");
@@ -115,16 +119,14 @@ void TestListSets::overflowAtTheLimit() {
         QVERIFY(results->entries(l).isEmpty());
         QCOMPARE(results->counter(l), 0);
     }
-    QCOMPARE(results->caption(ResultList(list)),
-             baseCaption(ResultList(list)) + QStringLiteral(" (20000)"));
+    QCOMPARE(told.value(ResultList(list)), 20000);
     // ... and a new set begins, marked in the backups folder.
     QCOMPARE(results->backupStamp(), QStringLiteral("1214200310507PM"));
     for (const char *stem : {"HighProfile", "MidProfile", "LowProfile"})
         QCOMPARE(fileBytes(path(QStringLiteral("backups/%1%2.txt").arg(stem, "1214200310507PM"))),
                  QByteArray(" \r\n"));
     results->addFreeName(name);
-    QCOMPARE(results->caption(ResultList(list)),
-             baseCaption(ResultList(list)) + QStringLiteral(" (1)"));
+    QCOMPARE(told.value(ResultList(list)), 1);
     QCOMPARE(fileBytes(path(QFileInfo(file).baseName() + "1214200310507PM.txt")), lines(name, 1));
 }
 

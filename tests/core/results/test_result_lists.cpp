@@ -2,6 +2,7 @@
 #include "support/TestFiles.h"
 #include "support/TestMain.h"
 
+#include <QMap>
 #include <QSignalSpy>
 
 namespace {} // namespace
@@ -50,12 +51,12 @@ void TestResultLists::classifiesByStemLength() {
 
 void TestResultLists::bareEndingsChangeNothing() {
     ResultLists results(m_dir->path());
-    QSignalSpy captions(&results, &ResultLists::captionChanged);
+    QSignalSpy counts(&results, &ResultLists::counterChanged);
     for (const char *name : {".com", ".net"}) {
         results.addFreeName(QString::fromLatin1(name));
         results.addTakenName(QString::fromLatin1(name));
     }
-    QCOMPARE(captions.count(), 0);
+    QCOMPARE(counts.count(), 0);
     for (ResultList l :
          {ResultList::Low, ResultList::Mid, ResultList::High, ResultList::Registered}) {
         QVERIFY(results.entries(l).isEmpty());
@@ -66,29 +67,33 @@ void TestResultLists::bareEndingsChangeNothing() {
 
 void TestResultLists::captionsCountAndRestartAtZero() {
     ResultLists results(m_dir->path());
-    QCOMPARE(results.caption(ResultList::High), QStringLiteral("High Profile"));
+    QMap<ResultList, int> told; // the count each list's caption shows
+    connect(&results, &ResultLists::counterChanged, this,
+            [&told](ResultList l, int counter) { told[l] = counter; });
     results.addFreeName("abc.com");
     results.addFreeName("abc.com"); // the same name twice is listed twice
     results.addTakenName("google.com");
-    QCOMPARE(results.caption(ResultList::High), QStringLiteral("High Profile (2)"));
-    QCOMPARE(results.caption(ResultList::Registered), QStringLiteral("Registered (1)"));
+    QCOMPARE(told.value(ResultList::High), 2);
+    QCOMPARE(told.value(ResultList::Registered), 1);
+    QCOMPARE(told.size(), 2);
     QCOMPARE(results.entries(ResultList::High).size(), 2);
     // A new run zeroes the counters but keeps lists and captions.
     results.zeroCounters();
-    QCOMPARE(results.caption(ResultList::High), QStringLiteral("High Profile (2)"));
+    QCOMPARE(told.value(ResultList::High), 2);
     results.addFreeName("xyz.com");
-    QCOMPARE(results.caption(ResultList::High), QStringLiteral("High Profile (1)"));
+    QCOMPARE(told.value(ResultList::High), 1);
     QCOMPARE(results.entries(ResultList::High).size(), 3);
 }
 
 void TestResultLists::registeredListKeepsAtMost101() {
     ResultLists results(m_dir->path());
+    QSignalSpy counts(&results, &ResultLists::counterChanged);
     for (int i = 1; i <= 101; ++i)
         results.addTakenName(QStringLiteral("taken%1.com").arg(i));
     QCOMPARE(results.entries(ResultList::Registered).size(), 101);
     results.addTakenName("taken102.com");
     QCOMPARE(results.entries(ResultList::Registered), QStringList{"taken102.com"});
-    QCOMPARE(results.caption(ResultList::Registered), QStringLiteral("Registered (102)"));
+    QCOMPARE(counts.last().at(1).toInt(), 102);
     QCOMPARE(results.counter(ResultList::Registered), 102);
 }
 

@@ -54,6 +54,7 @@ private slots:
 
 private:
     std::unique_ptr<SettingsStore> m_settings;
+    std::unique_ptr<CheckSession> m_session; // outlives its window
     std::unique_ptr<MainWindow> m_window;
     WhoisSimServer m_server;
 };
@@ -69,7 +70,8 @@ void TestMainMenus::init() {
     m_settings = std::make_unique<SettingsStore>();
     m_settings->write("WhoisHost", QStringLiteral("127.0.0.1:%1").arg(m_server.port()));
     m_settings->writeFor(versionProductName(), "showHelp", "0");
-    m_window = std::make_unique<MainWindow>(WorkingFolder(home()), m_settings.get());
+    m_session = std::make_unique<CheckSession>(WorkingFolder(home()), m_settings.get());
+    m_window = std::make_unique<MainWindow>(m_session.get());
     m_window->checkRun()->setTickInterval(20);
     m_window->load();
     m_window->show();
@@ -77,6 +79,7 @@ void TestMainMenus::init() {
 
 void TestMainMenus::cleanup() {
     m_window.reset();
+    m_session.reset();
     m_settings.reset();
 }
 
@@ -86,7 +89,7 @@ void TestMainMenus::menusHoldEveryCommand() {
     // Access keys on every title and item; "-" is a separator between groups.
     const QStringList titles = {"&File", "&Edit", "&Tools", "&Help"};
     const QList<QStringList> items = {
-        {"E&xit"},
+        {"&Import zone file…", "-", "E&xit"},
         {"Cl&ear High/Mid/Low", "Clear &High", "Clear &Mid", "Clear &Low", "Clear &Registered",
          "Clear &Saved", "-", "&Copy High", "Co&py Mid", "Cop&y Low", "Copy Sa&ved"},
         {"&Browse for names", "&Generate names", "-", "&Yahoo Search", "G&oogle Search", "-",
@@ -214,7 +217,7 @@ void TestMainMenus::helpVendorAndExitCommands() {
     QCOMPARE(website.count(), 1);
     QCOMPARE(child<QPushButton>(m_window.get(), "cmdWebsite")->text(),
              QStringLiteral("Visit https://www.tarvello.example/"));
-    menuItem(m_window.get(), "mnuFileItem", 0)->trigger();
+    menuItem(m_window.get(), "mnuFileItem", 1)->trigger();
     QCOMPARE(closing.count(), 1);
     QVERIFY(!m_window->isVisible());
 }

@@ -99,6 +99,7 @@ private:
     // Checks `list` as the Custom List against a silent server, to its end.
     void runListWithoutAnswers(const QString &list);
     std::unique_ptr<SettingsStore> m_settings;
+    std::unique_ptr<CheckSession> m_session; // outlives its window
     std::unique_ptr<MainWindow> m_window;
     WhoisSimServer m_server;
 };
@@ -113,7 +114,8 @@ void TestMainWindow::initTestCase() {
 void TestMainWindow::init() {
     m_settings = std::make_unique<SettingsStore>();
     m_settings->write("WhoisHost", QStringLiteral("127.0.0.1:%1").arg(m_server.port()));
-    m_window = std::make_unique<MainWindow>(WorkingFolder(home()), m_settings.get());
+    m_session = std::make_unique<CheckSession>(WorkingFolder(home()), m_settings.get());
+    m_window = std::make_unique<MainWindow>(m_session.get());
     m_window->checkRun()->setTickInterval(20);
     m_window->setConfirmer([](const QString &) { return true; });
     m_window->load();
@@ -122,6 +124,7 @@ void TestMainWindow::init() {
 
 void TestMainWindow::cleanup() {
     m_window.reset();
+    m_session.reset();
     m_settings.reset();
     QSettings(QSettings::IniFormat, QSettings::UserScope, "Tarvello", "Tarvello").clear();
     QSettings(QSettings::IniFormat, QSettings::UserScope, "Tarvello", versionProductName()).clear();
@@ -472,7 +475,8 @@ void TestMainWindow::helpWindowAtStartUp() {
     QFETCH(int, opened);
     if (!showHelp.isEmpty())
         m_settings->writeFor(versionProductName(), "showHelp", showHelp);
-    MainWindow window(WorkingFolder(home()), m_settings.get());
+    CheckSession windowSession(WorkingFolder(home()), m_settings.get());
+    MainWindow window(&windowSession);
     QSignalSpy help(&window, &MainWindow::helpRequested);
     window.load();
     QCOMPARE(help.count(), opened);
@@ -691,7 +695,8 @@ void TestMainWindow::deleteRemovesSavedNames() {
 
 void TestMainWindow::dropFromNoResultListAddsNothing() {
     writeFile(home() + "/Remembered.txt", "keep.com\r\n \r\n\r\n");
-    MainWindow window(WorkingFolder(home()), m_settings.get());
+    CheckSession windowSession(WorkingFolder(home()), m_settings.get());
+    MainWindow window(&windowSession);
     window.load();
     window.results()->addFreeName("abc.com");
     QMimeData data;
@@ -704,7 +709,8 @@ void TestMainWindow::dropFromNoResultListAddsNothing() {
 
 void TestMainWindow::savedDomainsComeBackAtStart() {
     writeFile(home() + "/Remembered.txt", "one.com\r\n \r\nnot a domain\r\n\r\ntwo.net\r\n");
-    auto window = std::make_unique<MainWindow>(WorkingFolder(home()), m_settings.get());
+    auto session = std::make_unique<CheckSession>(WorkingFolder(home()), m_settings.get());
+    auto window = std::make_unique<MainWindow>(session.get());
     window->load();
     const QStringList names = {"one.com", "not a domain", "two.net"};
     QCOMPARE(texts(window->listWidget(ResultList::Saved)), names);
@@ -717,13 +723,17 @@ void TestMainWindow::savedDomainsComeBackAtStart() {
     clearButtonOf(window.get(), ResultList::Saved)->click();
     QCOMPARE(asked.size(), 1);
     QCOMPARE(texts(window->listWidget(ResultList::Saved)), names);
-    window = std::make_unique<MainWindow>(WorkingFolder(home()), m_settings.get());
+    window.reset();
+    session = std::make_unique<CheckSession>(WorkingFolder(home()), m_settings.get());
+    window = std::make_unique<MainWindow>(session.get());
     window->load();
     QCOMPARE(texts(window->listWidget(ResultList::Saved)), names);
     // "Yes" empties the column and the file: the names stay gone after a restart.
     window->setConfirmer([](const QString &) { return true; });
     clearButtonOf(window.get(), ResultList::Saved)->click();
-    window = std::make_unique<MainWindow>(WorkingFolder(home()), m_settings.get());
+    window.reset();
+    session = std::make_unique<CheckSession>(WorkingFolder(home()), m_settings.get());
+    window = std::make_unique<MainWindow>(session.get());
     window->load();
     QCOMPARE(window->listWidget(ResultList::Saved)->count(), 0);
 }
@@ -901,7 +911,8 @@ void TestMainWindow::columnsShowTheirFilesAtStart() {
     writeFile(home() + "/HighProfile.txt", "abcdef.com\r\n");
     writeFile(home() + "/LowProfile.txt", "abcdefghij.com\r\nbcdefghijk.com"); // cut last line
     writeFile(home() + "/Remembered.txt", "kept.com\r\n");
-    auto window = std::make_unique<MainWindow>(WorkingFolder(home()), m_settings.get());
+    auto session = std::make_unique<CheckSession>(WorkingFolder(home()), m_settings.get());
+    auto window = std::make_unique<MainWindow>(session.get());
     window->load();
     QCOMPARE(texts(window->listWidget(ResultList::High)), (QStringList{"ab.com", "cd.net"}));
     QCOMPARE(texts(window->listWidget(ResultList::Mid)), QStringList{"abcdef.com"});
@@ -921,7 +932,9 @@ void TestMainWindow::columnsShowTheirFilesAtStart() {
     QCOMPARE(fileBytes(home() + "/HighProfile.txt"), QByteArray("abcdef.com\r\n"));
     QCOMPARE(kept.count(), 0);
     // Closed and opened again: the same columns.
-    window = std::make_unique<MainWindow>(WorkingFolder(home()), m_settings.get());
+    window.reset();
+    session = std::make_unique<CheckSession>(WorkingFolder(home()), m_settings.get());
+    window = std::make_unique<MainWindow>(session.get());
     window->load();
     QCOMPARE(texts(window->listWidget(ResultList::High)),
              (QStringList{"ab.com", "cd.net", "ef.com"}));

@@ -56,6 +56,7 @@ private:
     WhoisSimServer m_whois;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<SettingsStore> m_settings;
+    std::unique_ptr<CheckSession> m_session; // outlives its window
     std::unique_ptr<MainWindow> m_main;
 };
 
@@ -73,7 +74,8 @@ void TestListBuilderWindow::init() {
     m_settings->write("ConfirmFree", "0");
     m_settings->write("YahooSearchHost", m_http.hostAndPort());
     m_settings->write("GoogleSearchHost", m_http.hostAndPort());
-    m_main = std::make_unique<MainWindow>(WorkingFolder(m_dir->path()), m_settings.get());
+    m_session = std::make_unique<CheckSession>(WorkingFolder(m_dir->path()), m_settings.get());
+    m_main = std::make_unique<MainWindow>(m_session.get());
     m_main->checkRun()->setTickInterval(10);
     m_main->load();
     m_main->show();
@@ -83,6 +85,7 @@ void TestListBuilderWindow::init() {
 
 void TestListBuilderWindow::cleanup() {
     m_main.reset();
+    m_session.reset();
     m_settings.reset();
     QSettings(QSettings::IniFormat, QSettings::UserScope, "Tarvello", "Tarvello").clear();
     m_dir.reset();

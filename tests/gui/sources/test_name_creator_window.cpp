@@ -53,6 +53,7 @@ private:
     WhoisSimServer m_server;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<SettingsStore> m_settings;
+    std::unique_ptr<CheckSession> m_session; // outlives its window
     std::unique_ptr<MainWindow> m_main;
     std::unique_ptr<NameCreatorWindow> m_creator;
     void wire(NameCreatorWindow *creator);
@@ -73,7 +74,8 @@ void TestNameCreatorWindow::init() {
     m_settings->write("WhoisHost", QStringLiteral("127.0.0.1:%1").arg(m_server.port()));
     // The tests count one query per created name: no second query for a free one.
     m_settings->write("ConfirmFree", "0");
-    m_main = std::make_unique<MainWindow>(WorkingFolder(m_dir->path()), m_settings.get());
+    m_session = std::make_unique<CheckSession>(WorkingFolder(m_dir->path()), m_settings.get());
+    m_main = std::make_unique<MainWindow>(m_session.get());
     m_main->checkRun()->setTickInterval(10);
     m_main->load();
     // The tests start from an empty word list (not the starter words).
@@ -88,6 +90,7 @@ void TestNameCreatorWindow::init() {
 void TestNameCreatorWindow::cleanup() {
     m_creator.reset();
     m_main.reset();
+    m_session.reset();
     m_settings.reset();
     QSettings(QSettings::IniFormat, QSettings::UserScope, "Tarvello", "Tarvello").clear();
     m_dir.reset();
@@ -294,13 +297,15 @@ void TestNameCreatorWindow::saveListAs() {
 
 void TestNameCreatorWindow::newUserStartsWithStarterWords() {
     QTemporaryDir fresh;
-    MainWindow main(WorkingFolder(fresh.path()), m_settings.get());
+    CheckSession mainSession(WorkingFolder(fresh.path()), m_settings.get());
+    MainWindow main(&mainSession);
     main.load();
     NameCreatorWindow creator(&main);
     QCOMPARE(itemsOf(child<QListWidget>(&creator, "List2")), kStarterAppendWords);
     // A word list of the user's own is never replaced.
     writeWholeFile(fresh.path() + "/Appends.txt", "mine\r\n");
-    MainWindow again(WorkingFolder(fresh.path()), m_settings.get());
+    CheckSession againSession(WorkingFolder(fresh.path()), m_settings.get());
+    MainWindow again(&againSession);
     again.load();
     QCOMPARE(fileBytes(fresh.path() + "/Appends.txt"), QByteArray("mine\r\n"));
 }

@@ -72,6 +72,7 @@ private slots:
 private:
     void openWatcher(const QString &homePage);
     std::unique_ptr<SettingsStore> m_settings;
+    std::unique_ptr<CheckSession> m_session; // outlives its window
     std::unique_ptr<MainWindow> m_main;
     std::unique_ptr<WatcherWindow> m_watcher;
     WhoisSimServer m_whois;
@@ -100,13 +101,15 @@ void TestWatcherWindow::initTestCase() {
 void TestWatcherWindow::init() {
     m_settings = std::make_unique<SettingsStore>();
     m_settings->write("WhoisHost", QStringLiteral("127.0.0.1:%1").arg(m_whois.port()));
-    m_main = std::make_unique<MainWindow>(WorkingFolder(home()), m_settings.get());
+    m_session = std::make_unique<CheckSession>(WorkingFolder(home()), m_settings.get());
+    m_main = std::make_unique<MainWindow>(m_session.get());
     m_main->load();
 }
 
 void TestWatcherWindow::cleanup() {
     m_watcher.reset();
     m_main.reset();
+    m_session.reset();
     m_settings.reset();
     QSettings(QSettings::IniFormat, QSettings::UserScope, "Tarvello", "Tarvello").clear();
     m_http.clearRequests();

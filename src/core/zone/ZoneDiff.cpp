@@ -1,0 +1,89 @@
+#include "core/zone/ZoneDiff.h"
+
+#include "core/zone/ZoneIndex.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// The hashes of an index file in order, a block at a time.
+class HashStream {
+public:
+    bool open(const QString &path, QString *error) {
+        m_file.setFileName(path);
+        ZoneIndex::Meta meta;
+        if (!m_file.open(QIODevice::ReadOnly) ||
+            !ZoneIndex::readHeader(m_file.read(ZoneIndex::kHeaderSize), &meta)) {
+            *error = QStringLiteral("%1: not a zone index").arg(path);
+            return false;
+        }
+        m_left = meta.count;
+        return true;
+    }
+    bool atEnd() const { return m_pos == m_size && m_left == 0; }
+    quint64 peek() const { return m_block[m_pos]; }
+    // Moves to the next hash; false when the file ends early.
+    bool advance() {
+        ++m_pos;
+        return refill();
+    }
+    bool refill() {
+        if (m_pos < m_size || m_left == 0)
+            return true;
+        const qint64 want = qint64(qMin<quint64>(m_left, kBlock)) * 8;
+        if (m_file.read(reinterpret_cast<char *>(m_block.data()), want) != want)
+            return false;
+        m_size = size_t(want / 8);
+        m_pos = 0;
+        m_left -= m_size;
+        return true;
+    }
+
+private:
+    static constexpr size_t kBlock = 1 << 16;
+    QFile m_file;
+    std::vector<quint64> m_block = std::vector<quint64>(kBlock);
+    size_t m_pos = 0, m_size = 0;
+    quint64 m_left = 0;
+};
+
+} // namespace
+
+bool ZoneDiff::compute(const QString &oldIndex, const QString &newIndex, QString *error) {
+    m_onlyOld.clear();
+    m_onlyNew.clear();
+    m_oldComplete = m_newComplete = true;
+    HashStream a, b;
+    if (!a.open(oldIndex, error) || !b.open(newIndex, error))
+        return false;
+    const auto keep = [](std::vector<quint64> &side, bool &complete, quint64 h) {
+        if (side.size() < kLimit)
+            side.push_back(h);
+        else
+            complete = false;
+    };
+    bool ok = a.refill() && b.refill();
+    while (ok && (!a.atEnd() || !b.atEnd())) {
+        if (b.atEnd() || (!a.atEnd() && a.peek() < b.peek())) {
+            keep(m_onlyOld, m_oldComplete, a.peek());
+            ok = a.advance();
+        } else if (a.atEnd() || b.peek() < a.peek()) {
+            keep(m_onlyNew, m_newComplete, b.peek());
+            ok = b.advance();
+        } else {
+            ok = a.advance() && b.advance();
+        }
+    }
+    if (!ok) {
+        *error = QStringLiteral("%1 or %2: the index is incomplete").arg(oldIndex, newIndex);
+        return false;
+    }
+    return true;
+}
+
+bool ZoneDiff::contains(const std::vector<quint64> &sorted, quint64 h) {
+    return std::binary_search(sorted.begin(), sorted.end(), h);
+}
