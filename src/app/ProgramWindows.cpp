@@ -120,6 +120,8 @@ void ProgramWindows::showWatcherWindow() {
         return;
     }
     m_watcher = new WatcherWindow(m_folder, m_settings, m_session.results());
+    // One pacing per server for both windows' runs.
+    m_watcher->queue()->setPacingBook(m_session.run()->pacingBook());
     m_watcher->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_watcher, &WatcherWindow::whoisRequested, this, &ProgramWindows::showWhoisWindow);
     m_watcher->load();

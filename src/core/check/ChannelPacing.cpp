@@ -7,7 +7,8 @@
 QString ChannelPacing::State::text() const {
     if (!slowed())
         return QString();
-    QString text = QStringLiteral("%1: %2 connections").arg(cause).arg(connections);
+    QString text =
+        QStringLiteral("%1: %2 connections").arg(cause.slowDownText(resolver)).arg(connections);
     if (pauseMs > 0)
         text += QStringLiteral(", pausing %1 s").arg((pauseMs + 999) / 1000);
     return text;
@@ -37,16 +38,6 @@ ChannelPacing::ChannelPacing(const QString &server, QObject *parent)
     // Queries are spaced by this timer: a coarse one would fire late.
     m_rateTimer->setTimerType(Qt::PreciseTimer);
     connect(m_rateTimer, &QTimer::timeout, this, &ChannelPacing::resumed);
-}
-
-std::shared_ptr<ChannelPacing> ChannelPacing::shared(const QString &server) {
-    static QHash<QString, std::weak_ptr<ChannelPacing>> pacings;
-    std::shared_ptr<ChannelPacing> pacing = pacings.value(server).lock();
-    if (!pacing) {
-        pacing = std::make_shared<ChannelPacing>(server);
-        pacings.insert(server, pacing);
-    }
-    return pacing;
 }
 
 void ChannelPacing::setCap(int connections) {
@@ -144,6 +135,7 @@ ChannelPacing::State ChannelPacing::state() const {
     s.cap = m_cap;
     s.pauseMs = isPaused() ? qMax(0, m_pauseTimer->remainingTime()) : 0;
     s.cause = m_cause;
+    s.resolver = m_resolver;
     s.allowance = m_allowance;
     s.rate = m_rate;
     s.fixedRate = m_maxRate > 0;
@@ -245,7 +237,8 @@ void ChannelPacing::learnAtRefusal(qint64 token) {
     setRateFromAllowance();
 }
 
-void ChannelPacing::endWithoutVerdict(qint64 token, const QString &cause, int retryAfterSeconds) {
+void ChannelPacing::endWithoutVerdict(qint64 token, const NoVerdictReason &cause,
+                                      int retryAfterSeconds) {
     release();
     m_verdictRun = 0;
     const qint64 retryAfterMs = retryAfterSeconds > 0 ? qint64(retryAfterSeconds) * m_tickMs : 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/check/NoVerdictReason.h"
+
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
@@ -10,9 +12,9 @@ class QTimer;
 
 // How hard one server (a WHOIS server, an RDAP service, a DNS resolver) may be
 // asked, learnt from its answers. Every query on the server starts with
-// begin() and ends with one of the end calls, whoever asks (the check run, the
-// page watcher): they share one pacing per server, so together they never
-// push it harder than one of them would.
+// begin() and ends with one of the end calls, whoever asks: runs that share
+// a pacing book (PacingBook) share one pacing per server, so together they
+// never push it harder than one of them would.
 //
 // Time runs in ticks (one second in the program, shorter in tests): "per
 // second" below means per tick.
@@ -60,12 +62,14 @@ public:
         int connections = 0; // allowed now
         int cap = 0;
         qint64 pauseMs = 0;     // left of the current pause
-        QString cause;          // of the last slow-down ("server refuses")
+        NoVerdictReason cause;  // of the last slow-down
+        bool resolver = false;  // the server is a DNS resolver
         double allowance = 0;   // learnt queries per second; 0: not known
         double rate = 0;        // queries per second sent at most; 0: no limit
         bool fixedRate = false; // the rate is a setting, not learnt
         bool slowed() const { return connections < cap || pauseMs > 0; }
-        // "server refuses: 6 connections, pausing 4 s"; "" when not slowed.
+        // "server refuses: 6 connections, pausing 4 s" (the cause's
+        // slowDownText()); "" when not slowed.
         QString text() const;
         // "whois.verisign-grs.com allows about 95/s" ("at most 50/s" for a
         // fixed rate); "" while nothing is known.
@@ -73,9 +77,6 @@ public:
     };
 
     explicit ChannelPacing(const QString &server, QObject *parent = nullptr);
-
-    // The one pacing of `server` in this program (made on first use).
-    static std::shared_ptr<ChannelPacing> shared(const QString &server);
 
     QString server() const { return m_server; }
     void setHost(const QString &host) { m_host = host; }
@@ -102,7 +103,10 @@ public:
     // A query begins; the token goes back with its end.
     qint64 begin();
     void endWithVerdict(qint64 token);
-    void endWithoutVerdict(qint64 token, const QString &cause, int retryAfterSeconds = -1);
+    void endWithoutVerdict(qint64 token, const NoVerdictReason &cause,
+                           int retryAfterSeconds = -1);
+    // The server is a DNS resolver (for the status texts).
+    void setResolver(bool on) { m_resolver = on; }
     // Ended by the asker (stop, a name given up): tells nothing about the server.
     void endAbandoned(qint64 token);
 
@@ -136,7 +140,8 @@ private:
     int m_pauseTicks = 0; // of the last pause; 0 after a verdict
     int m_verdictRun = 0;
     qint64 m_lastCut = -1; // time of the last cut, in ns
-    QString m_cause;
+    NoVerdictReason m_cause;
+    bool m_resolver = false;
 
     double m_maxRate = 0;   // the setting; 0: learn
     double m_allowance = 0; // learnt, per tick

@@ -12,6 +12,7 @@
 #include <QMetaMethod>
 #include <QTimer>
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -58,6 +59,30 @@ void CheckRun::setTickInterval(int ms) {
 
 void CheckRun::setListPath(const QString &path) {
     m_list.setPath(path);
+    m_readsQueue = false;
+}
+
+void CheckRun::setQueuePath(const QString &path) {
+    m_list.setPath(path);
+    m_readsQueue = true;
+    m_queued = 0;
+}
+
+void CheckRun::entriesQueued(qint64 count) {
+    m_queued = qMax(m_queued, count);
+    schedulePump();
+}
+
+void CheckRun::forgetDecidedNames() {
+    m_askedNames.clear();
+    for (const Worker &w : m_servers.workers()) {
+        if (w.busy && !w.job.canary)
+            m_askedNames.insert(w.job.name);
+    }
+    for (const std::deque<Job> *queue : {&m_retries, &m_confirms}) {
+        for (const Job &job : *queue)
+            m_askedNames.insert(job.name);
+    }
 }
 
 void CheckRun::setOptions(const RunOptions &options) {
@@ -70,7 +95,7 @@ bool CheckRun::start(qint64 firstEntry, qint64 entryCount) {
         return false;
     if (!m_optionsSet)
         m_options = RunOptions::fromSettings(*m_settings);
-    m_servers.build(m_options, m_endpoint, m_tickMs);
+    m_servers.build(m_options, m_endpoint, m_tickMs, *m_pacingBook);
     for (Channel &channel : m_servers.channels())
         channel.canary.start(m_options.canaryNames);
     if (m_dns) {
@@ -100,7 +125,8 @@ bool CheckRun::start(qint64 firstEntry, qint64 entryCount) {
     m_fileProblem.clear();
     m_firstUnsaved = -1;
     m_filingEntry = -1;
-    m_results->zeroCounters();
+    if (!m_readsQueue) // the queue's names join the lists' counts
+        m_results->zeroCounters();
     m_wordNum = firstEntry;
     m_wordMax = entryCount;
     m_uncheckedFile.keepApartFrom(m_list.path());
@@ -114,7 +140,9 @@ bool CheckRun::start(qint64 firstEntry, qint64 entryCount) {
     m_position.reset();
     m_position.setList(m_list.path());
     // A run killed while these were open resumes by asking them first.
-    for (const qint64 n : m_position.savedOpenEntries(firstEntry)) {
+    const QVector<qint64> open =
+        m_readsQueue ? QVector<qint64>() : m_position.savedOpenEntries(firstEntry);
+    for (const qint64 n : open) {
         Job job;
         job.number = n;
         job.entry = m_list.readListLine(n);
@@ -128,7 +156,8 @@ bool CheckRun::start(qint64 firstEntry, qint64 entryCount) {
         ++m_totals.read;
         m_retries.push_back(job);
     }
-    m_list.watchForChanges();
+    if (!m_readsQueue) // a queue grows while it is read
+        m_list.watchForChanges();
     m_tickTimer->start();
     if (isOutputFile(m_list.path())) {
         stopForFile(QStringLiteral("the list %1 is a file this run writes its results to: copy it "
@@ -178,6 +207,19 @@ bool CheckRun::nextJob(Job *job) {
     do { // a blank line is no entry at all: neither asked nor written anywhere
         if (m_endOfList)
             return false;
+        if (m_readsQueue && m_readAhead.isEmpty()) {
+            // One entry at a time, when its turn comes: the queue waits at
+            // its end, and an entry counted but gone from the file (deleted
+            // meanwhile) is no entry.
+            if (m_wordNum > m_queued)
+                return false;
+            m_readAhead = m_list.readEntries(m_wordNum, 1);
+            if (m_readAhead.isEmpty()) {
+                ++m_wordNum;
+                read.blank = true;
+                continue;
+            }
+        }
         if (m_readAhead.isEmpty())
             m_readAhead = m_list.readEntries(m_wordNum, kReadAhead);
         if (m_readAhead.isEmpty() && m_list.changed()) {
@@ -359,6 +401,8 @@ void CheckRun::launch(int n, Job job) {
     w.token = m_servers.channels()[w.channel].pacing->begin();
     writePosition();
     showProgress();
+    if (!job.canary)
+        emit queryLaunched(job.name);
     if (job.confirming && job.freeChannel == job.lastChannel)
         w.slot->openOnNewConnection(job.name); // not where the first answer came from
     else
@@ -393,7 +437,7 @@ void CheckRun::onAnswered(int n, bool free) {
         outcome.entry = job.entry;
         outcome.name = job.name;
         outcome.result = free ? CheckOutcome::Result::Free : CheckOutcome::Result::Taken;
-        outcome.decidedBy = channel.rdap ? DecidedBy::Rdap : DecidedBy::Whois;
+        outcome.decidedBy = channel.kind->decidedBy;
         outcome.server = channel.pacing->server();
         outcome.disagreed = job.confirming && !free;
         fileVerdict(outcome);
@@ -439,19 +483,20 @@ void CheckRun::fileVerdict(const CheckOutcome &outcome) {
         ++m_totals.taken;
     }
     // A free-name list at its limit is saved to the overflow files and the
-    // lists start again empty (ResultLists signals overflowed()).
-    m_results->applyOverflowRule();
+    // lists start again empty (ResultLists signals overflowed()). Names
+    // found on pages join the lists without it.
+    if (!m_readsQueue)
+        m_results->applyOverflowRule();
     // The verdict is told before the position moves past its entry.
     emit verdict(name, free);
     emit decided(outcome);
 }
 
-void CheckRun::onNoVerdict(int n, const QString &cause, int retryAfter,
-                           const NoVerdictReason &why) {
+void CheckRun::onNoVerdict(int n, const NoVerdictReason &why, int retryAfter) {
     Worker &w = m_servers.workers()[n];
     if (!m_running || !w.busy)
         return;
-    m_servers.channels()[w.channel].pacing->endWithoutVerdict(w.token, cause, retryAfter);
+    m_servers.channels()[w.channel].pacing->endWithoutVerdict(w.token, why, retryAfter);
     w.busy = false;
     w.slot->close();
     w.job.reason = why;
@@ -477,16 +522,13 @@ void CheckRun::noteConnection(int channel, const NoVerdictReason &reason) {
     if (!c.reachability.noteNoVerdict(reason))
         return;
     if (c.reachability.isNoRegistry()) {
-        const QString server = c.rdap ? ServerReachability::serverName(m_options.rdapServer)
-                                      : ServerReachability::serverName(m_endpoint);
+        const QString server = c.kind->serverName(m_options, m_endpoint);
         NoVerdictReason never;
         never.kind = NoVerdictReason::Kind::NeverRegistryAnswer;
         dropChannel(channel, ServerReachability::junkText(server), never);
         return;
     }
-    const QString text = c.rdap ? ServerReachability::rdapText(m_options.rdapServer, reason)
-                                : ServerReachability::whoisText(m_endpoint, reason);
-    dropChannel(channel, text, reason);
+    dropChannel(channel, c.kind->unreachableText(m_options, m_endpoint, reason), reason);
 }
 
 // Canaries go out first on every channel that has one due and room for it.
@@ -528,14 +570,12 @@ void CheckRun::onCanaryEnded(int channel, const QString &canary, Verdict verdict
                     ++m_waveDone;
             }
         }
-        const QString server = c.rdap ? ServerReachability::serverName(m_options.rdapServer)
-                                      : ServerReachability::serverName(m_endpoint);
+        const QString server = c.kind->serverName(m_options, m_endpoint);
         NoVerdictReason reason;
         reason.kind = NoVerdictReason::Kind::CallsCanaryFree;
         dropChannel(channel,
                     ServerReachability::canaryText(server, canary,
-                                                   c.rdap ? QStringLiteral("RdapServer")
-                                                          : QStringLiteral("WhoisHost")),
+                                                   QLatin1String(c.kind->serverSetting)),
                     reason);
         if (m_waveOpen && m_waveDone >= m_waveOpened)
             endWave();
@@ -566,11 +606,10 @@ void CheckRun::dropChannel(int channel, const QString &text, const NoVerdictReas
 // The attempt of a busy slot is given up (its time is over).
 void CheckRun::endAttempt(int n) {
     Worker &w = m_servers.workers()[n];
-    m_servers.channels()[w.channel].pacing->endWithoutVerdict(w.token,
-                                                              QStringLiteral("server is silent"));
+    w.job.reason = NoVerdictReason(NoVerdictReason::Kind::NoAnswerInTime);
+    m_servers.channels()[w.channel].pacing->endWithoutVerdict(w.token, w.job.reason);
     w.busy = false;
     w.slot->close();
-    w.job.reason.kind = NoVerdictReason::Kind::NoAnswerInTime;
     attemptFailed(w.job);
 }
 
@@ -639,7 +678,7 @@ void CheckRun::onQueryStarted(int n, const QString &query) {
         return;
     const Worker &worker = m_servers.workers()[n];
     Channel &channel = m_servers.channels()[worker.channel];
-    if (!channel.rdap) // a WHOIS query goes out once connected
+    if (channel.kind->reachedAtQuery)
         channel.reachability.noteReached();
     emit queryStarted(m_servers.channels().size() > 1 ? n : worker.index, query,
                       channel.pacing->state().slowed());
@@ -703,8 +742,10 @@ void CheckRun::finish(bool endOfList) {
     // unchecked file (it may be the file that failed) but saved as open with
     // the position, so the next run asks them first.
     // So are they when the user stops a run that keeps them open.
-    const bool keepOnStop = m_stopping && m_keepOpenOnStop && !m_stoppedUnreachable;
-    const bool keepPosition = !m_fileProblem.isEmpty() || keepOnStop;
+    // A queue keeps no position: what it leaves goes to the unchecked file.
+    const bool keepOnStop =
+        m_stopping && m_keepOpenOnStop && !m_stoppedUnreachable && !m_readsQueue;
+    const bool keepPosition = (!m_fileProblem.isEmpty() && !m_readsQueue) || keepOnStop;
     if (keepPosition && (m_position.hasWritten() || keepOnStop))
         writePosition();
     m_running = false;
@@ -727,13 +768,14 @@ void CheckRun::finish(bool endOfList) {
     m_confirms.clear();
     if (m_dns)
         left.append(m_dns->takeAll());
+    addQueuedLeft(&left);
     std::sort(left.begin(), left.end(),
               [](const Job &a, const Job &b) { return a.number < b.number; });
     QStringList entries;
     QVector<NoVerdictReason> reasons;
     for (const Job &job : left) {
         entries << job.entry;
-        reasons << m_leftoverReason;
+        reasons << (job.name.isEmpty() ? job.reason : m_leftoverReason);
     }
     m_keptOpen = keepPosition ? left.size() : 0;
     if (keepPosition) {
@@ -746,6 +788,31 @@ void CheckRun::finish(bool endOfList) {
     }
     syncPosition(true);
     emit stopped(endOfList);
+}
+
+// The queue's entries not yet read: a stop leaves them too.
+void CheckRun::addQueuedLeft(QVector<Job> *left) {
+    if (!m_readsQueue || m_wordNum > m_queued)
+        return;
+    const QStringList entries =
+        m_list.readEntries(m_wordNum, int(qMin<qint64>(m_queued - m_wordNum + 1, INT_MAX)));
+    for (int i = 0; i < entries.size(); ++i) {
+        const ListEntryName read = readListEntry(entries.at(i));
+        if (read.blank || (!read.name.isEmpty() && m_askedNames.contains(read.name)))
+            continue;
+        Job job;
+        job.number = m_wordNum + i;
+        job.entry = entries.at(i);
+        job.name = read.name;
+        if (read.name.isEmpty())
+            job.reason = NoVerdictReason::neverSent(read.fault);
+        else
+            m_askedNames.insert(read.name);
+        ++m_totals.read;
+        *left << job;
+    }
+    m_readAhead.clear();
+    m_wordNum = m_queued + 1;
 }
 
 qint64 CheckRun::savedPosition() const {
@@ -771,6 +838,8 @@ qint64 CheckRun::safePosition() const {
 // the first whose outcome could not be saved), and the entries before it
 // still open.
 void CheckRun::writePosition() {
+    if (m_readsQueue)
+        return;
     qint64 position = m_wordNum;
     if (m_firstUnsaved > 0)
         position = qMin(position, m_firstUnsaved);
@@ -800,6 +869,8 @@ void CheckRun::writePosition() {
 }
 
 void CheckRun::syncPosition(bool force) {
+    if (m_readsQueue)
+        return;
     if (!m_position.sync(force))
         onWriteFailed(m_settings->fileName(), QStringLiteral("the settings could not be saved"));
 }

@@ -5,6 +5,7 @@
 #include "core/check/CheckJob.h"
 #include "core/check/CheckTotals.h"
 #include "core/check/NoVerdictReason.h"
+#include "core/check/PacingBook.h"
 #include "core/check/RunChannels.h"
 #include "core/check/RunOptions.h"
 #include "core/check/RunPosition.h"
@@ -28,9 +29,17 @@ class QTimer;
 class ResultLists;
 class SettingsStore;
 
-// A check run: takes the entries of a candidate list in order and has each
+// A check run: takes the entries of its entry source in order and has each
 // checked over WHOIS (or RDAP, or both), through query slots on one channel
 // per server.
+//
+// Entry sources: a list file (setListPath(): entries by number, the position
+// kept, the run ends at the list's end) or a growing queue (setQueuePath():
+// a file that another part of the program appends names to, the page
+// watcher's BrowserSearch.txt). A queue's names are taken in the order
+// queued and no position is kept; at the queue's end the run does not end
+// but waits until entriesQueued() tells of more. Stopping a queue's run
+// sends what is still queued to the unchecked file.
 //
 // Continuous scheduling (the default): each slot takes the next entry as soon
 // as it has reported; one query of a name may take kNameLimitTicks ticks.
@@ -87,6 +96,16 @@ public:
     void setTickInterval(int ms);
     void setListPath(const QString &path);
     QString listPath() const { return m_list.path(); }
+    // Reads the growing queue at `path` instead of a list file; it holds no
+    // entries until entriesQueued() says so.
+    void setQueuePath(const QString &path);
+    // The queue holds `count` entries now (all of them written): the run
+    // takes the new ones.
+    void entriesQueued(qint64 count);
+    bool readsQueue() const { return m_readsQueue; }
+    // Names decided so far are asked again when they come again (the page
+    // watcher's lists were cleared); names under way are not.
+    void forgetDecidedNames();
     // The settings key under which this list's position is kept ("" for none).
     void setPositionKey(const QString &key) { m_position.setKey(key); }
     // Where entries that end without a verdict are appended ("" for nowhere).
@@ -110,6 +129,11 @@ public:
     void setTakenRecently(std::function<bool(const QString &name)> lookup) {
         m_takenRecently = std::move(lookup);
     }
+    // The pacing of each server: runs given the same book share it (the
+    // main window's run and the page watcher's); by default a run has its
+    // own. Taken at start().
+    void setPacingBook(std::shared_ptr<PacingBook> book) { m_pacingBook = std::move(book); }
+    std::shared_ptr<PacingBook> pacingBook() const { return m_pacingBook; }
 
     // Starts checking at entry `firstEntry` (1-based); `entryCount` is used for
     // the status texts only. Returns false when a run is already going.
@@ -152,6 +176,8 @@ signals:
     // A query went out: `slot` numbers the run's query slots, `query` is what
     // was sent; `paced` when its server's pacing has slowed the run down.
     void queryStarted(int slot, const QString &query, bool paced);
+    // A name went out to a registry (canaries not included).
+    void queryLaunched(const QString &name);
     // A verdict was filed in the result lists.
     void verdict(const QString &name, bool free);
     // The next verdict, "taken" for `name`, comes from two answers that
@@ -209,8 +235,7 @@ private:
     bool confirmationDue() const;
     void launch(int worker, Job job);
     void onAnswered(int worker, bool free);
-    void onNoVerdict(int worker, const QString &cause, int retryAfter,
-                     const NoVerdictReason &reason);
+    void onNoVerdict(int worker, const NoVerdictReason &reason, int retryAfter);
     void onQueryStarted(int worker, const QString &query);
     void onTick();
     void endAttempt(int worker);
@@ -224,6 +249,7 @@ private:
     void finish(bool endOfList);
     void writePosition();
     void syncPosition(bool force);
+    void addQueuedLeft(QVector<Job> *left);
     void reportUnchecked(QStringList entries, const QVector<NoVerdictReason> &reasons,
                          qint64 firstNumber);
     void onWriteFailed(const QString &path, const QString &cause);
@@ -235,11 +261,14 @@ private:
     ResultLists *m_results;
     SettingsStore *m_settings;
     CandidateList m_list;
+    bool m_readsQueue = false; // the entry source is a growing queue
+    qint64 m_queued = 0;       // entries in the queue
     WhoisEndpoint m_endpoint;
     RunOptions m_options;
     bool m_optionsSet = false;
     int m_tickMs = 1000;
     RunChannels m_servers;
+    std::shared_ptr<PacingBook> m_pacingBook = std::make_shared<PacingBook>();
     std::deque<Job> m_retries;
     std::deque<Job> m_confirms; // answered free once, awaiting the second answer
     qint64 m_ticks = 0;         // ticks since the run started

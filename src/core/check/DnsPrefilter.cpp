@@ -42,22 +42,25 @@ Outcome outcomeOf(int status) {
     }
 }
 
-QString causeOf(int status) {
+// What a lookup that went wrong tells the pacing.
+NoVerdictReason causeOf(int status) {
+    using Kind = NoVerdictReason::Kind;
     switch (status) {
     case ARES_ESERVFAIL:
-        return QStringLiteral("resolver fails (SERVFAIL)");
+        return NoVerdictReason(Kind::AnswerWithoutVerdict);
     case ARES_EREFUSED:
-        return QStringLiteral("resolver refuses");
+        return NoVerdictReason(Kind::ConnectionRefused);
     case ARES_ECONNREFUSED:
-        return QStringLiteral("resolver unreachable");
+        return NoVerdictReason(Kind::ConnectionFailed);
     default:
-        return QStringLiteral("resolver is silent");
+        return NoVerdictReason(Kind::NoAnswerInTime);
     }
 }
 
 } // namespace
 
 DnsPrefilter::DnsPrefilter(QObject *parent) : QObject(parent), m_pacing(QStringLiteral("DNS")) {
+    m_pacing.setResolver(true);
     static std::once_flag libraryReady;
     std::call_once(libraryReady, [] { ares_library_init(ARES_LIB_INIT_ALL); });
     m_clock.start();

@@ -1,7 +1,5 @@
 #include "core/check/NoVerdictReason.h"
 
-#include <QRegularExpression>
-
 QString NoVerdictReason::text() const {
     switch (kind) {
     case Kind::HostNotFound:
@@ -11,6 +9,7 @@ QString NoVerdictReason::text() const {
     case Kind::NoAnswerInTime:
         return QStringLiteral("no answer in time");
     case Kind::ClosedUnanswered:
+    case Kind::ConnectionFailed:
         return QStringLiteral("closed without an answer");
     case Kind::QueryLimit:
         return QStringLiteral("query-limit notice");
@@ -65,30 +64,40 @@ QString NoVerdictReason::text() const {
     return QString();
 }
 
-NoVerdictReason NoVerdictReason::fromCause(const QString &cause) {
-    NoVerdictReason r;
-    if (cause == QLatin1String("server not found")) {
-        r.kind = Kind::HostNotFound;
-    } else if (cause == QLatin1String("server refuses")) {
-        r.kind = Kind::ConnectionRefused;
-    } else if (cause == QLatin1String("server closes unanswered") ||
-               cause == QLatin1String("connection fails")) {
-        r.kind = Kind::ClosedUnanswered;
-    } else if (cause == QLatin1String("server sends a query-limit notice")) {
-        r.kind = Kind::QueryLimit;
-    } else if (cause == QLatin1String("server answers without a verdict")) {
-        r.kind = Kind::AnswerWithoutVerdict;
-    } else {
-        static const QRegularExpression status(QStringLiteral("^server (?:sends|answers) (\\d+)"));
-        const QRegularExpressionMatch m = status.match(cause);
-        if (m.hasMatch()) {
-            r.kind = Kind::HttpStatus;
-            r.httpStatus = m.captured(1).toInt();
-        } else {
-            r.kind = Kind::NoAnswerInTime; // "server is silent"
+QString NoVerdictReason::slowDownText(bool resolver) const {
+    if (resolver) {
+        switch (kind) {
+        case Kind::AnswerWithoutVerdict:
+            return QStringLiteral("resolver fails (SERVFAIL)");
+        case Kind::ConnectionRefused:
+            return QStringLiteral("resolver refuses");
+        case Kind::ConnectionFailed:
+            return QStringLiteral("resolver unreachable");
+        default:
+            return QStringLiteral("resolver is silent");
         }
     }
-    return r;
+    if (httpStatus == 429)
+        return QStringLiteral("server sends 429");
+    switch (kind) {
+    case Kind::HostNotFound:
+        return QStringLiteral("server not found");
+    case Kind::ConnectionRefused:
+        return QStringLiteral("server refuses");
+    case Kind::ConnectionFailed:
+        return QStringLiteral("connection fails");
+    case Kind::NoAnswerInTime:
+        return QStringLiteral("server is silent");
+    case Kind::ClosedUnanswered:
+        return QStringLiteral("server closes unanswered");
+    case Kind::QueryLimit:
+        return QStringLiteral("server sends a query-limit notice");
+    default:
+        break;
+    }
+    return httpStatus > 0
+               ? QStringLiteral("server answers %1 without a verdict").arg(httpStatus)
+               : QStringLiteral("server answers without a verdict");
 }
 
 NoVerdictReason NoVerdictReason::neverSent(NameFault fault) {

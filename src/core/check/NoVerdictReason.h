@@ -37,17 +37,24 @@ struct NoVerdictReason {
         AnswerTooLong,        // an answer past the size cap
         CallsCanaryFree,      // the server called a registered name free
         NeverRegistryAnswer,  // the server answers, but never with a verdict
+        ConnectionFailed,     // the connection failed otherwise (reset, unreachable)
     };
 
     Kind kind = Kind::NoAnswerInTime;
-    int httpStatus = 0; // for HttpStatus
+    // The HTTP status for HttpStatus; for the other answers of an RDAP
+    // service, the status they came with (0 for none).
+    int httpStatus = 0;
+
+    NoVerdictReason() = default;
+    explicit NoVerdictReason(Kind k, int status = 0) : kind(k), httpStatus(status) {}
 
     // "host not found", "HTTP status 503", "never sent: too long", ...
     QString text() const;
+    // What the server did, as the pacing tells why it slowed down: "server
+    // refuses", "server sends 429", "server answers 503 without a verdict",
+    // ...; for a DNS resolver (`resolver`) "resolver refuses", ...
+    QString slowDownText(bool resolver = false) const;
 
-    // The reason a channel's cause text stands for ("server refuses",
-    // "server sends 429", "server answers 503 without a verdict", ...).
-    static NoVerdictReason fromCause(const QString &cause);
     // Why a name that breaks the registry's rules is never sent.
     static NoVerdictReason neverSent(NameFault fault);
 

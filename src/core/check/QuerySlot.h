@@ -28,22 +28,9 @@ signals:
     void queryStarted(const QString &name);
     // The server gave its verdict; the slot is free again.
     void answered(const QString &name, bool free);
-    // An exchange ended without a verdict; `retryAfter` is the server's wish
-    // in seconds, or -1. `cause` is for the pacing's status text; `reason`
-    // is what the name's unchecked entry says.
-    void noVerdict(const QString &name, const QString &cause, int retryAfter,
-                   const NoVerdictReason &reason);
+    // An exchange ended without a verdict, for `reason`; `retryAfter` is the
+    // server's wish in seconds, or -1.
+    void noVerdict(const QString &name, const NoVerdictReason &reason, int retryAfter);
     // The server stayed silent for the slot's reconnect tick count: asking again.
     void reconnecting(const QString &name);
-
-protected:
-    void reportNoVerdict(const QString &name, const QString &cause, int retryAfter) {
-        emit noVerdict(name, cause, retryAfter, NoVerdictReason::fromCause(cause));
-    }
-    void reportNoVerdict(const QString &name, const QString &cause, int retryAfter,
-                         NoVerdictReason::Kind kind) {
-        NoVerdictReason reason;
-        reason.kind = kind;
-        emit noVerdict(name, cause, retryAfter, reason);
-    }
 };

@@ -103,23 +103,15 @@ void RdapSlot::onFinished() {
             return;
         }
     }
-    QString cause;
-    if (status == 429)
-        cause = QStringLiteral("server sends 429");
-    else if (status == 0 && !m_tooLong)
-        cause = reply->error() == QNetworkReply::ConnectionRefusedError
-                    ? QStringLiteral("server refuses")
-                : reply->error() == QNetworkReply::HostNotFoundError
-                    ? QStringLiteral("server not found")
-                    : QStringLiteral("connection fails");
-    else
-        cause = QStringLiteral("server answers %1 without a verdict").arg(status);
-    // The reasons rdapVerdict tells apart travel as such; the others are
-    // read from the cause.
-    const bool typed = m_tooLong || why == NoVerdictReason::Kind::NotRdapAnswer ||
-                       why == NoVerdictReason::Kind::AnswerOfOtherName;
-    if (typed)
-        reportNoVerdict(m_name, cause, retryAfter, why);
-    else
-        reportNoVerdict(m_name, cause, retryAfter);
+    using Kind = NoVerdictReason::Kind;
+    // The reasons rdapVerdict tells apart travel as such; any other answer
+    // is its HTTP status, and no answer the connection's failure.
+    NoVerdictReason reason(Kind::HttpStatus, status);
+    if (m_tooLong || why == Kind::NotRdapAnswer || why == Kind::AnswerOfOtherName)
+        reason.kind = why;
+    else if (status == 0)
+        reason.kind = reply->error() == QNetworkReply::ConnectionRefusedError ? Kind::ConnectionRefused
+                      : reply->error() == QNetworkReply::HostNotFoundError    ? Kind::HostNotFound
+                                                                              : Kind::ConnectionFailed;
+    emit noVerdict(m_name, reason, retryAfter);
 }

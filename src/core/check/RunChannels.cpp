@@ -1,12 +1,10 @@
 #include "core/check/RunChannels.h"
 
-#include "core/check/RdapSlot.h"
+#include "core/check/PacingBook.h"
+#include "core/check/QuerySlot.h"
 #include "core/check/RunOptions.h"
-#include "core/check/WhoisEndpoint.h"
-#include "core/check/WhoisSlot.h"
 
 #include <QNetworkAccessManager>
-#include <QUrl>
 
 RunChannels::RunChannels(QObject *parent) : QObject(parent) {}
 
@@ -28,46 +26,33 @@ void RunChannels::clear() {
     m_channels.clear();
 }
 
-void RunChannels::build(const RunOptions &options, const WhoisEndpoint &endpoint, int tickMs) {
+void RunChannels::build(const RunOptions &options, const WhoisEndpoint &endpoint, int tickMs,
+                        PacingBook &book) {
     clear();
-    const bool whois = options.via != RunOptions::Via::Rdap;
-    const bool rdap = options.via != RunOptions::Via::Whois;
-    if (rdap && !m_network) {
-        m_network = new QNetworkAccessManager(this);
-        // Second answers about a name come over connections of their own.
-        m_freshNetwork = new QNetworkAccessManager(this);
-    }
-    for (int kind = 0; kind < 2; ++kind) {
-        if ((kind == 0 && !whois) || (kind == 1 && !rdap))
+    for (const ChannelKind &kind : channelKinds()) {
+        if (!kind.asked(options))
             continue;
+        if (kind.usesNetwork && !m_network) {
+            m_network = new QNetworkAccessManager(this);
+            // Second answers about a name come over connections of their own.
+            m_freshNetwork = new QNetworkAccessManager(this);
+        }
         Channel channel;
-        channel.rdap = kind == 1;
-        channel.pacing =
-            ChannelPacing::shared(kind == 0 ? QStringLiteral("WHOIS ") + endpoint.toString()
-                                            : QStringLiteral("RDAP ") + options.rdapServer);
+        channel.kind = &kind;
+        channel.pacing = book.pacing(QLatin1String(kind.name) + QLatin1Char(' ') +
+                                     kind.server(options, endpoint));
         channel.pacing->setCap(options.connections);
-        channel.pacing->setMaxRate(kind == 0 ? options.whoisMaxRate : options.rdapMaxRate);
-        channel.pacing->setHost(
-            kind == 0 ? endpoint.host
-                      : QUrl(QString(options.rdapServer)
-                                 .replace(QLatin1String("{tld}"), QLatin1String("com")))
-                            .host());
+        channel.pacing->setMaxRate(kind.maxRate(options));
+        channel.pacing->setHost(kind.host(options, endpoint));
         channel.pacing->resetIfIdle();
         channel.pacing->setTickInterval(tickMs);
         connect(channel.pacing.get(), &ChannelPacing::resumed, this, &RunChannels::resumed);
         connect(channel.pacing.get(), &ChannelPacing::changed, this, &RunChannels::pacingChanged);
         const int c = int(m_channels.size());
+        const SlotMaking making{options, endpoint, kReconnectTicks, m_network, m_freshNetwork, this};
         for (int i = 0; i < options.connections; ++i) {
             Worker w;
-            if (kind == 0) {
-                auto *slot = new WhoisSlot(kReconnectTicks, this);
-                slot->setEndpoint(endpoint);
-                w.slot = slot;
-            } else {
-                auto *slot = new RdapSlot(m_network, options.rdapServer, this);
-                slot->setFreshNetwork(m_freshNetwork);
-                w.slot = slot;
-            }
+            w.slot = kind.makeSlot(making);
             w.slot->setTickInterval(tickMs);
             w.channel = c;
             w.index = i;
@@ -75,16 +60,16 @@ void RunChannels::build(const RunOptions &options, const WhoisEndpoint &endpoint
             connect(w.slot, &QuerySlot::answered, this,
                     [this, n](const QString &, bool free) { emit answered(n, free); });
             connect(w.slot, &QuerySlot::noVerdict, this,
-                    [this, n](const QString &, const QString &cause, int retryAfter,
-                              const NoVerdictReason &reason) {
-                        emit noVerdict(n, cause, retryAfter, reason);
+                    [this, n](const QString &, const NoVerdictReason &reason, int retryAfter) {
+                        emit noVerdict(n, reason, retryAfter);
                     });
             connect(w.slot, &QuerySlot::reconnecting, this, [this, n] {
                 // Silence counts as an answer without a verdict; the slot asks
                 // again at once, as a new query.
                 Worker &worker = m_workers[n];
                 ChannelPacing *pacing = m_channels[worker.channel].pacing.get();
-                pacing->endWithoutVerdict(worker.token, QStringLiteral("server is silent"));
+                pacing->endWithoutVerdict(worker.token,
+                                          NoVerdictReason(NoVerdictReason::Kind::NoAnswerInTime));
                 worker.token = pacing->begin();
             });
             connect(w.slot, &QuerySlot::queryStarted, this,

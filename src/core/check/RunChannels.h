@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/check/ChannelCanary.h"
+#include "core/check/ChannelKinds.h"
 #include "core/check/ChannelPacing.h"
 #include "core/check/CheckJob.h"
 #include "core/check/ServerReachability.h"
@@ -9,13 +10,15 @@
 #include <QVector>
 #include <memory>
 
+class PacingBook;
 class QNetworkAccessManager;
 class QuerySlot;
 struct RunOptions;
 struct WhoisEndpoint;
 
-// The query slots of a check run: one channel per server asked (WHOIS, RDAP
-// or both), each with its pacing and `connections` slots. It tells what the
+// The query slots of a check run: one channel per way of asking that the
+// options ask for (channelKinds(): WHOIS, RDAP or both), each with its
+// server's pacing (from the run's pacing book) and `connections` slots. It tells what the
 // slots report, under the slot's number; which name a slot asks and what
 // becomes of the answer is the run's business.
 class RunChannels : public QObject {
@@ -36,7 +39,7 @@ public:
     struct Channel {
         std::shared_ptr<ChannelPacing> pacing;
         QVector<int> workers;
-        bool rdap = false;
+        const ChannelKind *kind = nullptr;
         ServerReachability reachability;
         ChannelCanary canary;
     };
@@ -44,8 +47,10 @@ public:
     explicit RunChannels(QObject *parent = nullptr);
     ~RunChannels() override;
 
-    // Closes the old channels and opens those `options` asks for.
-    void build(const RunOptions &options, const WhoisEndpoint &endpoint, int tickMs);
+    // Closes the old channels and opens those `options` asks for, each
+    // server paced by `book`'s pacing of it.
+    void build(const RunOptions &options, const WhoisEndpoint &endpoint, int tickMs,
+               PacingBook &book);
     // Closes every slot; the queries in flight are abandoned.
     void clear();
     void setTickInterval(int ms);
@@ -67,7 +72,7 @@ public:
 
 signals:
     void answered(int worker, bool free);
-    void noVerdict(int worker, const QString &cause, int retryAfter, const NoVerdictReason &reason);
+    void noVerdict(int worker, const NoVerdictReason &reason, int retryAfter);
     void queryStarted(int worker, const QString &query);
     // A channel's pause is over.
     void resumed();

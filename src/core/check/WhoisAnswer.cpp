@@ -57,7 +57,9 @@ Verdict whoisVerdict(const QByteArray &answer, const QString &name, NoVerdictRea
     const bool holdsRecord = recordOfName || recordOther;
 
     Kind kind = Kind::AnswerWithoutVerdict;
-    if (binary && (saysNoMatch || holdsRecord))
+    if (answer.isEmpty())
+        kind = Kind::ClosedUnanswered;
+    else if (binary && (saysNoMatch || holdsRecord))
         kind = Kind::AnswerNotText;
     else if (saysNoMatch && holdsRecord)
         kind = Kind::AnswerContradicts;
@@ -69,6 +71,8 @@ Verdict whoisVerdict(const QByteArray &answer, const QString &name, NoVerdictRea
         return Verdict::Taken;
     else if (recordOther)
         kind = Kind::AnswerOfOtherName;
+    else if (lower.contains("limit"))
+        kind = Kind::QueryLimit; // "WHOIS LIMIT EXCEEDED", "query limit reached", ...
     if (why)
         *why = kind;
     return Verdict::None;

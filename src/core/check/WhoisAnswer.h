@@ -23,8 +23,9 @@ enum class Verdict {
 // Anything else is no verdict, its cause in `why` when given: a "No match
 // for" or a record of another name (AnswerOfOtherName), either inside bytes
 // that are not text (AnswerNotText), a record together with a "No match for"
-// (AnswerContradicts), or neither (AnswerWithoutVerdict: nothing at all, a
-// query-limit notice, garbage). Calling such a name free could file a
+// (AnswerContradicts), a query-limit notice (QueryLimit: text with "limit"
+// in any letter case and neither), nothing at all (ClosedUnanswered), or
+// anything else (AnswerWithoutVerdict: garbage). Calling such a name free could file a
 // registered name as free; calling it taken would hide a free one.
 Verdict whoisVerdict(const QByteArray &answer, const QString &name,
                      NoVerdictReason::Kind *why = nullptr);

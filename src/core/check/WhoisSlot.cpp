@@ -18,15 +18,16 @@ WhoisSlot::WhoisSlot(int reconnectTicks, QObject *parent)
     connect(m_connection, &WhoisConnection::failed, this, [this] {
         if (!m_busy)
             return;
+        using Kind = NoVerdictReason::Kind;
         switch (m_connection->error()) {
         case QAbstractSocket::ConnectionRefusedError:
-            reportNoVerdict(m_name, QStringLiteral("server refuses"), -1);
+            emit noVerdict(m_name, NoVerdictReason(Kind::ConnectionRefused), -1);
             break;
         case QAbstractSocket::HostNotFoundError:
-            reportNoVerdict(m_name, QStringLiteral("server not found"), -1);
+            emit noVerdict(m_name, NoVerdictReason(Kind::HostNotFound), -1);
             break;
         default:
-            reportNoVerdict(m_name, QStringLiteral("connection fails"), -1);
+            emit noVerdict(m_name, NoVerdictReason(Kind::ConnectionFailed), -1);
             break;
         }
     });
@@ -81,15 +82,7 @@ void WhoisSlot::onClosedByServer() {
     else
         verdict = whoisVerdict(answer, m_name, &why);
     if (verdict == Verdict::None) {
-        if (why != NoVerdictReason::Kind::AnswerWithoutVerdict)
-            reportNoVerdict(m_name, QStringLiteral("server answers without a verdict"), -1, why);
-        else
-            reportNoVerdict(m_name,
-                            answer.isEmpty() ? QStringLiteral("server closes unanswered")
-                            : answer.toLower().contains("limit")
-                                ? QStringLiteral("server sends a query-limit notice")
-                                : QStringLiteral("server answers without a verdict"),
-                            -1);
+        emit noVerdict(m_name, NoVerdictReason(why), -1);
         return; // unless closed now, the timer connects again at its next turn
     }
     m_busy = false;

@@ -6,6 +6,7 @@
 #include "core/util/FileHelpers.h"
 #include "core/util/SettingsStore.h"
 #include "core/util/WorkingFiles.h"
+#include "core/zone/ZoneImport.h"
 #include "gui/widgets/Twips.h"
 #include "gui/widgets/WebBrowser.h"
 #include "gui/widgets/WidgetHelpers.h"
@@ -43,8 +44,11 @@ WatcherWindow::WatcherWindow(const WorkingFolder &folder, SettingsStore *setting
 
     m_queue.setEndpointSource([settings] { return WhoisEndpoint::parse(settings->whoisHost()); });
     m_queue.setUncheckedPath(folder.path(UncheckedFile::kFileName));
-    const RunOptions options = RunOptions::fromSettings(*settings);
-    m_queue.setDnsPrefilter(options.dnsPrefilter, options.dnsServer, options.dnsTimeoutMs);
+    // The main window's way of asking, over the watcher's own single connection.
+    RunOptions options = RunOptions::fromSettings(*settings);
+    options.connections = WatcherQueue::kConnections;
+    m_queue.setOptions(options);
+    m_queue.setZoneFolder(ZoneImport::folderOf(folder.root()));
     connectQueue();
 }
 
@@ -129,6 +133,7 @@ void WatcherWindow::clearList(int index) {
         // The main window's columns keep these names, and their counters too.
         m_unregistered->clear();
         m_extractor.forgetSeenNames();
+        m_queue.forgetDecidedNames();
         m_unregisteredLabel->setText(QStringLiteral("Unregistered"));
     } else {
         m_registered->clear();

@@ -21,8 +21,8 @@ class SettingsStore;
 class WebBrowser;
 
 // The page watcher: a small web browser whose every loaded page is scanned for
-// domain names (PageExtractor); the names found are checked one at a time over
-// WHOIS (WatcherQueue) and listed here under "Registered:" and
+// domain names (PageExtractor); the names found are checked in the order
+// found, by a check run over the queue (WatcherQueue), and listed here under "Registered:" and
 // "Unregistered:", and in the shared result lists of the main window.
 //
 // WebBrowser2 loads the frame pages of framesets; it lies behind WebBrowser1.

@@ -142,7 +142,7 @@ void TestCheckPacing::followsTheServer() {
     if (slowsDown) {
         const ChannelPacing::State first = out.slowDowns.first();
         QVERIFY(first.connections < first.cap);
-        QVERIFY(!first.cause.isEmpty());
+        QVERIFY(!first.cause.slowDownText().isEmpty());
         // It says so, in words.
         QVERIFY2(first.text().contains(QLatin1String(" connections")), qPrintable(first.text()));
         QVERIFY(run.totals().retries > 0);
@@ -255,7 +255,7 @@ void TestCheckPacing::learntRateSpacesQueriesAndResumesAfterThePause() {
         tokens << pacing.begin();
     for (int i = 0; i < 20; ++i)
         pacing.endWithVerdict(tokens.at(i));
-    pacing.endWithoutVerdict(tokens.at(20), QStringLiteral("server refuses"));
+    pacing.endWithoutVerdict(tokens.at(20), NoVerdictReason(NoVerdictReason::Kind::ConnectionRefused));
     QCOMPARE(pacing.allowance(), 20.0);
     QCOMPARE(pacing.rate(), 20 * ChannelPacing::kSafeShare);
     QCOMPARE(pacing.allowed(), 5); // cut once, as the burst was too much
@@ -280,7 +280,7 @@ void TestCheckPacing::learntRateSpacesQueriesAndResumesAfterThePause() {
 
     // A refusal at the learnt rate cuts no connections: it pauses, and one
     // query goes first again.
-    pacing.endWithoutVerdict(pacing.begin(), QStringLiteral("server refuses"));
+    pacing.endWithoutVerdict(pacing.begin(), NoVerdictReason(NoVerdictReason::Kind::ConnectionRefused));
     QCOMPARE(pacing.allowed(), 5);
     QVERIFY(pacing.isPaused());
     QTRY_VERIFY(pacing.hasRoom());
@@ -304,21 +304,21 @@ void TestCheckPacing::pacingCutsOncePerRoundTripAndHonoursRetryAfter() {
     const qint64 a = pacing.begin();
     const qint64 b = pacing.begin();
     const qint64 c = pacing.begin();
-    pacing.endWithoutVerdict(a, QStringLiteral("server refuses"));
+    pacing.endWithoutVerdict(a, NoVerdictReason(NoVerdictReason::Kind::ConnectionRefused));
     QCOMPARE(pacing.allowed(), 12);
     QVERIFY(pacing.isPaused());
     QVERIFY(!pacing.hasRoom());
-    pacing.endWithoutVerdict(b, QStringLiteral("server refuses"));
+    pacing.endWithoutVerdict(b, NoVerdictReason(NoVerdictReason::Kind::ConnectionRefused));
     QCOMPARE(pacing.allowed(), 12);
     // A Retry-After lengthens the pause even so: 4 ticks.
-    pacing.endWithoutVerdict(c, QStringLiteral("server sends 429"), 4);
+    pacing.endWithoutVerdict(c, NoVerdictReason(NoVerdictReason::Kind::HttpStatus, 429), 4);
     QVERIFY(pacing.state().pauseMs > 2 * kTick);
     QCOMPARE(pacing.state().text().left(33), QStringLiteral("server sends 429: 12 connections,"));
     QTRY_VERIFY(!pacing.isPaused());
     QCOMPARE(pacing.inFlight(), 0);
 
     // A query begun after the cut cuts again, with a doubled pause.
-    pacing.endWithoutVerdict(pacing.begin(), QStringLiteral("server refuses"));
+    pacing.endWithoutVerdict(pacing.begin(), NoVerdictReason(NoVerdictReason::Kind::ConnectionRefused));
     QCOMPARE(pacing.allowed(), 6);
     QVERIFY(pacing.state().pauseMs > kTick);
     QTRY_VERIFY(!pacing.isPaused());

@@ -102,7 +102,11 @@ void TestHostileAnswers::whoisVerdicts_data() {
         << QByteArray("\n\nWdomain name:h\n\n") + kNoMatch << Verdict::None
         << QStringLiteral("answer holds a record and \"No match for\"");
     QTest::newRow("query-limit notice") << QByteArray("WHOIS LIMIT EXCEEDED\r\n") << Verdict::None
-                                        << QStringLiteral("answer without a verdict");
+                                        << QStringLiteral("query-limit notice");
+    QTest::newRow("nothing at all") << QByteArray() << Verdict::None
+                                    << QStringLiteral("closed without an answer");
+    QTest::newRow("garbage") << QByteArray("%%%\r\n") << Verdict::None
+                             << QStringLiteral("answer without a verdict");
 }
 
 void TestHostileAnswers::whoisVerdicts() {
@@ -233,7 +237,7 @@ void TestHostileAnswers::rdapAnswers() {
         outcomes << (free ? QStringLiteral("free") : QStringLiteral("taken"));
     });
     connect(&slot, &QuerySlot::noVerdict, this,
-            [&](const QString &, const QString &, int, const NoVerdictReason &reason) {
+            [&](const QString &, const NoVerdictReason &reason, int) {
                 outcomes << reason.text();
             });
     slot.open("example.com");
@@ -245,7 +249,8 @@ void TestHostileAnswers::rdapAnswers() {
 void TestHostileAnswers::hugeRetryAfterPausesAtMostTheLongestPause() {
     ChannelPacing pacing(QStringLiteral("RDAP test"));
     pacing.setTickInterval(kTick);
-    pacing.endWithoutVerdict(pacing.begin(), QStringLiteral("server sends 429"), 2147483647);
+    pacing.endWithoutVerdict(pacing.begin(),
+                             NoVerdictReason(NoVerdictReason::Kind::HttpStatus, 429), 2147483647);
     QVERIFY(pacing.isPaused());
     const qint64 pauseMs = pacing.state().pauseMs;
     // A coarse timer may run a few percent over.

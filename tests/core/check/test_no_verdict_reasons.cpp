@@ -27,6 +27,8 @@ QStringList linesOf(const QString &path) {
 
 } // namespace
 
+Q_DECLARE_METATYPE(NoVerdictReason)
+
 class TestNoVerdictReasons : public QObject {
     Q_OBJECT
 private slots:
@@ -39,31 +41,47 @@ private slots:
     void failingServers();
 };
 
+// Each cause a channel reports: the pacing's text for it, and the reason its
+// name's unchecked entry says.
 void TestNoVerdictReasons::texts_data() {
+    using Kind = NoVerdictReason::Kind;
+    QTest::addColumn<NoVerdictReason>("reason");
     QTest::addColumn<QString>("cause");
     QTest::addColumn<QString>("text");
-    QTest::newRow("not found") << "server not found"
+    QTest::newRow("not found") << NoVerdictReason(Kind::HostNotFound) << "server not found"
                                << "host not found";
-    QTest::newRow("refused") << "server refuses"
+    QTest::newRow("refused") << NoVerdictReason(Kind::ConnectionRefused) << "server refuses"
                              << "connection refused";
-    QTest::newRow("silent") << "server is silent"
+    QTest::newRow("silent") << NoVerdictReason(Kind::NoAnswerInTime) << "server is silent"
                             << "no answer in time";
-    QTest::newRow("closed") << "server closes unanswered"
+    QTest::newRow("closed") << NoVerdictReason(Kind::ClosedUnanswered)
+                            << "server closes unanswered"
                             << "closed without an answer";
-    QTest::newRow("limit") << "server sends a query-limit notice"
+    QTest::newRow("connection fails") << NoVerdictReason(Kind::ConnectionFailed)
+                                      << "connection fails"
+                                      << "closed without an answer";
+    QTest::newRow("limit") << NoVerdictReason(Kind::QueryLimit)
+                           << "server sends a query-limit notice"
                            << "query-limit notice";
-    QTest::newRow("no verdict") << "server answers without a verdict"
+    QTest::newRow("no verdict") << NoVerdictReason(Kind::AnswerWithoutVerdict)
+                                << "server answers without a verdict"
                                 << "answer without a verdict";
-    QTest::newRow("429") << "server sends 429"
+    QTest::newRow("429") << NoVerdictReason(Kind::HttpStatus, 429) << "server sends 429"
                          << "HTTP status 429";
-    QTest::newRow("503") << "server answers 503 without a verdict"
+    QTest::newRow("503") << NoVerdictReason(Kind::HttpStatus, 503)
+                         << "server answers 503 without a verdict"
                          << "HTTP status 503";
+    QTest::newRow("404 from no RDAP service")
+        << NoVerdictReason(Kind::NotRdapAnswer, 404) << "server answers 404 without a verdict"
+        << "not an RDAP answer";
 }
 
 void TestNoVerdictReasons::texts() {
+    QFETCH(NoVerdictReason, reason);
     QFETCH(QString, cause);
     QFETCH(QString, text);
-    QCOMPARE(NoVerdictReason::fromCause(cause).text(), text);
+    QCOMPARE(reason.slowDownText(), cause);
+    QCOMPARE(reason.text(), text);
 }
 
 void TestNoVerdictReasons::unsendable_data() {

@@ -1,5 +1,8 @@
 #include "WhoisSimDns.h"
 #include "WhoisSimServer.h"
+#include "core/check/ChannelPacing.h"
+#include "core/check/PacingBook.h"
+#include "core/check/RunOptions.h"
 #include "core/results/ResultLists.h"
 #include "core/watcher/PageExtractor.h"
 #include "core/watcher/WatcherQueue.h"
@@ -28,15 +31,28 @@ struct Watcher {
         QObject::connect(&queue, &WatcherQueue::filedTaken, [this](const QString &name, int n) {
             filed << name + " taken " + QString::number(n);
         });
-        QObject::connect(&queue, &WatcherQueue::skipped,
-                         [this](const QString &entry) { skipped << entry; });
+        QObject::connect(&queue, &WatcherQueue::unchecked,
+                         [this](const QString &entry, const QString &reason) {
+                             unchecked << entry;
+                             reasons << reason;
+                         });
+    }
+    // The verdicts filed, "free" or "taken" ones alone, in the order filed.
+    QStringList filedAs(const QString &verdict) const {
+        return filed.filter(QLatin1Char(' ') + verdict + QLatin1Char(' '));
     }
     ResultLists results;
     PageExtractor extractor;
     WatcherQueue queue;
     QStringList filed;
-    QStringList skipped;
+    QStringList unchecked;
+    QStringList reasons;
 };
+
+QStringList distinct(QStringList names) {
+    names.removeDuplicates();
+    return names;
+}
 
 } // namespace
 
@@ -49,12 +65,14 @@ private slots:
     void filesVerdicts_data();
     void filesVerdicts();
     void skipsEntriesThatCannotBeQueried();
-    void silentServerKeepsTheSameName_data();
-    void silentServerKeepsTheSameName();
+    void silentServerNameRunsOutOfAttempts_data();
+    void silentServerNameRunsOutOfAttempts();
     void noNameLeftOutAcrossBatches();
-    void checkNextDuringAQueryStartsItOver();
-    void unusableEndpointIsReadAgainThenSkipped();
+    void checkNextDuringAQueryKeepsIt();
+    void unusableEndpointIsReadAgainThenGivenUp();
     void namesWithoutVerdictGoToUnchecked();
+    void namesTheRunNeverSendsAreNotFiled();
+    void asksUnderThePacingBookGiven();
     void dnsPrefilter_data();
     void dnsPrefilter();
 
@@ -91,37 +109,39 @@ void TestWatcherQueue::firstTicksTakeNothing() {
     QTest::qWait(10 * kTick);
     QCOMPARE(m_server->connectionsAccepted(), 0);
     QCOMPARE(w->queue.takenCount(), 0);
-    QVERIFY(w->skipped.isEmpty());
+    QVERIFY(w->unchecked.isEmpty());
     QVERIFY(!w->queue.isQuerying());
 }
 
 void TestWatcherQueue::filesVerdicts_data() {
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("queried");
+    QTest::addColumn<int>("queries"); // a free answer is confirmed by a second one
     QTest::addColumn<QStringList>("filed");
     QTest::newRow("free") << "visit free.com today"
-                          << "free.com" << QStringList{"free.com free 1"};
+                          << "free.com" << 2 << QStringList{"free.com free 1"};
     QTest::newRow("taken") << "visit taken.net today"
-                           << "taken.net" << QStringList{"taken.net taken 1"};
+                           << "taken.net" << 1 << QStringList{"taken.net taken 1"};
     QTest::newRow("escaped address") << "visit http%3A%2F%2Fwww.example.com%2F today"
-                                     << "example.com" << QStringList{"example.com free 1"};
+                                     << "example.com" << 2 << QStringList{"example.com free 1"};
     // Text that once marked the end of a list is a name like any other.
     QTest::newRow("free end-of-file text")
         << "visit endoffile.com today"
-        << "endoffile.com" << QStringList{"endoffile.com free 1"};
+        << "endoffile.com" << 2 << QStringList{"endoffile.com free 1"};
     QTest::newRow("taken end-of-file text")
         << "visit takenendoffile.com today"
-        << "takenendoffile.com" << QStringList{"takenendoffile.com taken 1"};
+        << "takenendoffile.com" << 1 << QStringList{"takenendoffile.com taken 1"};
 }
 
 void TestWatcherQueue::filesVerdicts() {
     QFETCH(QString, page);
     QFETCH(QString, queried);
+    QFETCH(int, queries);
     QFETCH(QStringList, filed);
     auto w = makeWatcher();
     w->extractor.extractPageDomains(page);
     QTRY_COMPARE(w->queue.takenCount(), 1);
-    QCOMPARE(m_server->receivedQueries(), QStringList{queried});
+    QCOMPARE(m_server->receivedQueries(), QStringList(queries, queried));
     QCOMPARE(w->filed, filed);
     // The shared lists hold what was filed.
     const bool free = !filed.isEmpty() && filed.first().contains(" free ");
@@ -143,48 +163,64 @@ void TestWatcherQueue::skipsEntriesThatCannotBeQueried() {
     w->extractor.extractPageDomains(tooLong);
     w->extractor.extractPageDomains("last.com");
     QTRY_COMPARE(w->queue.takenCount(), 3);
-    QVERIFY(w->skipped.isEmpty());
-    QCOMPARE(m_server->receivedQueries(), (QStringList{"xy.net", "line.com", "last.com"}));
+    QVERIFY(w->unchecked.isEmpty());
+    QCOMPARE(distinct(m_server->receivedQueries()),
+             (QStringList{"xy.net", "line.com", "last.com"}));
+    QCOMPARE(m_server->receivedQueries().size(), 6);
     QCOMPARE(w->filed, (QStringList{"xy.net free 1", "line.com free 2", "last.com free 3"}));
 
-    // Entries counted but gone from the file (it was deleted) are no entries
-    // and are skipped; the queue then waits for new names.
-    m_server->setLatency(10 * kTick);
-    w->extractor.extractPageDomains("gone.com lost.net");
+    // Entries counted but gone from the file when their turn comes (it was
+    // deleted) are no entries: neither asked nor unchecked; the queue then
+    // waits for new names.
+    m_server->setLatency(5 * kTick); // within a WHOIS slot's patience
+    w->extractor.extractPageDomains("takenbusy.com");
     QTRY_VERIFY(w->queue.isQuerying());
+    w->extractor.extractPageDomains("gone.com lost.net");
     QVERIFY(QFile::remove(w->extractor.queuePath()));
-    w->queue.checkNext(); // restarts the query under way: reads the missing entry
-    QTRY_COMPARE(w->queue.takenCount(), 5);
-    QCOMPARE(w->skipped, (QStringList{QString(), QString()}));
+    w->queue.checkNext();
+    QTRY_COMPARE(w->queue.takenCount(), 6);
+    QVERIFY(w->unchecked.isEmpty());
     QTest::qWait(15 * kTick);
-    QCOMPARE(w->filed.size(), 3);
+    QCOMPARE(w->filed.size(), 4);
+    QCOMPARE(w->filed.last(), QString("takenbusy.com taken 1"));
     QVERIFY(!w->queue.isQuerying());
 }
 
-void TestWatcherQueue::silentServerKeepsTheSameName_data() {
+void TestWatcherQueue::silentServerNameRunsOutOfAttempts_data() {
     QTest::addColumn<WhoisSimServer::Fault>("fault");
-    QTest::newRow("never answers") << WhoisSimServer::Fault::Silent;
-    QTest::newRow("closes without a word") << WhoisSimServer::Fault::CloseWithoutAnswer;
-    QTest::newRow("query-limit notice") << WhoisSimServer::Fault::Throttle;
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("never answers") << WhoisSimServer::Fault::Silent << "no answer in time";
+    QTest::newRow("closes without a word")
+        << WhoisSimServer::Fault::CloseWithoutAnswer << "closed without an answer";
+    QTest::newRow("query-limit notice") << WhoisSimServer::Fault::Throttle << "query-limit notice";
 }
 
-void TestWatcherQueue::silentServerKeepsTheSameName() {
+// A server that gives no verdict is not asked about the same name forever:
+// after the run's attempts the name goes to the unchecked file with its
+// reason, and the queue goes on with the next name, in the order queued.
+void TestWatcherQueue::silentServerNameRunsOutOfAttempts() {
     QFETCH(WhoisSimServer::Fault, fault);
+    QFETCH(QString, reason);
     m_server->setFault(fault);
     auto w = makeWatcher();
+    const QString unchecked = m_dir->filePath("Unchecked.txt");
+    w->queue.setUncheckedPath(unchecked);
     w->extractor.extractPageDomains("first.com second.com");
-    // Each query is given five ticks, then the same name goes out again.
-    QTRY_VERIFY_WITH_TIMEOUT(m_server->receivedQueries().size() >= 3, 30 * kTick * 5);
-    QStringList queried = m_server->receivedQueries();
-    queried.removeDuplicates();
-    QCOMPARE(queried, QStringList{"first.com"});
-    QCOMPARE(w->queue.takenCount(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(w->queue.takenCount(), 2, 60000);
+    QCOMPARE(w->unchecked, (QStringList{"first.com", "second.com"}));
+    QCOMPARE(w->reasons, (QStringList{reason, reason}));
     QVERIFY(w->filed.isEmpty());
-    QVERIFY(w->queue.isQuerying());
+    QVERIFY(!w->queue.isQuerying());
+    QCOMPARE(distinct(m_server->receivedQueries()), (QStringList{"first.com", "second.com"}));
+    QVERIFY(m_server->receivedQueries().count("first.com") >= RunOptions::kDefaultAttempts);
+    QFile file(unchecked);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("first.com\r\nsecond.com\r\n"));
 
     m_server->setFault(WhoisSimServer::Fault::None);
-    QTRY_COMPARE_WITH_TIMEOUT(w->queue.takenCount(), 2, 30 * kTick * 5);
-    QCOMPARE(w->filed, (QStringList{"first.com free 1", "second.com free 2"}));
+    w->extractor.extractPageDomains("third.com");
+    QTRY_COMPARE_WITH_TIMEOUT(w->queue.takenCount(), 3, 60000);
+    QCOMPARE(w->filed, QStringList{"third.com free 1"});
 }
 
 void TestWatcherQueue::noNameLeftOutAcrossBatches() {
@@ -195,35 +231,36 @@ void TestWatcherQueue::noNameLeftOutAcrossBatches() {
     QTest::qWait(5 * kTick);
     m_server->setLatency(3 * kTick);
     w->extractor.extractPageDomains("gamma.com takendelta.com");
-    // A page that ends while a query is under way restarts that query, no more.
+    // A page that ends while a query is under way leaves that query be.
     QTRY_VERIFY(w->queue.isQuerying());
     w->extractor.extractPageDomains("alpha.com epsilon.net");
     QTRY_COMPARE(w->queue.takenCount(), 5);
-    QCOMPARE(w->filed, (QStringList{"alpha.com free 1", "beta.net free 2", "gamma.com free 3",
-                                    "takendelta.com taken 1", "epsilon.net free 4"}));
-    QStringList queried = m_server->receivedQueries();
-    queried.removeDuplicates();
-    QCOMPARE(queried,
+    // A free name is filed at its confirming answer: a taken one asked after
+    // it may come first.
+    QCOMPARE(w->filedAs("free"), (QStringList{"alpha.com free 1", "beta.net free 2",
+                                              "gamma.com free 3", "epsilon.net free 4"}));
+    QCOMPARE(w->filedAs("taken"), QStringList{"takendelta.com taken 1"});
+    QCOMPARE(w->filed.size(), 5);
+    QCOMPARE(distinct(m_server->receivedQueries()),
              (QStringList{"alpha.com", "beta.net", "gamma.com", "takendelta.com", "epsilon.net"}));
     QCOMPARE(w->extractor.queuedCount(), 5);
 }
 
-void TestWatcherQueue::checkNextDuringAQueryStartsItOver() {
+void TestWatcherQueue::checkNextDuringAQueryKeepsIt() {
     m_server->setLatency(3 * kTick);
     auto w = makeWatcher();
-    w->queue.setTickInterval(10 * kTick); // no timeout restarts in this test
     QSignalSpy started(&w->queue, &WatcherQueue::queryStarted);
-    w->extractor.extractPageDomains("slow.com");
+    w->extractor.extractPageDomains("takenslow.com");
     QTRY_COMPARE(m_server->queriesReceived(), 1);
     w->queue.checkNext();
-    QCOMPARE(started.count(), 2);
-    QCOMPARE(w->queue.currentName(), QString("slow.com"));
+    QCOMPARE(started.count(), 1);
+    QCOMPARE(w->queue.currentName(), QString("takenslow.com"));
     QTRY_COMPARE(w->queue.takenCount(), 1);
-    QCOMPARE(m_server->receivedQueries(), (QStringList{"slow.com", "slow.com"}));
-    QCOMPARE(w->filed, QStringList{"slow.com free 1"});
+    QCOMPARE(m_server->receivedQueries(), QStringList{"takenslow.com"});
+    QCOMPARE(w->filed, QStringList{"takenslow.com taken 1"});
 }
 
-void TestWatcherQueue::unusableEndpointIsReadAgainThenSkipped() {
+void TestWatcherQueue::unusableEndpointIsReadAgainThenGivenUp() {
     int reads = 0;
     int goodFrom = 100;
     const WhoisEndpoint good =
@@ -231,20 +268,22 @@ void TestWatcherQueue::unusableEndpointIsReadAgainThenSkipped() {
     auto w = makeWatcher();
     w->queue.setEndpointSource([&] { return ++reads >= goodFrom ? good : WhoisEndpoint(); });
 
-    // Never usable: read once and three more times, then the name is skipped.
+    // Never usable: read once and three more times; the run finds no server
+    // there and the name ends unchecked.
     w->extractor.extractPageDomains("first.com");
     QCOMPARE(reads, 1 + WatcherQueue::kArgumentRetries);
-    QCOMPARE(w->skipped, QStringList{"first.com"});
+    QTRY_COMPARE(w->unchecked, QStringList{"first.com"});
+    QTRY_VERIFY(!w->queue.run().isRunning());
     QCOMPARE(w->queue.takenCount(), 1);
 
     // Usable at the third reading: the query goes out.
     reads = 0;
     goodFrom = 3;
-    w->extractor.extractPageDomains("second.com");
+    w->extractor.extractPageDomains("takensecond.com");
     QCOMPARE(reads, 3);
     QTRY_COMPARE(w->queue.takenCount(), 2);
-    QCOMPARE(w->filed, QStringList{"second.com free 1"});
-    QCOMPARE(m_server->receivedQueries(), QStringList{"second.com"});
+    QCOMPARE(w->filed, QStringList{"takensecond.com taken 1"});
+    QCOMPARE(m_server->receivedQueries(), QStringList{"takensecond.com"});
 }
 
 void TestWatcherQueue::namesWithoutVerdictGoToUnchecked() {
@@ -264,6 +303,40 @@ void TestWatcherQueue::namesWithoutVerdictGoToUnchecked() {
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("first.com\r\nsecond.net\r\n"));
     QVERIFY(w->filed.isEmpty());
+}
+
+// Pages give names the registry's rules refuse (a one-character name from a
+// script's "a.com"): the run never sends them and files nothing for them;
+// they end in the unchecked file with the rule they break.
+void TestWatcherQueue::namesTheRunNeverSendsAreNotFiled() {
+    auto w = makeWatcher();
+    const QString unchecked = m_dir->filePath("Unchecked.txt");
+    w->queue.setUncheckedPath(unchecked);
+    w->extractor.extractPageDomains("see a.com then takenreal.com");
+    QTRY_COMPARE(w->queue.takenCount(), 2);
+    QCOMPARE(m_server->receivedQueries(), QStringList{"takenreal.com"});
+    QCOMPARE(w->filed, QStringList{"takenreal.com taken 1"});
+    QCOMPARE(w->unchecked, QStringList{"a.com"});
+    QCOMPARE(w->reasons, QStringList{"never sent: reserved by the registry"});
+    QVERIFY(!w->results.entries(ResultList::High).contains("a.com"));
+}
+
+// Given the main run's pacing book, the watcher's queries count in that
+// book's pacing of the server; another book has a pacing of its own.
+void TestWatcherQueue::asksUnderThePacingBookGiven() {
+    auto book = std::make_shared<PacingBook>();
+    const QString server = QStringLiteral("WHOIS 127.0.0.1:%1").arg(m_server->port());
+    const std::shared_ptr<ChannelPacing> pacing = book->pacing(server);
+    QCOMPARE(book->pacing(server), pacing);
+    QVERIFY(PacingBook().pacing(server) != pacing);
+    m_server->setLatency(5 * kTick);
+    auto w = makeWatcher();
+    w->queue.setPacingBook(book);
+    w->extractor.extractPageDomains("takenshared.com");
+    QTRY_COMPARE(pacing->inFlight(), 1);
+    QTRY_COMPARE(w->queue.takenCount(), 1);
+    QCOMPARE(pacing->inFlight(), 0);
+    QCOMPARE(w->filed, QStringList{"takenshared.com taken 1"});
 }
 
 void TestWatcherQueue::dnsPrefilter_data() {
@@ -303,8 +376,21 @@ void TestWatcherQueue::dnsPrefilter() {
     }
     w->extractor.extractPageDomains(QStringLiteral("visit ") + page.join(QStringLiteral(" and ")));
     QTRY_COMPARE_WITH_TIMEOUT(w->queue.takenCount(), 20, 30000);
-    QCOMPARE(w->filed, expected);
-    const QStringList asked = m_server->receivedQueries();
+    // DNS files a delegated name as soon as it knows; the registry's free
+    // ones wait for their confirmation: the order filed is not the page's.
+    QCOMPARE(w->filed.size(), 20);
+    QCOMPARE(w->filedAs("free"), expected.filter(" free "));
+    QStringList taken = w->filedAs("taken");
+    for (QString &line : taken)
+        line = line.section(' ', 0, 0);
+    taken.sort();
+    QStringList takenNames = expected.filter(" taken ");
+    for (QString &line : takenNames)
+        line = line.section(' ', 0, 0);
+    takenNames.sort();
+    QCOMPARE(taken, takenNames);
+    QCOMPARE(w->results.counter(ResultList::Registered), 16);
+    const QStringList asked = distinct(m_server->receivedQueries());
     QCOMPARE(w->queue.dnsDecided() + asked.size(), 20);
     for (int i = 5; i <= 20; i += 5)
         QVERIFY(asked.contains(QStringLiteral("free%1.com").arg(i)));

@@ -82,7 +82,7 @@ void TestRunStatusTexts::pacing() {
     state.cap = 25;
     state.connections = connections;
     state.pauseMs = pauseMs;
-    state.cause = QStringLiteral("server refuses");
+    state.cause = NoVerdictReason(NoVerdictReason::Kind::ConnectionRefused);
     state.allowance = allowance;
     QCOMPARE(pacingText(state, channels), text);
 }
