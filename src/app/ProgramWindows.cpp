@@ -1,6 +1,7 @@
 #include "app/ProgramWindows.h"
 
 #include "core/check/WhoisEndpoint.h"
+#include "core/history/HistoryRecorder.h"
 #include "core/util/Branding.h"
 #include "gui/main/MainWindow.h"
 
@@ -122,6 +123,15 @@ void ProgramWindows::showWatcherWindow() {
     m_watcher = new WatcherWindow(m_folder, m_settings, m_session.results());
     // One pacing per server for both windows' runs.
     m_watcher->queue()->setPacingBook(m_session.run()->pacingBook());
+    // Its names go into the same history, under the page shown when each is
+    // decided, and a name taken not long ago is not asked again.
+    HistoryRecorder::attach(m_watcher->queue()->checkRun(), m_session.history(),
+                            HistoryRecorder::reuseDays(*m_settings),
+                            [watcher = QPointer<WatcherWindow>(m_watcher)]() -> QString {
+                                const QString page = watcher ? watcher->pageAddress() : QString();
+                                return page.isEmpty() ? QStringLiteral("page watcher")
+                                                      : QStringLiteral("page watcher: ") + page;
+                            });
     m_watcher->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_watcher, &WatcherWindow::whoisRequested, this, &ProgramWindows::showWhoisWindow);
     m_watcher->load();

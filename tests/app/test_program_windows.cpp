@@ -1,5 +1,9 @@
 #include "WhoisSimServer.h"
 #include "app/ProgramWindows.h"
+#include "core/history/HistoryDatabase.h"
+#include "core/watcher/PageExtractor.h"
+#include "core/watcher/WatcherQueue.h"
+#include "gui/watcher/WatcherWindow.h"
 #include "support/TestMain.h"
 #include "support/WindowTesting.h"
 
@@ -8,6 +12,9 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTextEdit>
 
 namespace {
@@ -49,6 +56,7 @@ private slots:
     void overflowsOpenOneNotice();
     void closingTheMainWindowClosesTheOthers();
     void titleNoteFollowsTheCaption();
+    void watcherNamesGoIntoTheHistory();
 
 private:
     void openProgram();
@@ -207,6 +215,39 @@ void TestProgramWindows::titleNoteFollowsTheCaption() {
     m_windows->openMainWindow();
     QCOMPARE(m_windows->mainWindow()->windowTitle(),
              caption + QStringLiteral(" — answers from the local simulator"));
+}
+
+// The page watcher's run records in the same history as the main window's,
+// naming the page watcher as the names' source.
+void TestProgramWindows::watcherNamesGoIntoTheHistory() {
+    m_settings->writeFor(versionProductName(), "showHelp", "0");
+    m_settings->write("DnsPrefilter", "0");
+    m_settings->write("ConfirmFree", "0");
+    QFile::remove(HistoryDatabase::pathIn(home()));
+    openProgram();
+    m_windows->showWatcherWindow();
+    WatcherWindow *watcher = m_windows->watcherWindow();
+    QVERIFY(watcher);
+    QSignalSpy filed(watcher->queue(), &WatcherQueue::filedTaken);
+    QSignalSpy filedFree(watcher->queue(), &WatcherQueue::filedFree);
+    watcher->extractor()->extractPageDomains(
+        QStringLiteral("<p>Visit watchedone.com and watchedtwo.net</p>"));
+    QTRY_COMPARE_WITH_TIMEOUT(filed.size() + filedFree.size(), 2, 20000);
+    m_windows->mainWindow()->history()->commit();
+
+    QStringList rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "watcherHistory");
+        db.setDatabaseName(HistoryDatabase::pathIn(home()));
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        QVERIFY(query.exec("SELECT name, source FROM history ORDER BY name"));
+        while (query.next())
+            rows << query.value(0).toString() + " " +
+                        query.value(1).toString().section(QLatin1Char(':'), 0, 0);
+    }
+    QSqlDatabase::removeDatabase("watcherHistory");
+    QCOMPARE(rows, (QStringList{"watchedone.com page watcher", "watchedtwo.net page watcher"}));
 }
 
 TARVELLO_TEST_MAIN_WITH(QApplication, TestProgramWindows)

@@ -80,6 +80,8 @@ public:
     // Some queued entry is being checked.
     bool isQuerying() const;
     const CheckRun &run() const { return m_run; }
+    // The run itself, for the services that follow it (the history).
+    CheckRun *checkRun() { return &m_run; }
 
 signals:
     // The query of `name` has started.
@@ -100,7 +102,7 @@ private:
     RunOptions m_options;
     std::function<WhoisEndpoint()> m_endpointSource;
     int m_tickMs = 1000;
-    qint32 m_finished = 0; // entries the runs before this one finished
+    qint32 m_finished = 0;   // entries the runs before this one finished
     qint64 m_dnsDecided = 0; // by the runs before this one
     QString m_currentName;
 };

@@ -109,6 +109,10 @@ void WatcherWindow::enterAddress() {
     navigate(address);
 }
 
+QString WatcherWindow::pageAddress() const {
+    return m_browser ? m_browser->url().toString() : QString();
+}
+
 void WatcherWindow::extractFrom(WebBrowser *browser) {
     // The browser may answer from its own destructor, after this window's:
     // the token has expired by then, and the answer is dropped.

@@ -43,6 +43,8 @@ public:
     PageExtractor *extractor() { return &m_extractor; }
     WatcherQueue *queue() { return &m_queue; }
     QString statusPanelText(int panel) const;
+    // The address of the page shown.
+    QString pageAddress() const;
     // Navigates the visible browser (the address row and the search buttons).
     void navigate(const QString &address);
 
