@@ -6,6 +6,8 @@
 #
 # 1. tarvello-check with the pre-filter: names/s (target 1,000) and every
 #    verdict right; without it on the first WITHOUT_NAMES (200), scaled.
+#    Every free name is asked twice (the second answer before "free"), which
+#    bounds names/s at allowance / (2 x free share); CONFIRM=0 asks once.
 # 2. DNS alone (every name delegated) at 10, 50, 100 and 200 lookups in
 #    flight: names/s beside the bound (in flight / latency) and a plain
 #    client's (bench/dns_client.py) with as many queries in flight.
@@ -55,7 +57,9 @@ run_check() {
 }
 
 echo "== resolver latency ${DNS_LATENCY} ms, registry ${MAX_PER_SEC}/s, ${FREE_PERCENT}% free"
-run_check with-dns 1 "$WORK/list.txt" "$NAMES" "$FREE_PERCENT"
+confirm=()
+[ "${CONFIRM:-1}" = 0 ] && confirm=(--no-confirm)
+run_check with-dns 1 "$WORK/list.txt" "$NAMES" "$FREE_PERCENT" "${confirm[@]}"
 WITH_QUERIES=$QUERIES
 WITH_SECONDS=$SECONDS_TAKEN
 sleep 1
