@@ -328,17 +328,26 @@ void CheckRun::onDelegated(const QString &name) {
     schedulePump();
 }
 
+namespace {
+
+// The outcome of an entry found taken before anything is asked about it.
+CheckOutcome takenUnasked(const CheckJob &job, DecidedBy decidedBy) {
+    CheckOutcome outcome;
+    outcome.entry = job.entry;
+    outcome.name = job.name;
+    outcome.result = CheckOutcome::Result::Taken;
+    outcome.decidedBy = decidedBy;
+    return outcome;
+}
+
+} // namespace
+
 // A name of the zone is delegated: taken, with nothing asked.
 bool CheckRun::takenByZone(const Job &job) {
     if (m_zones.isEmpty() || !m_zones.contains(job.name))
         return false;
     ++m_totals.zone;
-    CheckOutcome outcome;
-    outcome.entry = job.entry;
-    outcome.name = job.name;
-    outcome.result = CheckOutcome::Result::Taken;
-    outcome.decidedBy = DecidedBy::Zone;
-    fileVerdict(outcome);
+    fileVerdict(takenUnasked(job, DecidedBy::Zone));
     if (m_running)
         writePosition();
     return true;
@@ -457,12 +466,7 @@ bool CheckRun::takenByHistory(const Job &job) {
     if (!m_takenRecently || !m_takenRecently(job.name))
         return false;
     ++m_totals.history;
-    CheckOutcome outcome;
-    outcome.entry = job.entry;
-    outcome.name = job.name;
-    outcome.result = CheckOutcome::Result::Taken;
-    outcome.decidedBy = DecidedBy::History;
-    fileVerdict(outcome);
+    fileVerdict(takenUnasked(job, DecidedBy::History));
     if (m_running)
         writePosition();
     return true;
