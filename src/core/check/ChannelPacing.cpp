@@ -212,13 +212,17 @@ void ChannelPacing::endWithVerdict(qint64 token) {
         emit changed(state());
 }
 
-void ChannelPacing::learnAtRefusal(qint64 token) {
+void ChannelPacing::learnAtRefusal(qint64 token, qint64 previousCut) {
     if (m_maxRate > 0)
         return;
     // The second before the refused query covers the server's own second
     // that refused it: what got a verdict in it is at least what the server
     // allows (queries still under way add to it as their verdicts come).
-    const int counted = verdictsBegunIn(token - tickNs(), token);
+    // Queries begun before the previous refusal belong to that one: a probe
+    // refused half a second after it (a server still in its penalty) would
+    // otherwise count half of the burst that found the allowance, and learn
+    // a lower one.
+    const int counted = verdictsBegunIn(qMax(token - tickNs(), previousCut), token);
     if (counted == 0) {
         setRateFromAllowance(); // refused after a pause: nothing new to learn
         return;
@@ -252,10 +256,11 @@ void ChannelPacing::endWithoutVerdict(qint64 token, const NoVerdictReason &cause
         return;
     }
     const bool knewRate = m_allowance > 0 || m_maxRate > 0;
+    const qint64 previousCut = m_lastCut;
     m_lastCut = now();
     m_cleanSince = m_lastCut;
     m_cause = cause;
-    learnAtRefusal(token);
+    learnAtRefusal(token, previousCut);
     qint64 pauseMs = 0;
     if (m_allowance > 0 || m_maxRate > 0) {
         // Paced by rate: the connections stay; wait, then one query tells

@@ -126,7 +126,7 @@ private:
     int windowLimit() const;
     int verdictsBegunIn(qint64 from, qint64 to) const;
     void setRateFromAllowance();
-    void learnAtRefusal(qint64 token);
+    void learnAtRefusal(qint64 token, qint64 previousCut);
 
     QString m_server;
     QString m_host;

@@ -33,6 +33,7 @@ private slots:
     void learnsTheAllowance();
     void pacingCutsOncePerRoundTripAndHonoursRetryAfter();
     void learntRateSpacesQueriesAndResumesAfterThePause();
+    void probeRefusedInThePenaltyLearnsNothing();
     void retriesComeBeforeNewEntries();
 
 private:
@@ -291,6 +292,33 @@ void TestCheckPacing::learntRateSpacesQueriesAndResumesAfterThePause() {
     pacing.setMaxRate(4);
     QCOMPARE(pacing.rate(), 4.0);
     QCOMPARE(pacing.state().rateText(), QStringLiteral("test at most 4/s"));
+}
+
+// A penalty box refuses the one query after the pause too. The second
+// before that probe still holds the later half of the burst that found the
+// allowance; counting it would learn half the allowance.
+void TestCheckPacing::probeRefusedInThePenaltyLearnsNothing() {
+    const int tick = 400; // long enough for the halves to fall on each side
+    ChannelPacing pacing(QStringLiteral("test"));
+    pacing.setTickInterval(tick);
+    pacing.setCap(40);
+    QVector<qint64> tokens;
+    for (int i = 0; i < 10; ++i)
+        tokens << pacing.begin();
+    QTest::qWait(tick * 3 / 5);
+    for (int i = 0; i < 11; ++i)
+        tokens << pacing.begin();
+    for (int i = 0; i < 20; ++i)
+        pacing.endWithVerdict(tokens.at(i));
+    const NoVerdictReason refused(NoVerdictReason::Kind::ConnectionRefused);
+    pacing.endWithoutVerdict(tokens.at(20), refused);
+    QCOMPARE(pacing.allowance(), 20.0);
+    QTRY_VERIFY(pacing.hasRoom());
+
+    pacing.endWithoutVerdict(pacing.begin(), refused);
+    QCOMPARE(pacing.allowance(), 20.0);
+    QCOMPARE(pacing.rate(), 20 * ChannelPacing::kSafeShare);
+    QVERIFY(pacing.isPaused());
 }
 
 void TestCheckPacing::pacingCutsOncePerRoundTripAndHonoursRetryAfter() {
