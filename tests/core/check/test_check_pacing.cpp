@@ -256,7 +256,8 @@ void TestCheckPacing::learntRateSpacesQueriesAndResumesAfterThePause() {
         tokens << pacing.begin();
     for (int i = 0; i < 20; ++i)
         pacing.endWithVerdict(tokens.at(i));
-    pacing.endWithoutVerdict(tokens.at(20), NoVerdictReason(NoVerdictReason::Kind::ConnectionRefused));
+    pacing.endWithoutVerdict(tokens.at(20),
+                             NoVerdictReason(NoVerdictReason::Kind::ConnectionRefused));
     QCOMPARE(pacing.allowance(), 20.0);
     QCOMPARE(pacing.rate(), 20 * ChannelPacing::kSafeShare);
     QCOMPARE(pacing.allowed(), 5); // cut once, as the burst was too much
@@ -281,7 +282,8 @@ void TestCheckPacing::learntRateSpacesQueriesAndResumesAfterThePause() {
 
     // A refusal at the learnt rate cuts no connections: it pauses, and one
     // query goes first again.
-    pacing.endWithoutVerdict(pacing.begin(), NoVerdictReason(NoVerdictReason::Kind::ConnectionRefused));
+    pacing.endWithoutVerdict(pacing.begin(),
+                             NoVerdictReason(NoVerdictReason::Kind::ConnectionRefused));
     QCOMPARE(pacing.allowed(), 5);
     QVERIFY(pacing.isPaused());
     QTRY_VERIFY(pacing.hasRoom());
@@ -346,7 +348,8 @@ void TestCheckPacing::pacingCutsOncePerRoundTripAndHonoursRetryAfter() {
     QCOMPARE(pacing.inFlight(), 0);
 
     // A query begun after the cut cuts again, with a doubled pause.
-    pacing.endWithoutVerdict(pacing.begin(), NoVerdictReason(NoVerdictReason::Kind::ConnectionRefused));
+    pacing.endWithoutVerdict(pacing.begin(),
+                             NoVerdictReason(NoVerdictReason::Kind::ConnectionRefused));
     QCOMPARE(pacing.allowed(), 6);
     QVERIFY(pacing.state().pauseMs > kTick);
     QTRY_VERIFY(!pacing.isPaused());
