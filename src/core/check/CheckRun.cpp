@@ -75,9 +75,9 @@ void CheckRun::entriesQueued(qint64 count) {
 
 void CheckRun::forgetDecidedNames() {
     m_askedNames.clear();
-    for (const Worker &w : m_servers.workers()) {
-        if (w.busy && !w.job.canary)
-            m_askedNames.insert(w.job.name);
+    for (const Job &job : m_servers.busyJobs()) {
+        if (!job.canary)
+            m_askedNames.insert(job.name);
     }
     for (const std::deque<Job> *queue : {&m_retries, &m_confirms}) {
         for (const Job &job : *queue)
@@ -96,8 +96,9 @@ bool CheckRun::start(qint64 firstEntry, qint64 entryCount) {
     if (!m_optionsSet)
         m_options = RunOptions::fromSettings(*m_settings);
     m_servers.build(m_options, m_endpoint, m_tickMs, *m_pacingBook);
-    for (Channel &channel : m_servers.channels())
-        channel.canary.start(m_options.canaryNames);
+    m_watch = QVector<ChannelWatch>(m_servers.channelCount());
+    for (ChannelWatch &watch : m_watch)
+        watch.canary.start(m_options.canaryNames);
     if (m_dns) {
         m_dns->clear();
         m_dns->disconnect(this);
@@ -252,8 +253,7 @@ void CheckRun::pumpContinuous() {
         if (!m_retries.empty()) {
             // Retries go first: new entries wait behind them.
             const Job &job = m_retries.front();
-            const int other = m_servers.channels().size() > 1 ? 1 - job.lastChannel : -1;
-            const int w = m_servers.freeWorker(other, -1);
+            const int w = freeSlot(m_servers.otherChannel(job.lastChannel));
             if (w < 0)
                 return;
             Job retry = m_retries.front();
@@ -262,7 +262,7 @@ void CheckRun::pumpContinuous() {
             launch(w, retry);
             continue;
         }
-        const int w = m_servers.freeWorker(-1, -1);
+        const int w = freeSlot(-1);
         if (w < 0)
             return;
         Job job;
@@ -360,7 +360,7 @@ void CheckRun::openWave() {
     // later tick instead of opening empty ones one after the other.
     if (m_endOfList && m_retries.empty() && (!m_dns || m_dns->isEmpty()) && !confirmationDue())
         return;
-    if (m_servers.freeWorker(-1, -1) < 0)
+    if (freeSlot(-1) < 0)
         return; // every channel paused: the wave opens when one resumes
     m_waveOpen = true;
     m_waveOpened = 0;
@@ -373,8 +373,7 @@ void CheckRun::openWave() {
         ++m_waveOpened;
     while (m_running && !m_retries.empty()) {
         const Job &job = m_retries.front();
-        const int w =
-            m_servers.freeWorker(m_servers.channels().size() > 1 ? 1 - job.lastChannel : -1, -1);
+        const int w = freeSlot(m_servers.otherChannel(job.lastChannel));
         if (w < 0)
             break;
         Job retry = job;
@@ -384,7 +383,7 @@ void CheckRun::openWave() {
         launch(w, retry);
     }
     while (m_running && m_retries.empty()) {
-        const int w = m_servers.freeWorker(-1, -1);
+        const int w = freeSlot(-1);
         if (w < 0)
             break;
         Job job;
@@ -398,56 +397,57 @@ void CheckRun::openWave() {
         endWave();
 }
 
+// A slot on a channel that may take a name now (see RunChannels::freeSlot);
+// -1 for none.
+int CheckRun::freeSlot(int preferredChannel) const {
+    return m_servers.freeSlot(preferredChannel, -1, [this](int channel) {
+        const ChannelWatch &watch = m_watch.at(channel);
+        return !watch.reachability.isUnreachable() && !watch.canary.holdsNames();
+    });
+}
+
 void CheckRun::launch(int n, Job job) {
-    Worker &w = m_servers.workers()[n];
+    const int channel = m_servers.channelOf(n);
     if (!job.canary)
-        m_servers.channels()[w.channel].canary.noteName();
+        m_watch[channel].canary.noteName();
     ++job.attempts;
-    job.lastChannel = w.channel;
-    w.job = job;
-    w.busy = true;
-    w.ticks = 0;
-    w.token = m_servers.channels()[w.channel].pacing->begin();
+    job.lastChannel = channel;
+    m_servers.take(n, job);
     writePosition();
     showProgress();
     if (!job.canary)
         emit queryLaunched(job.name);
-    if (job.confirming && job.freeChannel == job.lastChannel)
-        w.slot->openOnNewConnection(job.name); // not where the first answer came from
-    else
-        w.slot->open(job.name);
+    // A second answer about a name comes from elsewhere than the first.
+    m_servers.send(n, job.confirming && job.freeChannel == channel);
 }
 
 void CheckRun::onAnswered(int n, bool free) {
-    Worker &w = m_servers.workers()[n];
-    if (!m_running || !w.busy)
+    if (!m_running || !m_servers.isBusy(n))
         return;
-    m_servers.channels()[w.channel].pacing->endWithVerdict(w.token);
-    m_servers.channels()[w.channel].reachability.noteVerdict();
-    w.busy = false;
-    if (w.job.canary) {
-        onCanaryEnded(w.channel, w.job.name, free ? Verdict::Free : Verdict::Taken);
+    const int channel = m_servers.channelOf(n);
+    Job job = m_servers.endWithVerdict(n);
+    m_watch[channel].reachability.noteVerdict();
+    if (job.canary) {
+        onCanaryEnded(channel, job.name, free ? Verdict::Free : Verdict::Taken);
         return;
     }
-    Job &job = w.job;
     if (free && m_options.confirmFree && !job.confirming) {
         // One "free" is not enough: the name waits for a second answer, and
         // the position stays before it.
         job.confirming = true;
         job.attempts = 0;
-        job.freeChannel = w.channel;
+        job.freeChannel = channel;
         job.freeTick = m_ticks;
         job.reason = NoVerdictReason();
         m_confirms.push_back(job);
     } else {
         m_filingEntry = job.number;
-        const Channel &channel = m_servers.channels().at(w.channel);
         CheckOutcome outcome;
         outcome.entry = job.entry;
         outcome.name = job.name;
         outcome.result = free ? CheckOutcome::Result::Free : CheckOutcome::Result::Taken;
-        outcome.decidedBy = channel.kind->decidedBy;
-        outcome.server = channel.pacing->server();
+        outcome.decidedBy = m_servers.kind(channel).decidedBy;
+        outcome.server = m_servers.server(channel);
         outcome.disagreed = job.confirming && !free;
         fileVerdict(outcome);
         m_filingEntry = -1;
@@ -497,21 +497,17 @@ void CheckRun::fileVerdict(const CheckOutcome &outcome) {
 }
 
 void CheckRun::onNoVerdict(int n, const NoVerdictReason &why, int retryAfter) {
-    Worker &w = m_servers.workers()[n];
-    if (!m_running || !w.busy)
+    if (!m_running || !m_servers.isBusy(n))
         return;
-    m_servers.channels()[w.channel].pacing->endWithoutVerdict(w.token, why, retryAfter);
-    w.busy = false;
-    w.slot->close();
-    w.job.reason = why;
-    const int channel = w.channel;
-    const NoVerdictReason reason = w.job.reason;
-    if (w.job.canary) {
-        onCanaryEnded(channel, w.job.name, Verdict::None);
+    const int channel = m_servers.channelOf(n);
+    const Job job = m_servers.endWithoutVerdict(n, why, retryAfter);
+    const NoVerdictReason reason = job.reason;
+    if (job.canary) {
+        onCanaryEnded(channel, job.name, Verdict::None);
         noteConnection(channel, reason);
         return;
     }
-    attemptFailed(w.job);
+    attemptFailed(job);
     showProgress();
     if (m_waveOpen && ++m_waveDone >= m_waveOpened)
         endWave();
@@ -522,29 +518,31 @@ void CheckRun::onNoVerdict(int n, const NoVerdictReason &why, int retryAfter) {
 // A server that cannot be reached is asked no more; with none left the run
 // stops.
 void CheckRun::noteConnection(int channel, const NoVerdictReason &reason) {
-    Channel &c = m_servers.channels()[channel];
-    if (!c.reachability.noteNoVerdict(reason))
+    const ChannelKind &kind = m_servers.kind(channel);
+    ServerReachability &reachability = m_watch[channel].reachability;
+    if (!reachability.noteNoVerdict(reason))
         return;
-    if (c.reachability.isNoRegistry()) {
-        const QString server = c.kind->serverName(m_options, m_endpoint);
+    if (reachability.isNoRegistry()) {
+        const QString server = kind.serverName(m_options, m_endpoint);
         NoVerdictReason never;
         never.kind = NoVerdictReason::Kind::NeverRegistryAnswer;
         dropChannel(channel, ServerReachability::junkText(server), never);
         return;
     }
-    dropChannel(channel, c.kind->unreachableText(m_options, m_endpoint, reason), reason);
+    dropChannel(channel, kind.unreachableText(m_options, m_endpoint, reason), reason);
 }
 
 // Canaries go out first on every channel that has one due and room for it.
 void CheckRun::launchCanaries() {
-    for (int c = 0; c < m_servers.channels().size(); ++c) {
-        while (m_running && m_servers.channels()[c].canary.hasDue()) {
-            const int w = m_servers.freeCanaryWorker(c);
+    for (int c = 0; c < m_watch.size(); ++c) {
+        while (m_running && m_watch[c].canary.hasDue() &&
+               !m_watch[c].reachability.isUnreachable()) {
+            const int w = m_servers.freeSlotOn(c);
             if (w < 0)
                 break;
             Job job;
             job.canary = true;
-            job.name = job.entry = m_servers.channels()[c].canary.takeDue();
+            job.name = job.entry = m_watch[c].canary.takeDue();
             launch(w, job);
         }
     }
@@ -554,38 +552,36 @@ void CheckRun::launchCanaries() {
 // is dropped with every name it holds; taken, or no verdict (asked again
 // later), changes nothing else. Canaries are never filed nor counted.
 void CheckRun::onCanaryEnded(int channel, const QString &canary, Verdict verdict) {
-    Channel &c = m_servers.channels()[channel];
+    ChannelWatch &watch = m_watch[channel];
+    const ChannelKind &kind = m_servers.kind(channel);
     if (verdict == Verdict::Free) {
-        if (!c.reachability.noteCanaryFree())
+        if (!watch.reachability.noteCanaryFree())
             return;
         // Answers still due from this server are not to be believed: its
         // names go back to be asked elsewhere, their attempt not counted.
-        for (int n : c.workers) {
-            Worker &w = m_servers.workers()[n];
-            if (!w.busy)
+        for (int n = 0; n < m_servers.slotCount(); ++n) {
+            if (m_servers.channelOf(n) != channel || !m_servers.isBusy(n))
                 continue;
-            c.pacing->endAbandoned(w.token);
-            w.busy = false;
-            w.slot->close();
-            if (!w.job.canary) {
-                --w.job.attempts;
-                m_retries.push_front(w.job);
+            Job job = m_servers.abandon(n);
+            if (!job.canary) {
+                --job.attempts;
+                m_retries.push_front(job);
                 if (m_waveOpen)
                     ++m_waveDone;
             }
         }
-        const QString server = c.kind->serverName(m_options, m_endpoint);
+        const QString server = kind.serverName(m_options, m_endpoint);
         NoVerdictReason reason;
         reason.kind = NoVerdictReason::Kind::CallsCanaryFree;
-        dropChannel(channel,
-                    ServerReachability::canaryText(server, canary,
-                                                   QLatin1String(c.kind->serverSetting)),
-                    reason);
+        dropChannel(
+            channel,
+            ServerReachability::canaryText(server, canary, QLatin1String(kind.serverSetting)),
+            reason);
         if (m_waveOpen && m_waveDone >= m_waveOpened)
             endWave();
         showProgress();
     } else {
-        c.canary.ended(canary, verdict == Verdict::Taken);
+        watch.canary.ended(canary, verdict == Verdict::Taken);
     }
     schedulePump();
 }
@@ -593,11 +589,10 @@ void CheckRun::onCanaryEnded(int channel, const QString &canary, Verdict verdict
 // Asks `channel` no more, and tells why; with no channel left the run stops,
 // its names left to the unchecked file for `reason`.
 void CheckRun::dropChannel(int channel, const QString &text, const NoVerdictReason &reason) {
-    m_droppedNoRegistry =
-        m_droppedNoRegistry || m_servers.channels()[channel].reachability.isNoRegistry();
+    m_droppedNoRegistry = m_droppedNoRegistry || m_watch[channel].reachability.isNoRegistry();
     m_unreachableTexts << text;
     bool anyLeft = false;
-    for (const Channel &other : std::as_const(m_servers.channels()))
+    for (const ChannelWatch &other : std::as_const(m_watch))
         anyLeft = anyLeft || !other.reachability.isUnreachable();
     if (!anyLeft) {
         m_stoppedUnreachable = true;
@@ -609,18 +604,15 @@ void CheckRun::dropChannel(int channel, const QString &text, const NoVerdictReas
 
 // The attempt of a busy slot is given up (its time is over).
 void CheckRun::endAttempt(int n) {
-    Worker &w = m_servers.workers()[n];
-    w.job.reason = NoVerdictReason(NoVerdictReason::Kind::NoAnswerInTime);
-    m_servers.channels()[w.channel].pacing->endWithoutVerdict(w.token, w.job.reason);
-    w.busy = false;
-    w.slot->close();
-    attemptFailed(w.job);
+    if (m_servers.isBusy(n)) // an earlier one may have ended the run
+        attemptFailed(
+            m_servers.endWithoutVerdict(n, NoVerdictReason(NoVerdictReason::Kind::NoAnswerInTime)));
 }
 
 void CheckRun::attemptFailed(const Job &job) {
     if (job.canary) {
-        if (job.lastChannel >= 0 && job.lastChannel < m_servers.channels().size())
-            m_servers.channels()[job.lastChannel].canary.ended(job.name, false);
+        if (job.lastChannel >= 0 && job.lastChannel < m_watch.size())
+            m_watch[job.lastChannel].canary.ended(job.name, false);
         return;
     }
     if (job.attempts >= m_options.attempts) {
@@ -641,11 +633,10 @@ void CheckRun::attemptFailed(const Job &job) {
 // while it can be reached, else the one that answered free, on a new
 // connection and at least a whole tick after that answer. -1: not yet.
 int CheckRun::confirmingChannel(const Job &job) const {
-    const QVector<Channel> &channels = m_servers.channels();
-    if (channels.size() > 1) {
-        const int other = 1 - job.freeChannel;
-        if (!channels[other].reachability.isUnreachable())
-            return other;
+    for (int c = m_servers.otherChannel(job.freeChannel); c >= 0 && c != job.freeChannel;
+         c = m_servers.otherChannel(c)) {
+        if (!m_watch[c].reachability.isUnreachable())
+            return c;
     }
     return m_ticks >= job.freeTick + 2 ? job.freeChannel : -1;
 }
@@ -665,8 +656,8 @@ bool CheckRun::launchConfirmation() {
         const int channel = confirmingChannel(*it);
         if (channel < 0)
             continue;
-        const int w = m_servers.freeWorker(channel, -1);
-        if (w < 0 || m_servers.workers()[w].channel != channel)
+        const int w = freeSlot(channel);
+        if (w < 0 || m_servers.channelOf(w) != channel)
             continue;
         Job job = *it;
         m_confirms.erase(it);
@@ -680,12 +671,11 @@ bool CheckRun::launchConfirmation() {
 void CheckRun::onQueryStarted(int n, const QString &query) {
     if (!m_running)
         return;
-    const Worker &worker = m_servers.workers()[n];
-    Channel &channel = m_servers.channels()[worker.channel];
-    if (channel.kind->reachedAtQuery)
-        channel.reachability.noteReached();
-    emit queryStarted(m_servers.channels().size() > 1 ? n : worker.index, query,
-                      channel.pacing->state().slowed());
+    const int channel = m_servers.channelOf(n);
+    if (m_servers.kind(channel).reachedAtQuery)
+        m_watch[channel].reachability.noteReached();
+    emit queryStarted(m_servers.channelCount() > 1 ? n : m_servers.indexInChannel(n), query,
+                      m_servers.isSlowed(channel));
 }
 
 void CheckRun::onTick() {
@@ -698,19 +688,14 @@ void CheckRun::onTick() {
         if (m_waveOpen && ++m_waveTicks >= kNameLimitTicks)
             endWave();
     } else {
-        bool ended = false;
-        for (int n = 0; n < m_servers.workers().size(); ++n) {
-            Worker &w = m_servers.workers()[n];
-            if (w.busy && ++w.ticks >= kNameLimitTicks) {
-                endAttempt(n);
-                ended = true;
-            }
-        }
-        if (ended)
+        const QVector<int> overTime = m_servers.tick(kNameLimitTicks);
+        for (const int n : overTime)
+            endAttempt(n);
+        if (!overTime.isEmpty())
             showProgress();
     }
-    for (Channel &channel : m_servers.channels())
-        channel.canary.tick();
+    for (ChannelWatch &watch : m_watch)
+        watch.canary.tick();
     syncPosition(false);
     schedulePump(); // another asker may have freed room on a shared server
 }
@@ -718,10 +703,8 @@ void CheckRun::onTick() {
 void CheckRun::endWave() {
     m_waveOpen = false;
     m_waveTicks = 0;
-    for (int n = 0; n < m_servers.workers().size(); ++n) {
-        if (m_servers.workers()[n].busy)
-            endAttempt(n);
-    }
+    for (int n = 0; n < m_servers.slotCount(); ++n)
+        endAttempt(n);
     showProgress();
     syncPosition(true);
     schedulePump();
@@ -757,14 +740,11 @@ void CheckRun::finish(bool endOfList) {
     m_pumpTimer->stop();
     m_waveOpen = false;
     QVector<Job> left;
-    for (Worker &w : m_servers.workers()) {
-        if (w.busy) {
-            m_servers.channels()[w.channel].pacing->endAbandoned(w.token);
-            if (!w.job.canary)
-                left << w.job;
-        }
-        w.busy = false;
-        w.slot->close();
+    for (int n = 0; n < m_servers.slotCount(); ++n) {
+        const bool busy = m_servers.isBusy(n);
+        const Job job = m_servers.abandon(n);
+        if (busy && !job.canary)
+            left << job;
     }
     left.append(QVector<Job>(m_retries.begin(), m_retries.end()));
     m_retries.clear();
@@ -825,9 +805,9 @@ qint64 CheckRun::savedPosition() const {
 
 qint64 CheckRun::safePosition() const {
     qint64 position = m_wordNum;
-    for (const Worker &w : m_servers.workers()) {
-        if (w.busy && !w.job.canary)
-            position = qMin(position, w.job.number);
+    for (const Job &job : m_servers.busyJobs()) {
+        if (!job.canary)
+            position = qMin(position, job.number);
     }
     for (const Job &job : m_retries)
         position = qMin(position, job.number);
@@ -848,9 +828,9 @@ void CheckRun::writePosition() {
     if (m_firstUnsaved > 0)
         position = qMin(position, m_firstUnsaved);
     QVector<qint64> open;
-    for (const Worker &w : m_servers.workers()) {
-        if (w.busy && !w.job.canary && w.job.number < position)
-            open << w.job.number;
+    for (const Job &job : m_servers.busyJobs()) {
+        if (!job.canary && job.number < position)
+            open << job.number;
     }
     // Names waiting to be asked again, or for the answer that confirms a
     // "free", are open too.

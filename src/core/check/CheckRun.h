@@ -1,8 +1,9 @@
 #pragma once
 
+#include "core/check/ChannelCanary.h"
 #include "core/check/ChannelPacing.h"
-#include "core/check/CheckOutcome.h"
 #include "core/check/CheckJob.h"
+#include "core/check/CheckOutcome.h"
 #include "core/check/CheckTotals.h"
 #include "core/check/NoVerdictReason.h"
 #include "core/check/PacingBook.h"
@@ -215,8 +216,11 @@ signals:
 
 private:
     using Job = CheckJob;
-    using Worker = RunChannels::Worker;
-    using Channel = RunChannels::Channel;
+    // What the run has found out about a channel's server.
+    struct ChannelWatch {
+        ServerReachability reachability;
+        ChannelCanary canary;
+    };
 
     void schedulePump();
     void pump();
@@ -233,12 +237,13 @@ private:
     bool launchConfirmation();
     int confirmingChannel(const Job &job) const;
     bool confirmationDue() const;
-    void launch(int worker, Job job);
-    void onAnswered(int worker, bool free);
-    void onNoVerdict(int worker, const NoVerdictReason &reason, int retryAfter);
-    void onQueryStarted(int worker, const QString &query);
+    int freeSlot(int preferredChannel) const;
+    void launch(int slot, Job job);
+    void onAnswered(int slot, bool free);
+    void onNoVerdict(int slot, const NoVerdictReason &reason, int retryAfter);
+    void onQueryStarted(int slot, const QString &query);
     void onTick();
-    void endAttempt(int worker);
+    void endAttempt(int slot);
     void attemptFailed(const Job &job);
     void endWave();
     void maybeFinish();
@@ -268,6 +273,7 @@ private:
     bool m_optionsSet = false;
     int m_tickMs = 1000;
     RunChannels m_servers;
+    QVector<ChannelWatch> m_watch; // by channel
     std::shared_ptr<PacingBook> m_pacingBook = std::make_shared<PacingBook>();
     std::deque<Job> m_retries;
     std::deque<Job> m_confirms; // answered free once, awaiting the second answer
