@@ -17,7 +17,7 @@ QString rdapHost(const RunOptions &options) {
 
 const ChannelKind kWhois{
     "WHOIS",
-    DecidedBy::Whois,
+    "whois",
     "WhoisHost",
     false,
     true, // a WHOIS query goes out once connected
@@ -38,7 +38,7 @@ const ChannelKind kWhois{
 
 const ChannelKind kRdap{
     "RDAP",
-    DecidedBy::Rdap,
+    "rdap",
     "RdapServer",
     true,
     false,

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/check/CheckOutcome.h"
-
 #include <QString>
 #include <vector>
 
@@ -26,8 +24,8 @@ struct SlotMaking {
 // channelKinds(). A check run opens a channel for every row its options ask
 // for, so a third way to ask is one more QuerySlot class and one more row.
 struct ChannelKind {
-    const char *name;          // "WHOIS": the start of its servers' pacing keys
-    DecidedBy decidedBy;       // what its verdicts are told as
+    const char *name;          // "WHOIS": its caption, and the start of its servers' pacing keys
+    const char *word;          // "whois": what its verdicts are decided by (decidedByWord())
     const char *serverSetting; // the setting that names its server ("WhoisHost")
     bool usesNetwork;          // its slots need the run's network access
     bool reachedAtQuery;       // a query going out shows the connection got through

@@ -446,7 +446,8 @@ void CheckRun::onAnswered(int n, bool free) {
         outcome.entry = job.entry;
         outcome.name = job.name;
         outcome.result = free ? CheckOutcome::Result::Free : CheckOutcome::Result::Taken;
-        outcome.decidedBy = m_servers.kind(channel).decidedBy;
+        outcome.decidedBy = DecidedBy::Channel;
+        outcome.channel = &m_servers.kind(channel);
         outcome.server = m_servers.server(channel);
         outcome.disagreed = job.confirming && !free;
         fileVerdict(outcome);

@@ -20,7 +20,7 @@ HistoryRecord HistoryRecord::fromOutcome(const CheckOutcome &outcome, const QStr
         break;
     }
     if (outcome.hasVerdict()) {
-        r.decidedBy = decidedByWord(outcome.decidedBy);
+        r.decidedBy = decidedByWord(outcome);
         r.server = outcome.server;
     }
     r.source = source;
@@ -55,20 +55,4 @@ bool parseVerdictWord(const QString &word, HistoryRecord::Verdict *verdict) {
         }
     }
     return false;
-}
-
-QString decidedByWord(DecidedBy by) {
-    switch (by) {
-    case DecidedBy::Whois:
-        return QStringLiteral("whois");
-    case DecidedBy::Rdap:
-        return QStringLiteral("rdap");
-    case DecidedBy::Dns:
-        return QStringLiteral("dns");
-    case DecidedBy::Zone:
-        return QStringLiteral("zone");
-    case DecidedBy::History:
-        break;
-    }
-    return QStringLiteral("history");
 }

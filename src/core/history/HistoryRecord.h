@@ -28,5 +28,3 @@ struct HistoryRecord {
 // "free", "taken", "unchecked": the words stored and printed.
 QString verdictWord(HistoryRecord::Verdict verdict);
 bool parseVerdictWord(const QString &word, HistoryRecord::Verdict *verdict);
-// "whois", "rdap", "dns", "zone", "history".
-QString decidedByWord(DecidedBy by);

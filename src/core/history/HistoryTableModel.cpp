@@ -1,5 +1,7 @@
 #include "HistoryTableModel.h"
 
+#include "core/check/CheckOutcome.h"
+
 #include <QDateTime>
 #include <QMimeData>
 #include <QSet>
@@ -24,12 +26,10 @@ HistoryColumn historyColumn(int column) {
 }
 
 QString decidedByText(const QString &word) {
-    if (word == QLatin1String("whois"))
-        return QStringLiteral("WHOIS");
-    if (word == QLatin1String("rdap"))
-        return QStringLiteral("RDAP");
-    if (word == QLatin1String("dns"))
-        return QStringLiteral("DNS");
+    for (const DecidedByWord &known : decidedByWords()) {
+        if (known.word == word)
+            return known.caption;
+    }
     return word;
 }
 

@@ -1,5 +1,6 @@
 #include "ResultsWindow.h"
 
+#include "core/check/CheckOutcome.h"
 #include "core/history/HistoryTableModel.h"
 
 #include <QAction>
@@ -59,12 +60,13 @@ ResultsWindow::ResultsWindow(const QString &historyPath, QWidget *parent)
          QStringLiteral("No verdict")},
         {QString(), QStringLiteral("free"), QStringLiteral("taken"), QStringLiteral("unchecked")},
         this);
-    m_decidedBy = choiceBox(
-        {QStringLiteral("Decided by any"), QStringLiteral("WHOIS"), QStringLiteral("RDAP"),
-         QStringLiteral("DNS"), QStringLiteral("zone"), QStringLiteral("history")},
-        {QString(), QStringLiteral("whois"), QStringLiteral("rdap"), QStringLiteral("dns"),
-         QStringLiteral("zone"), QStringLiteral("history")},
-        this);
+    QStringList deciders{QStringLiteral("Decided by any")};
+    QStringList decidedBy{QString()};
+    for (const DecidedByWord &word : decidedByWords()) {
+        deciders << word.caption;
+        decidedBy << word.word;
+    }
+    m_decidedBy = choiceBox(deciders, decidedBy, this);
     m_sinceOn = new QCheckBox(QStringLiteral("Since"), this);
     m_since = new QDateEdit(QDate::currentDate().addDays(-30), this);
     m_since->setCalendarPopup(true);

@@ -1,6 +1,7 @@
 // The main window's menu bar: File, Edit, Tools and Help.
 #include "gui/main/MainWindow.h"
 
+#include "core/check/ChannelKinds.h"
 #include "core/check/RunOptions.h"
 #include "core/check/WhoisEndpoint.h"
 #include "core/sources/SearchTypes.h"
@@ -135,12 +136,13 @@ void MainWindow::toolsItem(int index) {
 void MainWindow::showAbout() {
     // The servers a run started now would ask.
     const RunOptions options = RunOptions::fromSettings(*m_settings);
+    const WhoisEndpoint endpoint = WhoisEndpoint::parse(m_settings->whoisHost());
     QStringList servers;
-    if (options.via != RunOptions::Via::Rdap)
-        servers << QStringLiteral("WHOIS server: ") +
-                       WhoisEndpoint::parse(m_settings->whoisHost()).toString().toHtmlEscaped();
-    if (options.via != RunOptions::Via::Whois)
-        servers << QStringLiteral("RDAP server: ") + options.rdapServer.toHtmlEscaped();
+    for (const ChannelKind &kind : channelKinds()) {
+        if (kind.asked(options))
+            servers << QLatin1String(kind.name) + QStringLiteral(" server: ") +
+                           kind.server(options, endpoint).toHtmlEscaped();
+    }
     const QString text =
         QStringLiteral("<p><b>%1 %2</b></p>"
                        "<p>Finds unregistered .com and .net domain names.</p>"
