@@ -191,6 +191,7 @@ void ChannelPacing::endWithVerdict(qint64 token) {
     }
     if (m_probeOne) { // the server answers again: on at the learnt rate
         m_probeOne = false;
+        m_keptAtRefusal = false;
         m_cleanSince = t;
         tell = true;
         emit resumed();
@@ -224,7 +225,18 @@ void ChannelPacing::learnAtRefusal(qint64 token, qint64 previousCut) {
     // a lower one.
     const int counted = verdictsBegunIn(qMax(token - tickNs(), previousCut), token);
     if (counted == 0) {
-        setRateFromAllowance(); // refused after a pause: nothing new to learn
+        // Refused after a pause: the server is still refusing. When the
+        // refusal before came at the learnt rate with about as many verdicts
+        // as were sent, that rate was too much for a server that counts its
+        // seconds otherwise than the run (a burst split by the server's
+        // second learns up to twice its allowance, and a steady rate above
+        // it then still sees as many verdicts in every second of the run's).
+        if (m_keptAtRefusal && m_allowance > 0) {
+            m_allowance = qMax(1.0, qMin(m_allowance, m_rate) * kPenaltyBoxShare);
+            m_windowLearns = false;
+        }
+        m_keptAtRefusal = false;
+        setRateFromAllowance();
         return;
     }
     // A refusal while probing upward only brings the rate back.
@@ -233,6 +245,7 @@ void ChannelPacing::learnAtRefusal(qint64 token, qint64 previousCut) {
     // allowance: only one that came with clearly fewer answers than the rate
     // lowers it.
     m_windowLearns = m_allowance <= 0 || (!m_aboveShare && counted < m_rate * kLowerBelow);
+    m_keptAtRefusal = !m_windowLearns && !m_aboveShare;
     m_windowCeiling = m_allowance > 0 ? m_allowance : 1e18;
     if (m_windowLearns)
         m_allowance = qMin(m_windowCeiling, double(counted));

@@ -30,7 +30,10 @@ class QTimer;
 // allows. After kProbeAfterTicks clean seconds the rate goes
 // up by kProbeStep of the allowance; a refusal while above the safe share
 // brings it back, one at or below it with clearly fewer verdicts than the
-// rate in the second before learns the allowance again (never higher).
+// rate in the second before learns the allowance again (never higher), and
+// one with about as many lowers it to kPenaltyBoxShare of the rate if the
+// server still refuses after the pause (a penalty box: the rate was too
+// much, though every second of the run's saw as many verdicts).
 // After a refusal the pacing waits (half a second, then a second at a time,
 // or as long as the server's Retry-After asks), then sends one query; its
 // verdict resumes the learnt rate at once, with the connections as they were.
@@ -54,6 +57,10 @@ public:
     // A refusal at the learnt rate lowers the allowance only when fewer
     // queries than this share of the rate got a verdict in the second before.
     static constexpr double kLowerBelow = 0.9;
+    // A refusal at the learnt rate that lowered nothing, followed by a
+    // refused probe, shows a penalty box: the rate was past the allowance
+    // after all, and the allowance drops to this share of it.
+    static constexpr double kPenaltyBoxShare = 0.8;
 
     // What the pacing looks like now, for status texts.
     struct State {
@@ -156,5 +163,6 @@ private:
     bool m_windowLearns = false;
     bool m_probeOne = false;   // after a pause: one query until a verdict
     bool m_aboveShare = false; // probing upward
+    bool m_keptAtRefusal = false; // the last refusal, at the learnt rate, lowered nothing
     qint64 m_cleanSince = 0;
 };

@@ -34,6 +34,8 @@ private slots:
     void pacingCutsOncePerRoundTripAndHonoursRetryAfter();
     void learntRateSpacesQueriesAndResumesAfterThePause();
     void probeRefusedInThePenaltyLearnsNothing();
+    void refusalAtTheLearntRate_data();
+    void refusalAtTheLearntRate();
     void retriesComeBeforeNewEntries();
 
 private:
@@ -321,6 +323,64 @@ void TestCheckPacing::probeRefusedInThePenaltyLearnsNothing() {
     QCOMPARE(pacing.allowance(), 20.0);
     QCOMPARE(pacing.rate(), 20 * ChannelPacing::kSafeShare);
     QVERIFY(pacing.isPaused());
+}
+
+void TestCheckPacing::refusalAtTheLearntRate_data() {
+    QTest::addColumn<bool>("probeRefused");
+    QTest::addColumn<double>("allowance");
+    // A server that refuses only the query too many: the rate was right.
+    QTest::newRow("probe answered") << false << 20.0;
+    // Still refusing after the pause: a penalty box, the rate was too much
+    // (as when the burst that learnt the allowance straddled two of the
+    // server's seconds).
+    QTest::newRow("probe refused")
+        << true << 20 * ChannelPacing::kSafeShare * ChannelPacing::kPenaltyBoxShare;
+}
+
+// Refused while sending at the learnt rate with a verdict for about every
+// query of the second before: the count tells nothing new, the probe after
+// the pause does.
+void TestCheckPacing::refusalAtTheLearntRate() {
+    QFETCH(bool, probeRefused);
+    QFETCH(double, allowance);
+    const int tick = 1000; // a query every 50 ms: a late timer costs no verdict
+    ChannelPacing pacing(QStringLiteral("test"));
+    pacing.setTickInterval(tick);
+    pacing.setCap(40);
+    QVector<qint64> tokens;
+    for (int i = 0; i < 21; ++i)
+        tokens << pacing.begin();
+    for (int i = 0; i < 20; ++i)
+        pacing.endWithVerdict(tokens.at(i));
+    const NoVerdictReason refused(NoVerdictReason::Kind::ConnectionRefused);
+    pacing.endWithoutVerdict(tokens.at(20), refused);
+    QCOMPARE(pacing.allowance(), 20.0);
+    QTRY_VERIFY(pacing.hasRoom());
+    pacing.endWithVerdict(pacing.begin()); // the server answers again
+
+    // A second and more at the learnt rate, every query answered.
+    QElapsedTimer sending;
+    sending.start();
+    const auto waitForRoom = [&pacing] {
+        while (!pacing.hasRoom())
+            QTest::qWait(1);
+    };
+    while (sending.elapsed() < tick * 6 / 5) {
+        waitForRoom();
+        pacing.endWithVerdict(pacing.begin());
+    }
+    waitForRoom();
+    pacing.endWithoutVerdict(pacing.begin(), refused);
+    QCOMPARE(pacing.allowance(), 20.0);
+    QVERIFY(pacing.isPaused());
+
+    QTRY_VERIFY(pacing.hasRoom());
+    const qint64 probe = pacing.begin();
+    if (probeRefused)
+        pacing.endWithoutVerdict(probe, refused);
+    else
+        pacing.endWithVerdict(probe);
+    QCOMPARE(pacing.allowance(), allowance);
 }
 
 void TestCheckPacing::pacingCutsOncePerRoundTripAndHonoursRetryAfter() {
