@@ -282,8 +282,8 @@ void ChannelPacing::endWithoutVerdict(qint64 token, const NoVerdictReason &cause
         // much.
         if (!knewRate)
             m_allowed = qMax(1, m_allowed / 2);
-        m_pauseTicks = m_pauseTicks == 0 ? 1 : 2;
-        pauseMs = qMax<qint64>(qint64(m_pauseTicks) * m_tickMs / 2, retryAfterMs);
+        m_pauseTicks = 1;
+        pauseMs = qMax<qint64>(m_tickMs / 2, retryAfterMs);
         m_probeOne = true;
     } else {
         m_allowed = qMax(1, m_allowed / 2);

@@ -34,7 +34,7 @@ class QTimer;
 // one with about as many lowers it to kPenaltyBoxShare of the rate if the
 // server still refuses after the pause (a penalty box: the rate was too
 // much, though every second of the run's saw as many verdicts).
-// After a refusal the pacing waits (half a second, then a second at a time,
+// After a refusal the pacing waits (half a second at a time,
 // or as long as the server's Retry-After asks), then sends one query; its
 // verdict resumes the learnt rate at once, with the connections as they were.
 // A fixed rate (setMaxRate()) replaces the learning.
@@ -50,7 +50,7 @@ class ChannelPacing : public QObject {
     Q_OBJECT
 public:
     static constexpr int kMaxPauseTicks = 60;
-    static constexpr double kSafeShare = 0.97;
+    static constexpr double kSafeShare = 0.98;
     static constexpr int kProbeAfterTicks = 30;
     static constexpr double kProbeStep = 0.05;
     static constexpr double kBucketShare = 0.1;
@@ -100,6 +100,9 @@ public:
     int allowed() const { return m_allowed; }
     int inFlight() const { return m_inFlight; }
     bool isPaused() const;
+    // The query of `token` is the one sent alone after a pause, to learn
+    // whether the server answers again.
+    bool isProbe(qint64 token) const { return m_probeOne && token >= m_lastCut; }
     // A query may begin now. When the rate is what holds it back, resumed()
     // follows once it may.
     bool hasRoom() const;

@@ -501,7 +501,12 @@ void CheckRun::onNoVerdict(int n, const NoVerdictReason &why, int retryAfter) {
     if (!m_running || !m_servers.isBusy(n))
         return;
     const int channel = m_servers.channelOf(n);
-    const Job job = m_servers.endWithoutVerdict(n, why, retryAfter);
+    // The query let out alone after a pause, turned away as those before it:
+    // the server still holds the run back, which tells nothing of the name.
+    const bool stillHeldBack = m_servers.isProbe(n) && why.isTurnedAway();
+    Job job = m_servers.endWithoutVerdict(n, why, retryAfter);
+    if (stillHeldBack)
+        --job.attempts;
     const NoVerdictReason reason = job.reason;
     if (job.canary) {
         onCanaryEnded(channel, job.name, Verdict::None);

@@ -64,6 +64,20 @@ QString NoVerdictReason::text() const {
     return QString();
 }
 
+bool NoVerdictReason::isTurnedAway() const {
+    switch (kind) {
+    case Kind::ConnectionRefused:
+    case Kind::ClosedUnanswered:
+    case Kind::ConnectionFailed:
+    case Kind::QueryLimit:
+        return true;
+    case Kind::HttpStatus:
+        return httpStatus == 429;
+    default:
+        return false;
+    }
+}
+
 QString NoVerdictReason::slowDownText(bool resolver) const {
     if (resolver) {
         switch (kind) {

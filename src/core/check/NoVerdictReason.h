@@ -55,6 +55,11 @@ struct NoVerdictReason {
     // ...; for a DNS resolver (`resolver`) "resolver refuses", ...
     QString slowDownText(bool resolver = false) const;
 
+    // The server turned the query away (refused the connection, closed or
+    // reset it unanswered, a query-limit notice, HTTP 429): what a server
+    // does while it holds its client back, whatever the name.
+    bool isTurnedAway() const;
+
     // Why a name that breaks the registry's rules is never sent.
     static NoVerdictReason neverSent(NameFault fault);
 

@@ -137,6 +137,11 @@ int RunChannels::freeSlotOn(int channel) const {
     return -1;
 }
 
+bool RunChannels::isProbe(int slot) const {
+    const Slot &s = m_slots.at(slot);
+    return s.busy && m_channels.at(s.channel).pacing->isProbe(s.token);
+}
+
 int RunChannels::busyCount() const {
     int n = 0;
     for (const Slot &s : m_slots)

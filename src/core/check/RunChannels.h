@@ -62,6 +62,8 @@ public:
     // The slot's number within its channel, for the status texts.
     int indexInChannel(int slot) const { return m_slots.at(slot).index; }
     bool isBusy(int slot) const { return m_slots.at(slot).busy; }
+    // The slot asks the one query its channel's pacing lets out after a pause.
+    bool isProbe(int slot) const;
     const CheckJob &job(int slot) const { return m_slots.at(slot).job; }
     int busyCount() const;
     // The jobs being asked now.

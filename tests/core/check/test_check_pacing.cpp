@@ -36,6 +36,7 @@ private slots:
     void probeRefusedInThePenaltyLearnsNothing();
     void refusalAtTheLearntRate_data();
     void refusalAtTheLearntRate();
+    void turnedAwayProbesCostNoAttempt();
     void retriesComeBeforeNewEntries();
 
 private:
@@ -381,6 +382,49 @@ void TestCheckPacing::refusalAtTheLearntRate() {
     else
         pacing.endWithVerdict(probe);
     QCOMPARE(pacing.allowance(), allowance);
+}
+
+// A server that refuses every connection for a while, one name asked at a
+// time, one attempt per name: the name being asked when it began refusing
+// has had its attempt, but the queries let out alone to learn whether it
+// answers again are turned away without the names' fault.
+void TestCheckPacing::turnedAwayProbesCostNoAttempt() {
+    WhoisSimServer server;
+    QVERIFY(server.listen());
+    const quint16 port = server.port();
+    server.setLatency(2);
+    QTemporaryDir dir;
+    SettingsStore settings;
+    ResultLists results(dir.path());
+    CheckRun run(&results, &settings);
+    RunOptions options;
+    options.connections = 1;
+    options.attempts = 1;
+    options.whoisMaxRate = 10; // paced by rate: a refusal lets out one query after a pause
+    const int names = 40;
+    prepare(run, options, port, dir, names);
+    run.setUncheckedPath(dir.filePath(QStringLiteral("Unchecked.txt")));
+    int verdicts = 0;
+    int turnedAway = 0;
+    QStringList unchecked;
+    bool stopped = false;
+    connect(&run, &CheckRun::verdict, this, [&](const QString &, bool) {
+        if (++verdicts != 10)
+            return;
+        server.close();
+        QTimer::singleShot(6 * kTick, this, [&] { QVERIFY(server.listen(port)); });
+    });
+    connect(&run, &CheckRun::pacingChanged, this, [&](const ChannelPacing::State &state) {
+        turnedAway += state.cause.kind == NoVerdictReason::Kind::ConnectionRefused ? 1 : 0;
+    });
+    connect(&run, &CheckRun::unchecked, this,
+            [&](const QString &entry, const QString &) { unchecked << entry; });
+    connect(&run, &CheckRun::stopped, this, [&](bool) { stopped = true; });
+    QVERIFY(run.start(1, names));
+    QTRY_VERIFY_WITH_TIMEOUT(stopped, 30000);
+    QVERIFY2(turnedAway >= 4, qPrintable(QString::number(turnedAway)));
+    QVERIFY2(unchecked.size() <= 1, qPrintable(unchecked.join(u' ')));
+    QCOMPARE(verdicts + unchecked.size(), names);
 }
 
 void TestCheckPacing::pacingCutsOncePerRoundTripAndHonoursRetryAfter() {
