@@ -151,7 +151,7 @@ ZoneImport::Result ZoneImport::run(const QString &zoneFile) {
     Progress progress;
     progress.fileSize = file.size();
     bool headerWritten = false;
-    QByteArray name;
+    QByteArrayView name;
     QByteArray batch;
     for (;;) {
         const ZoneReader::Step step = reader.next(&name);
@@ -167,10 +167,10 @@ ZoneImport::Result ZoneImport::run(const QString &zoneFile) {
         }
         if (step == ZoneReader::Step::End)
             break;
-        const quint64 h = ZoneIndex::hash(name);
+        const quint64 h = ZoneIndex::hash(name.data(), name.size());
         if (!writer.add(h))
             return failed(writer.errorText());
-        batch += name;
+        batch.append(name.data(), name.size());
         batch += '\n';
         if (++progress.names % kProgressEvery == 0) {
             if (!names.write(std::exchange(batch, QByteArray())))
