@@ -6,10 +6,12 @@
 #include <functional>
 #include <memory>
 #include <queue>
+#include <thread>
 
 namespace {
 
 constexpr qsizetype kMergeBuffer = qsizetype(1) << 17; // hashes (1 MiB) per run read
+constexpr size_t kTwoThreadsFrom = size_t(1) << 20;       // hashes in a run
 
 // Reads one sorted run back, a buffer at a time.
 struct RunReader {
@@ -34,7 +36,8 @@ struct RunReader {
 // "American flag"): the hashes are uniform, so each pass splits a stretch
 // into 256 nearly equal ones, and after two passes the stretches are small
 // enough for a comparison sort in the cache. Twice as fast as std::sort on a
-// run of millions.
+// run of millions. The stretches of the first pass are sorted on two threads
+// (the reading waits for the run anyway).
 void sortHashes(quint64 *a, size_t n, int shift = 56) {
     if (n <= 64 || shift < 0) {
         std::sort(a, a + n);
@@ -61,10 +64,18 @@ void sortHashes(quint64 *a, size_t n, int shift = 56) {
             a[next[b]++] = h;
         }
     }
-    size_t from = 0;
-    for (size_t b = 0; b < 256; ++b) {
-        sortHashes(a + from, end[b] - from, shift - 8);
-        from = end[b];
+    const auto sortStretches = [&](size_t first, size_t last) {
+        for (size_t b = first; b < last; ++b) {
+            const size_t from = b > 0 ? end[b - 1] : 0;
+            sortHashes(a + from, end[b] - from, shift - 8);
+        }
+    };
+    if (shift == 56 && n >= kTwoThreadsFrom) {
+        std::thread upper(sortStretches, 128, 256);
+        sortStretches(0, 128);
+        upper.join();
+    } else {
+        sortStretches(0, 256);
     }
 }
 
