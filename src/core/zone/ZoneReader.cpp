@@ -286,7 +286,8 @@ bool ZoneReader::setTld(const QByteArray &domain) {
 // origin when relative, and lower case.
 void ZoneReader::setOwner(const char *token, qsizetype length) {
     const bool relative = token[length - 1] != '.';
-    const qsizetype extra = relative && m_origin != "." ? 1 + m_origin.size() : relative;
+    const bool root = m_origin.size() == 1 && m_origin.at(0) == '.';
+    const qsizetype extra = relative && !root ? 1 + m_origin.size() : relative;
     m_owner.resize(length + extra);
     char *o = m_owner.data();
     for (qsizetype i = 0; i < length; ++i) {
