@@ -17,6 +17,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <utility>
 
@@ -294,7 +295,13 @@ ZoneImport::Result ZoneImport::run(const QString &zoneFile) {
                 return diff.newComplete() ? diff.onlyInNew(h) : !previous.contains(h);
             };
             quint64 droppedCount = 0, addedCount = 0;
+            // The two names files are read side by side, one on a thread of
+            // its own.
+            std::future<NamesRead> newRead = std::async(std::launch::async, [&] {
+                return copyNames(tempNames.path, addedName, &added, &addedCount);
+            });
             const NamesRead oldRead = copyNames(oldNamesPath, droppedName, &dropped, &droppedCount);
+            const bool newDone = newRead.get() == NamesRead::Done;
             if (oldRead == NamesRead::Unreadable) {
                 dropped.cancelWriting();
                 added.cancelWriting();
@@ -302,8 +309,7 @@ ZoneImport::Result ZoneImport::run(const QString &zoneFile) {
                                              "dropped list");
             } else if (oldRead == NamesRead::WriteFailed) {
                 return cannotWrite(dropped);
-            } else if (copyNames(tempNames.path, addedName, &added, &addedCount) !=
-                       NamesRead::Done) {
+            } else if (!newDone) {
                 return cannotWrite(added);
             } else {
                 if (!dropped.commit())
