@@ -33,6 +33,8 @@ gzcpu=$(awk '{ print $1 + $2 }' "$WORK/gzcpu")
 awk -v b="$text_bytes" -v s="$gz" -v c="$gzcpu" 'BEGIN { printf "%.1f s wall, %.1f s CPU: %.1f MB/s of zone text per CPU second\n", s, c, b / 1e6 / c }'
 
 echo "== tarvello-check zone import"
+# The inflater the build found: isa-l's igzip, else zlib (as gzip -dc).
+if ldd "$BIN/tarvello-check" | grep -q libisal; then echo "inflater: isa-l (igzip)"; else echo "inflater: zlib"; fi
 t0=$(date +%s.%N)
 /usr/bin/time -f '%M %U %S' -o "$WORK/maxrss" \
     "$BIN/tarvello-check" zone import --quiet --workdir "$WORK/home" "$WORK/day1.gz"
@@ -43,13 +45,13 @@ rss=$(( $(awk '{ print $1 }' "$WORK/maxrss") / 1024 ))
 impcpu=$(awk '{ print $2 + $3 }' "$WORK/maxrss")
 awk -v b="$text_bytes" -v s="$imp" -v c="$impcpu" -v g="$gzcpu" -v gw="$gz" -v i="$index_bytes" -v n="$NAMES" -v r="$rss" 'BEGIN {
     printf "%.1f s wall, %.1f s CPU: %.1f MB/s of zone text per CPU second (%.2f x gzip -dc), peak memory %d MB\n", s, c, b / 1e6 / c, g / c, r
-    printf "by the clock: %.1f MB/s of zone text, %.2f x gzip -dc (inflating, parsing and the names file on their own threads)\n", b / 1e6 / s, gw / s
+    printf "by the clock: %.1f MB/s of zone text, %.2f x gzip -dc (inflating, parsing, hashing and the names file on their own threads)\n", b / 1e6 / s, gw / s
     printf "index: %d bytes, %.2f bytes per name\n", i, i / n
     f = 160e6 / n
-    printf "160 million names (.com), scaled: %.1f min of CPU, %.1f min by the clock, index %.2f GB; memory: the sort run (256 MiB, 384 while it grows) plus the hashes changed since a replaced index\n", c * f / 60, s * f / 60, i * f / 1e9
+    printf "160 million names (.com), scaled: %.1f min of CPU, %.1f min by the clock, index %.2f GB; memory: the sort run (256 MiB) plus the hashes changed since a replaced index\n", c * f / 60, s * f / 60, i * f / 1e9
 }'
 
-# The import's threads (parsing, inflating, deflating the names file): on a
+# The import's threads (parsing, hashing, inflating, deflating the names file): on a
 # shared machine the clock says little about how they overlap, so perf's
 # samples per thread give the busiest one's CPU time, what the import takes
 # by the clock on two idle cores.

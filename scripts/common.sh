@@ -4,7 +4,7 @@ set -euo pipefail
 TOP="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${TARVELLO_BUILD:-$TOP/build}"
 PACKAGES=(qt6-base-dev qt6-webengine-dev xvfb xauth build-essential cmake ninja-build wamerican ca-certificates
-    zlib1g-dev libc-ares-dev pkg-config libqt6sql6-sqlite)
+    zlib1g-dev libc-ares-dev pkg-config libqt6sql6-sqlite libisal-dev)
 # The test command also builds with clang for the sanitizers and the fuzzers.
 TEST_PACKAGES=(clang)
 

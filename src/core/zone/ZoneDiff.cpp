@@ -53,15 +53,15 @@ private:
 } // namespace
 
 bool ZoneDiff::compute(const QString &oldIndex, const QString &newIndex, QString *error) {
-    m_onlyOld.clear();
-    m_onlyNew.clear();
+    m_onlyOld = Side();
+    m_onlyNew = Side();
     m_oldComplete = m_newComplete = true;
     HashStream a, b;
     if (!a.open(oldIndex, error) || !b.open(newIndex, error))
         return false;
-    const auto keep = [](std::vector<quint64> &side, bool &complete, quint64 h) {
-        if (side.size() < kLimit)
-            side.push_back(h);
+    const auto keep = [](Side &side, bool &complete, quint64 h) {
+        if (side.sorted.size() < kLimit)
+            side.sorted.push_back(h);
         else
             complete = false;
     };
@@ -81,9 +81,26 @@ bool ZoneDiff::compute(const QString &oldIndex, const QString &newIndex, QString
         *error = QStringLiteral("%1 or %2: the index is incomplete").arg(oldIndex, newIndex);
         return false;
     }
+    m_onlyOld.index();
+    m_onlyNew.index();
     return true;
 }
 
-bool ZoneDiff::contains(const std::vector<quint64> &sorted, quint64 h) {
+void ZoneDiff::Side::index() {
+    int log2 = 6; // 64 bits at least
+    while (log2 < 27 && (size_t(1) << log2) < 8 * sorted.size())
+        ++log2;
+    shift = 64 - log2;
+    bits.assign(size_t(1) << (log2 - 6), 0);
+    for (const quint64 h : sorted) {
+        const quint64 slot = h >> shift;
+        bits[slot >> 6] |= quint64(1) << (slot & 63);
+    }
+}
+
+bool ZoneDiff::Side::contains(quint64 h) const {
+    const quint64 slot = h >> shift;
+    if (((bits[slot >> 6] >> (slot & 63)) & 1) == 0)
+        return false;
     return std::binary_search(sorted.begin(), sorted.end(), h);
 }

@@ -19,14 +19,23 @@ public:
     bool compute(const QString &oldIndex, const QString &newIndex, QString *error);
 
     // Only meaningful when the side is complete.
-    bool onlyInOld(quint64 h) const { return contains(m_onlyOld, h); }
-    bool onlyInNew(quint64 h) const { return contains(m_onlyNew, h); }
+    bool onlyInOld(quint64 h) const { return m_onlyOld.contains(h); }
+    bool onlyInNew(quint64 h) const { return m_onlyNew.contains(h); }
     bool oldComplete() const { return m_oldComplete; }
     bool newComplete() const { return m_newComplete; }
 
 private:
-    static bool contains(const std::vector<quint64> &sorted, quint64 h);
+    // The hashes of one side, sorted, behind a bitmap of their top bits (8
+    // bits per hash, at most 16 MiB): nearly every name of a zone is asked
+    // about and is not there, and the bitmap answers that in one probe.
+    struct Side {
+        std::vector<quint64> sorted;
+        std::vector<quint64> bits;
+        int shift = 63;
+        void index();
+        bool contains(quint64 h) const;
+    };
 
-    std::vector<quint64> m_onlyOld, m_onlyNew; // sorted
+    Side m_onlyOld, m_onlyNew;
     bool m_oldComplete = false, m_newComplete = false;
 };

@@ -1,6 +1,7 @@
 #include "core/zone/ZoneImport.h"
 
 #include "core/zone/GzipPipe.h"
+#include "core/zone/PiecePipe.h"
 #include "core/zone/ZoneDiff.h"
 #include "core/zone/ZoneIndex.h"
 #include "core/zone/ZoneIndexWriter.h"
@@ -16,12 +17,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <utility>
 
 namespace {
 
 constexpr qint64 kProgressEvery = 1 << 14; // names
+constexpr qsizetype kBatchBytes = 1 << 19; // room for the names between two progress calls
 
 // Moves `from` over `to` in one step (the old file stays until then).
 bool replaceFile(const QString &from, const QString &to) {
@@ -148,10 +151,39 @@ ZoneImport::Result ZoneImport::run(const QString &zoneFile) {
     ZoneReader reader;
     reader.setDevice(&file);
     ZoneIndexWriter writer(m_folder, m_runLimit);
+    // The names are hashed into the index on a thread of their own, a batch
+    // at a time: the parsing is the longest work, so it does nothing else.
+    PiecePipe hashes([&writer](const QByteArray &batch) {
+        const char *p = batch.constData();
+        const char *const end = p + batch.size();
+        while (p < end) {
+            const char *newline = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
+            if (!writer.add(ZoneIndex::hash(p, newline - p)))
+                return false;
+            p = newline + 1;
+        }
+        return true;
+    });
+    const auto cannotWriteNames = [&] {
+        return failed(
+            QStringLiteral("cannot write %1").arg(QDir::toNativeSeparators(tempNames.path)));
+    };
+    // False, with the error in `result`, when the batch cannot be passed on.
+    const auto passOn = [&](QByteArray batch) {
+        if (!names.write(batch)) {
+            cannotWriteNames();
+            return false;
+        }
+        if (!hashes.put(std::move(batch))) {
+            failed(writer.errorText());
+            return false;
+        }
+        return true;
+    };
     Progress progress;
     progress.fileSize = file.size();
     bool headerWritten = false;
-    QByteArray name;
+    QByteArrayView name;
     QByteArray batch;
     for (;;) {
         const ZoneReader::Step step = reader.next(&name);
@@ -163,19 +195,17 @@ ZoneImport::Result ZoneImport::run(const QString &zoneFile) {
             // The serial stamps the names file, so a later import knows which
             // index it belongs to.
             headerWritten = true;
-            batch += "; " + reader.tld() + ' ' + reader.serial() + '\n';
+            if (!names.write("; " + reader.tld() + ' ' + reader.serial() + '\n'))
+                return cannotWriteNames();
         }
         if (step == ZoneReader::Step::End)
             break;
-        const quint64 h = ZoneIndex::hash(name);
-        if (!writer.add(h))
-            return failed(writer.errorText());
-        batch += name;
+        batch.append(name.data(), name.size());
         batch += '\n';
         if (++progress.names % kProgressEvery == 0) {
-            if (!names.write(std::exchange(batch, QByteArray())))
-                return failed(QStringLiteral("cannot write %1")
-                                  .arg(QDir::toNativeSeparators(tempNames.path)));
+            if (!passOn(std::exchange(batch, QByteArray())))
+                return result;
+            batch.reserve(kBatchBytes);
             progress.bytesRead = reader.bytesRead();
             progress.textBytes = reader.textBytes();
             if (m_progress)
@@ -186,9 +216,12 @@ ZoneImport::Result ZoneImport::run(const QString &zoneFile) {
                                   .arg(shown));
         }
     }
-    if (!names.write(std::move(batch)) || !names.finish() || !namesFile.flush())
-        return failed(
-            QStringLiteral("cannot write %1").arg(QDir::toNativeSeparators(tempNames.path)));
+    if (!passOn(std::move(batch)))
+        return result;
+    if (!hashes.finish())
+        return failed(writer.errorText());
+    if (!names.finish() || !namesFile.flush())
+        return cannotWriteNames();
     namesFile.close();
 
     result.tld = reader.tld();
@@ -262,7 +295,13 @@ ZoneImport::Result ZoneImport::run(const QString &zoneFile) {
                 return diff.newComplete() ? diff.onlyInNew(h) : !previous.contains(h);
             };
             quint64 droppedCount = 0, addedCount = 0;
+            // The two names files are read side by side, one on a thread of
+            // its own.
+            std::future<NamesRead> newRead = std::async(std::launch::async, [&] {
+                return copyNames(tempNames.path, addedName, &added, &addedCount);
+            });
             const NamesRead oldRead = copyNames(oldNamesPath, droppedName, &dropped, &droppedCount);
+            const bool newDone = newRead.get() == NamesRead::Done;
             if (oldRead == NamesRead::Unreadable) {
                 dropped.cancelWriting();
                 added.cancelWriting();
@@ -270,8 +309,7 @@ ZoneImport::Result ZoneImport::run(const QString &zoneFile) {
                                              "dropped list");
             } else if (oldRead == NamesRead::WriteFailed) {
                 return cannotWrite(dropped);
-            } else if (copyNames(tempNames.path, addedName, &added, &addedCount) !=
-                       NamesRead::Done) {
+            } else if (!newDone) {
                 return cannotWrite(added);
             } else {
                 if (!dropped.commit())

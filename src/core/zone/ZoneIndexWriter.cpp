@@ -6,10 +6,12 @@
 #include <functional>
 #include <memory>
 #include <queue>
+#include <thread>
 
 namespace {
 
 constexpr qsizetype kMergeBuffer = qsizetype(1) << 17; // hashes (1 MiB) per run read
+constexpr size_t kTwoThreadsFrom = size_t(1) << 20;       // hashes in a run
 
 // Reads one sorted run back, a buffer at a time.
 struct RunReader {
@@ -30,11 +32,60 @@ struct RunReader {
     }
 };
 
+// Sorts hashes by their bytes from the top one down (an in-place radix sort,
+// "American flag"): the hashes are uniform, so each pass splits a stretch
+// into 256 nearly equal ones, and after two passes the stretches are small
+// enough for a comparison sort in the cache. Twice as fast as std::sort on a
+// run of millions. The stretches of the first pass are sorted on two threads
+// (the reading waits for the run anyway).
+void sortHashes(quint64 *a, size_t n, int shift = 56) {
+    if (n <= 64 || shift < 0) {
+        std::sort(a, a + n);
+        return;
+    }
+    const auto digit = [shift](quint64 h) { return size_t(h >> shift) & 255; };
+    size_t next[256] = {}, end[256];
+    for (size_t i = 0; i < n; ++i)
+        ++next[digit(a[i])];
+    size_t sum = 0;
+    for (size_t b = 0; b < 256; ++b) {
+        const size_t count = next[b];
+        next[b] = sum;
+        sum += count;
+        end[b] = sum;
+    }
+    // Each hash goes to the next free place of its stretch, displacing the
+    // one there, until a hash of this stretch comes back.
+    for (size_t b = 0; b < 256; ++b) {
+        while (next[b] < end[b]) {
+            quint64 h = a[next[b]];
+            for (size_t d = digit(h); d != b; d = digit(h))
+                std::swap(h, a[next[d]++]);
+            a[next[b]++] = h;
+        }
+    }
+    const auto sortStretches = [&](size_t first, size_t last) {
+        for (size_t b = first; b < last; ++b) {
+            const size_t from = b > 0 ? end[b - 1] : 0;
+            sortHashes(a + from, end[b] - from, shift - 8);
+        }
+    };
+    if (shift == 56 && n >= kTwoThreadsFrom) {
+        std::thread upper(sortStretches, 128, 256);
+        sortStretches(0, 128);
+        upper.join();
+    } else {
+        sortStretches(0, 256);
+    }
+}
+
 } // namespace
 
 ZoneIndexWriter::ZoneIndexWriter(const QString &folder, qsizetype runLimit)
     : m_folder(folder), m_runLimit(qMax<qsizetype>(2, runLimit)) {
-    m_run.reserve(size_t(qMin<qsizetype>(m_runLimit, qsizetype(1) << 20)));
+    // The whole run at once: the pages are only taken as the hashes come,
+    // and growing the run never copies it.
+    m_run.reserve(size_t(m_runLimit));
 }
 
 ZoneIndexWriter::~ZoneIndexWriter() {
@@ -43,7 +94,7 @@ ZoneIndexWriter::~ZoneIndexWriter() {
 }
 
 bool ZoneIndexWriter::flushRun() {
-    std::sort(m_run.begin(), m_run.end());
+    sortHashes(m_run.data(), m_run.size());
     m_run.erase(std::unique(m_run.begin(), m_run.end()), m_run.end());
     QTemporaryFile file(m_folder + QStringLiteral("/.zone-run-XXXXXX"));
     file.setAutoRemove(false);
@@ -92,7 +143,7 @@ bool ZoneIndexWriter::finish(const QString &path, ZoneIndex::Meta meta, QString 
         }
     };
 
-    std::sort(m_run.begin(), m_run.end());
+    sortHashes(m_run.data(), m_run.size());
     if (m_runFiles.isEmpty()) {
         for (quint64 h : m_run)
             emitHash(h);

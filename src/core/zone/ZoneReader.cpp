@@ -13,10 +13,12 @@ namespace {
 struct Token {
     const char *p = nullptr;
     int n = 0;
-    bool is(const char *word) const {
-        const int len = int(std::strlen(word));
-        if (len != n)
-            return false;
+    // `word` in capitals, any letter case in the token.
+    template <size_t N> bool is(const char (&word)[N]) const {
+        return n == int(N - 1) && equals(word);
+    }
+    bool isWord(const char *word) const { return n == int(std::strlen(word)) && equals(word); }
+    bool equals(const char *word) const {
         for (int i = 0; i < n; ++i) {
             char c = p[i];
             if (c >= 'a' && c <= 'z')
@@ -68,7 +70,7 @@ bool isType(const Token &t) {
         return true;
     }
     for (const char *type : kTypes) {
-        if (t.is(type))
+        if (t.isWord(type))
             return true;
     }
     return false;
@@ -99,6 +101,22 @@ bool isRegistrableLabel(const char *p, qsizetype n) {
     return true;
 }
 
+// How the quick reading of a line sees a byte: part of a token, a blank
+// between tokens, or one that only record() reads (comment, quote, escape,
+// parenthesis).
+enum ByteClass : quint8 { Plain, Gap, Special };
+
+struct ByteClasses {
+    ByteClass of[256];
+    constexpr ByteClasses() : of() {
+        for (int c = 0; c < 256; ++c)
+            of[c] = Plain;
+        of[int(' ')] = of[int('\t')] = of[int('\r')] = Gap;
+        of[int(';')] = of[int('"')] = of[int('\\')] = of[int('(')] = of[int(')')] = Special;
+    }
+};
+constexpr ByteClasses kBytes;
+
 } // namespace
 
 ZoneReader::ZoneReader() = default;
@@ -114,15 +132,17 @@ ZoneReader::Step ZoneReader::fail(const QString &text) {
     return Step::Error;
 }
 
-// Adds zone text to m_text; false when nothing more can come (end or error).
-bool ZoneReader::fill() {
+// The next block of zone text in m_block; false when nothing more can come
+// (end or error).
+bool ZoneReader::nextBlock() {
     if (m_pipe) {
-        QByteArray block;
-        if (m_pipe->take(&block)) {
-            m_text += block;
-            m_textBytes += block.size();
+        if (m_pipe->take(&m_block)) {
+            m_pos = 0;
+            m_textBytes += m_block.size();
             return true;
         }
+        m_block.clear();
+        m_pos = 0;
         if (m_error.isEmpty() && m_pipe->end() == InflatePipe::End::Truncated)
             m_error = QStringLiteral("line %1: the gzip data ends early: the file is truncated")
                           .arg(m_line + 1);
@@ -132,69 +152,86 @@ bool ZoneReader::fill() {
                           .arg(m_pipe->corruptText());
         return false;
     }
-    if (m_deviceDone)
-        return false;
-    const QByteArray piece = m_device ? m_device->read(kChunk) : QByteArray();
-    if (piece.isEmpty())
-        m_deviceDone = true;
-    m_bytesRead += piece.size();
-    m_raw += piece;
-    if (!m_gzipChecked) {
-        if (m_raw.size() < 2 && !m_deviceDone)
-            return true;
-        m_gzipChecked = true;
-        if (m_raw.size() >= 2 && quint8(m_raw.at(0)) == 0x1f && quint8(m_raw.at(1)) == 0x8b) {
-            // From here on the pipe's thread reads the device.
-            m_pipe = std::make_unique<InflatePipe>();
-            m_pipe->start(m_device, std::exchange(m_raw, QByteArray()), kChunk);
-            return true;
+    for (;;) {
+        if (m_deviceDone)
+            return false;
+        const QByteArray piece = m_device ? m_device->read(kChunk) : QByteArray();
+        if (piece.isEmpty())
+            m_deviceDone = true;
+        m_bytesRead += piece.size();
+        m_raw += piece;
+        if (!m_gzipChecked) {
+            if (m_raw.size() < 2 && !m_deviceDone)
+                continue;
+            m_gzipChecked = true;
+            if (m_raw.size() >= 2 && quint8(m_raw.at(0)) == 0x1f && quint8(m_raw.at(1)) == 0x8b) {
+                // From here on the pipe's thread reads the device.
+                m_pipe = std::make_unique<InflatePipe>();
+                m_pipe->start(m_device, std::exchange(m_raw, QByteArray()), kChunk);
+                return nextBlock();
+            }
         }
+        if (m_raw.isEmpty())
+            continue;
+        m_block = std::exchange(m_raw, QByteArray());
+        m_pos = 0;
+        m_textBytes += m_block.size();
+        return true;
     }
-    m_text += m_raw;
-    m_textBytes += m_raw.size();
-    m_raw.clear();
-    return !m_deviceDone;
 }
 
 qint64 ZoneReader::bytesRead() const {
     return m_pipe ? m_pipe->bytesRead() : m_bytesRead;
 }
 
-// The next line (without its line end), valid until the next call.
+// The next line (without its line end), valid until the next call. A line
+// lies in its block, unless it straddles two: then it is put together in
+// m_carry.
 bool ZoneReader::nextLine(const char **line, qsizetype *length) {
+    if (!m_carry.isEmpty())
+        m_carry.resize(0);
+    const auto tooLong = [this] {
+        ++m_line;
+        m_error = QStringLiteral("line %1: longer than %2 bytes: not a zone file")
+                      .arg(m_line)
+                      .arg(kMaxLine);
+        return false;
+    };
     for (;;) {
-        const qsizetype end = m_text.indexOf('\n', m_textPos);
-        if (end >= 0) {
-            qsizetype n = end - m_textPos;
-            if (n > 0 && m_text.at(m_textPos + n - 1) == '\r')
+        const char *begin = m_block.constData() + m_pos;
+        const qsizetype left = m_block.size() - m_pos;
+        const char *newline =
+            left > 0 ? static_cast<const char *>(std::memchr(begin, '\n', size_t(left))) : nullptr;
+        if (newline) {
+            qsizetype n = newline - begin;
+            m_pos += n + 1;
+            if (!m_carry.isEmpty()) {
+                m_carry.append(begin, n);
+                begin = m_carry.constData();
+                n = m_carry.size();
+            }
+            if (n > kMaxLine)
+                return tooLong();
+            if (n > 0 && begin[n - 1] == '\r')
                 --n;
-            *line = m_text.constData() + m_textPos;
+            *line = begin;
             *length = n;
-            m_textPos = end + 1;
             ++m_line;
             return true;
         }
-        if (m_text.size() - m_textPos > kMaxLine) {
-            ++m_line;
-            m_error = QStringLiteral("line %1: longer than %2 bytes: not a zone file")
-                          .arg(m_line)
-                          .arg(kMaxLine);
-            return false;
-        }
-        if (m_textPos > 0) {
-            m_text.remove(0, m_textPos);
-            m_textPos = 0;
-        }
-        if (!fill()) {
-            if (!m_error.isEmpty() || m_text.isEmpty())
+        m_carry.append(begin, left);
+        m_pos = m_block.size();
+        if (m_carry.size() > kMaxLine)
+            return tooLong();
+        if (!nextBlock()) {
+            if (!m_error.isEmpty() || m_carry.isEmpty())
                 return false;
             // The last line, without a line end.
-            qsizetype n = m_text.size();
-            if (m_text.endsWith('\r'))
+            qsizetype n = m_carry.size();
+            if (m_carry.endsWith('\r'))
                 --n;
-            *line = m_text.constData();
+            *line = m_carry.constData();
             *length = n;
-            m_textPos = m_text.size();
             ++m_line;
             return true;
         }
@@ -202,6 +239,14 @@ bool ZoneReader::nextLine(const char **line, qsizetype *length) {
 }
 
 ZoneReader::Step ZoneReader::next(QByteArray *name) {
+    QByteArrayView view;
+    const Step step = next(&view);
+    if (step == Step::Name)
+        *name = view.toByteArray();
+    return step;
+}
+
+ZoneReader::Step ZoneReader::next(QByteArrayView *name) {
     if (!m_error.isEmpty())
         return Step::Error;
     const char *line = nullptr;
@@ -237,9 +282,111 @@ bool ZoneReader::setTld(const QByteArray &domain) {
     return true;
 }
 
+// The owner of a line from its first token (not "@"), made absolute with the
+// origin when relative, and lower case.
+void ZoneReader::setOwner(const char *token, qsizetype length) {
+    const bool relative = token[length - 1] != '.';
+    const bool root = m_origin.size() == 1 && m_origin.at(0) == '.';
+    const qsizetype extra = relative && !root ? 1 + m_origin.size() : relative;
+    m_owner.resize(length + extra);
+    char *o = m_owner.data();
+    for (qsizetype i = 0; i < length; ++i) {
+        const char c = token[i];
+        o[i] = c >= 'A' && c <= 'Z' ? char(c + 32) : c;
+    }
+    if (relative) {
+        o[length] = '.';
+        if (extra > 1)
+            std::memcpy(o + length + 1, m_origin.constData(), size_t(m_origin.size()));
+    }
+}
+
+// The owner of an NS record, once the zone's domain is known: Name when it is
+// a registrable name of the domain other than the one yielded last.
+ZoneReader::Step ZoneReader::delegated(QByteArrayView *name) {
+    const QByteArray &owner = m_owner;
+    // label "." tld "."
+    const qsizetype labelLength = owner.size() - m_tld.size() - 2;
+    if (labelLength < 1 || !owner.endsWith('.') || owner.at(labelLength) != '.' ||
+        std::memcmp(owner.constData() + labelLength + 1, m_tld.constData(), size_t(m_tld.size())) !=
+            0 ||
+        !isRegistrableLabel(owner.constData(), labelLength))
+        return Step::End;
+    const qsizetype nameLength = owner.size() - 1; // without the final dot
+    if (qsizetype(m_lastName.size()) == nameLength &&
+        std::memcmp(m_lastName.data(), owner.constData(), size_t(nameLength)) == 0)
+        return Step::End;
+    m_lastName.assign(owner.constData(), size_t(nameLength));
+    *name = QByteArrayView(owner.constData(), nameLength);
+    return Step::Name;
+}
+
+// The usual lines of a zone in one pass: a record with an owner (or a blank
+// for the one before), TTL and class, NS, A, AAAA or DS, and its data. True
+// with `*step` set when the line was read so; false, and nothing changed
+// that record() would not set alike, for every other line (directives, "@",
+// comments, quotes, parentheses, other types, errors).
+bool ZoneReader::quickRecord(const char *text, qsizetype length, Step *step, QByteArrayView *name) {
+    constexpr int kWanted = 5; // owner, TTL, class, type, the first of the data
+    Token tokens[kWanted];
+    int count = 0;
+    const char *p = text;
+    const char *const end = text + length;
+    while (p < end) {
+        ByteClass c = kBytes.of[quint8(*p)];
+        while (c == Gap && ++p < end)
+            c = kBytes.of[quint8(*p)];
+        if (c == Special)
+            return false;
+        if (p == end)
+            break;
+        const char *start = p;
+        while (++p < end && (c = kBytes.of[quint8(*p)]) == Plain) {
+        }
+        if (count < kWanted)
+            tokens[count++] = Token{start, int(p - start)};
+    }
+    if (count == 0) {
+        *step = Step::End;
+        return true;
+    }
+    int k = 0;
+    if (isBlank(text[0])) {
+        if (m_owner.isEmpty())
+            return false;
+    } else {
+        const Token &t = tokens[k++];
+        if (t.p[0] == '$' || (t.n == 1 && t.p[0] == '@') ||
+            (t.p[t.n - 1] != '.' && m_origin.isEmpty()))
+            return false;
+        setOwner(t.p, t.n);
+    }
+    for (int i = 0; i < 2 && k < count && (isTtl(tokens[k]) || isClass(tokens[k])); ++i)
+        ++k;
+    if (k >= count - 1) // no type, or no data after it
+        return false;
+    const Token &type = tokens[k];
+    if (type.is("NS")) {
+        if (m_tld.isEmpty())
+            return false;
+        *step = delegated(name);
+        return true;
+    }
+    if (type.is("A") || type.is("AAAA") || type.is("DS")) {
+        *step = Step::End;
+        return true;
+    }
+    return false;
+}
+
 // One line of zone text: End when it yields no name (blank, comment,
 // directive, another record), Name with `*name` set, or Error.
-ZoneReader::Step ZoneReader::record(const char *text, qsizetype length, QByteArray *name) {
+ZoneReader::Step ZoneReader::record(const char *text, qsizetype length, QByteArrayView *name) {
+    if (m_pending.isEmpty()) {
+        Step step;
+        if (quickRecord(text, length, &step, name))
+            return step;
+    }
     // Cut the comment (a ";" outside quotes) and note parentheses, which the
     // tokens below skip like blanks.
     bool quoted = false;
@@ -342,22 +489,10 @@ ZoneReader::Step ZoneReader::record(const char *text, qsizetype length, QByteArr
                 return fail(QStringLiteral("\"@\" with no $ORIGIN before it"));
             m_owner = m_origin;
         } else {
-            const bool relative = t.p[t.n - 1] != '.';
-            if (relative && m_origin.isEmpty())
+            if (t.p[t.n - 1] != '.' && m_origin.isEmpty())
                 return fail(QStringLiteral("the relative name %1 with no $ORIGIN before it")
                                 .arg(QString::fromLatin1(tokenText(t))));
-            const qsizetype extra = relative && m_origin != "." ? 1 + m_origin.size() : relative;
-            m_owner.resize(t.n + extra);
-            char *o = m_owner.data();
-            for (int i = 0; i < t.n; ++i) {
-                const char c = t.p[i];
-                o[i] = c >= 'A' && c <= 'Z' ? char(c + 32) : c;
-            }
-            if (relative) {
-                o[t.n] = '.';
-                if (extra > 1)
-                    std::memcpy(o + t.n + 1, m_origin.constData(), size_t(m_origin.size()));
-            }
+            setOwner(t.p, t.n);
         }
     }
     const QByteArray &owner = m_owner;
@@ -387,18 +522,5 @@ ZoneReader::Step ZoneReader::record(const char *text, qsizetype length, QByteArr
         if (!setTld(m_origin))
             return Step::Error;
     }
-    // label "." tld "."
-    const qsizetype labelLength = owner.size() - m_tld.size() - 2;
-    if (labelLength < 1 || !owner.endsWith('.') || owner.at(labelLength) != '.' ||
-        std::memcmp(owner.constData() + labelLength + 1, m_tld.constData(), size_t(m_tld.size())) !=
-            0 ||
-        !isRegistrableLabel(owner.constData(), labelLength))
-        return Step::End;
-    const qsizetype nameLength = owner.size() - 1; // without the final dot
-    if (m_lastName.size() == nameLength &&
-        std::memcmp(m_lastName.constData(), owner.constData(), size_t(nameLength)) == 0)
-        return Step::End;
-    *name = QByteArray(owner.constData(), nameLength);
-    m_lastName = *name;
-    return Step::Name;
+    return delegated(name);
 }

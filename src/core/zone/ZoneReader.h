@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <memory>
+#include <string>
 
 class InflatePipe;
 class QIODevice;
@@ -21,9 +23,12 @@ class QIODevice;
 // The zone's domain is the owner of its SOA record, else the $ORIGIN in force
 // at the first record. Only .com and .net zones are read.
 //
-// It reads in pieces of kChunk bytes and keeps at most one line besides:
-// time is linear in the file's size and memory bounded by the longest line
-// (lines longer than kMaxLine are an error). Gzip data is inflated on a
+// It reads in pieces of kChunk bytes and splits lines in place; only a line
+// that straddles two pieces is copied: time is linear in the file's size and
+// memory bounded by the longest line (lines longer than kMaxLine are an
+// error). The usual record lines (no comment, quote, escape or parenthesis)
+// are read in one pass over their bytes, without a copy; the others go
+// through the full reading of a master file. Gzip data is inflated on a
 // second thread (InflatePipe), which then reads the device, a few blocks
 // ahead of the lines.
 class ZoneReader {
@@ -45,6 +50,8 @@ public:
     // The next name in `*name`; End when the file is read, Error (see
     // errorText()) when it is not a zone file, is truncated or corrupt.
     Step next(QByteArray *name);
+    // The same, with `*name` valid until the next call.
+    Step next(QByteArrayView *name);
 
     QString errorText() const { return m_error; }
     qint64 lineNumber() const { return m_line; }
@@ -58,9 +65,12 @@ public:
     QByteArray serial() const { return m_serial; }
 
 private:
-    bool fill();
+    bool nextBlock();
     bool nextLine(const char **line, qsizetype *length);
-    Step record(const char *line, qsizetype length, QByteArray *name);
+    Step record(const char *line, qsizetype length, QByteArrayView *name);
+    bool quickRecord(const char *line, qsizetype length, Step *step, QByteArrayView *name);
+    void setOwner(const char *token, qsizetype length);
+    Step delegated(QByteArrayView *name);
     Step fail(const QString &text);
     bool setTld(const QByteArray &domain);
 
@@ -68,9 +78,10 @@ private:
     std::unique_ptr<InflatePipe> m_pipe; // gzip: inflates on a thread of its own
     bool m_gzipChecked = false;
     bool m_deviceDone = false;
-    QByteArray m_raw;  // read from the device, not yet inflated
-    QByteArray m_text; // zone text not yet split into lines
-    qsizetype m_textPos = 0;
+    QByteArray m_raw;   // read from the device, not yet known to be gzip or not
+    QByteArray m_block; // zone text, split into lines from m_pos on
+    qsizetype m_pos = 0;
+    QByteArray m_carry; // the line that straddles two blocks
     QString m_error;
     qint64 m_line = 0;
     qint64 m_bytesRead = 0;
@@ -80,7 +91,7 @@ private:
     QByteArray m_owner;  // of the last record, absolute, lower case
     QByteArray m_tld;
     QByteArray m_serial;
-    QByteArray m_lastName; // the last name yielded
+    std::string m_lastName; // the last name yielded
     QByteArray m_pending;  // a record spread over lines in parentheses
     qint64 m_pendingLine = 0;
     int m_pendingDepth = 0;

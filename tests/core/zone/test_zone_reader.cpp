@@ -109,6 +109,10 @@ void TestZoneReader::lines_data() {
         << QByteArray("\x89PNG\r\n\x1a\n", 8) << L{} << QStringLiteral("line 1: the relative name");
     QTest::newRow("$INCLUDE") << kHead + "$INCLUDE other.zone\n"
                               << L{} << QStringLiteral("line 6: the directive $INCLUDE");
+    // Wherever it falls in the pieces read, not only across two of them.
+    QTest::newRow("a line over the length limit")
+        << kHead + "ok NS x.\nlong NS " + QByteArray(ZoneReader::kMaxLine, 'a') + "\nafter NS x.\n"
+        << L{"ok.com"} << QStringLiteral("line 7: longer than");
 }
 
 // The same answers whether the file comes plain or gzipped.
@@ -132,6 +136,7 @@ void TestZoneReader::gzipFaults_data() {
     QTest::addColumn<QString>("error");
     QTest::newRow("truncated gzip") << 200 << -1 << QStringLiteral("the gzip data ends early");
     QTest::newRow("trailer missing") << -8 << -1 << QStringLiteral("the gzip data ends early");
+    QTest::newRow("trailer cut short") << -3 << -1 << QStringLiteral("the gzip data ends early");
     QTest::newRow("corrupt gzip") << -1 << 40 << QStringLiteral("the gzip data is corrupt");
 }
 
