@@ -22,6 +22,22 @@ struct Outcome {
     bool stopped = false;
 };
 
+const NoVerdictReason kRefused(NoVerdictReason::Kind::ConnectionRefused);
+
+// Twenty verdicts, then a refusal: `pacing` learns an allowance of 20. With
+// `splitMs`, the first ten begin that long before the rest.
+void learnTwenty(ChannelPacing &pacing, int splitMs = 0) {
+    QVector<qint64> tokens;
+    for (int i = 0; i < 21; ++i) {
+        if (i == 10 && splitMs > 0)
+            QTest::qWait(splitMs);
+        tokens << pacing.begin();
+    }
+    for (int i = 0; i < 20; ++i)
+        pacing.endWithVerdict(tokens.at(i));
+    pacing.endWithoutVerdict(tokens.at(20), kRefused);
+}
+
 } // namespace
 
 class TestCheckPacing : public QObject {
@@ -253,14 +269,7 @@ void TestCheckPacing::learntRateSpacesQueriesAndResumesAfterThePause() {
     ChannelPacing pacing(QStringLiteral("test"));
     pacing.setTickInterval(kTick);
     pacing.setCap(10);
-    // Twenty verdicts inside one tick, then a refusal: the allowance is 20.
-    QVector<qint64> tokens;
-    for (int i = 0; i < 21; ++i)
-        tokens << pacing.begin();
-    for (int i = 0; i < 20; ++i)
-        pacing.endWithVerdict(tokens.at(i));
-    pacing.endWithoutVerdict(tokens.at(20),
-                             NoVerdictReason(NoVerdictReason::Kind::ConnectionRefused));
+    learnTwenty(pacing); // inside one tick
     QCOMPARE(pacing.allowance(), 20.0);
     QCOMPARE(pacing.rate(), 20 * ChannelPacing::kSafeShare);
     QCOMPARE(pacing.allowed(), 5); // cut once, as the burst was too much
@@ -307,20 +316,11 @@ void TestCheckPacing::probeRefusedInThePenaltyLearnsNothing() {
     ChannelPacing pacing(QStringLiteral("test"));
     pacing.setTickInterval(tick);
     pacing.setCap(40);
-    QVector<qint64> tokens;
-    for (int i = 0; i < 10; ++i)
-        tokens << pacing.begin();
-    QTest::qWait(tick * 3 / 5);
-    for (int i = 0; i < 11; ++i)
-        tokens << pacing.begin();
-    for (int i = 0; i < 20; ++i)
-        pacing.endWithVerdict(tokens.at(i));
-    const NoVerdictReason refused(NoVerdictReason::Kind::ConnectionRefused);
-    pacing.endWithoutVerdict(tokens.at(20), refused);
+    learnTwenty(pacing, tick * 3 / 5);
     QCOMPARE(pacing.allowance(), 20.0);
     QTRY_VERIFY(pacing.hasRoom());
 
-    pacing.endWithoutVerdict(pacing.begin(), refused);
+    pacing.endWithoutVerdict(pacing.begin(), kRefused);
     QCOMPARE(pacing.allowance(), 20.0);
     QCOMPARE(pacing.rate(), 20 * ChannelPacing::kSafeShare);
     QVERIFY(pacing.isPaused());
@@ -348,13 +348,7 @@ void TestCheckPacing::refusalAtTheLearntRate() {
     ChannelPacing pacing(QStringLiteral("test"));
     pacing.setTickInterval(tick);
     pacing.setCap(40);
-    QVector<qint64> tokens;
-    for (int i = 0; i < 21; ++i)
-        tokens << pacing.begin();
-    for (int i = 0; i < 20; ++i)
-        pacing.endWithVerdict(tokens.at(i));
-    const NoVerdictReason refused(NoVerdictReason::Kind::ConnectionRefused);
-    pacing.endWithoutVerdict(tokens.at(20), refused);
+    learnTwenty(pacing);
     QCOMPARE(pacing.allowance(), 20.0);
     QTRY_VERIFY(pacing.hasRoom());
     pacing.endWithVerdict(pacing.begin()); // the server answers again
@@ -371,14 +365,14 @@ void TestCheckPacing::refusalAtTheLearntRate() {
         pacing.endWithVerdict(pacing.begin());
     }
     waitForRoom();
-    pacing.endWithoutVerdict(pacing.begin(), refused);
+    pacing.endWithoutVerdict(pacing.begin(), kRefused);
     QCOMPARE(pacing.allowance(), 20.0);
     QVERIFY(pacing.isPaused());
 
     QTRY_VERIFY(pacing.hasRoom());
     const qint64 probe = pacing.begin();
     if (probeRefused)
-        pacing.endWithoutVerdict(probe, refused);
+        pacing.endWithoutVerdict(probe, kRefused);
     else
         pacing.endWithVerdict(probe);
     QCOMPARE(pacing.allowance(), allowance);
