@@ -24,12 +24,16 @@ QString decidedByWord(const CheckOutcome &outcome) {
     return QLatin1String(kHistory);
 }
 
-QVector<DecidedByWord> decidedByWords() {
-    QVector<DecidedByWord> words;
-    for (const ChannelKind &kind : channelKinds())
-        words.append({QLatin1String(kind.word), QLatin1String(kind.name)});
-    words.append({QLatin1String(kDns), QStringLiteral("DNS")});
-    words.append({QLatin1String(kZone), QLatin1String(kZone)});
-    words.append({QLatin1String(kHistory), QLatin1String(kHistory)});
+const QVector<DecidedByWord> &decidedByWords() {
+    // Made once: the history table looks its captions up for every cell.
+    static const QVector<DecidedByWord> words = [] {
+        QVector<DecidedByWord> all;
+        for (const ChannelKind &kind : channelKinds())
+            all.append({QLatin1String(kind.word), QLatin1String(kind.name)});
+        all.append({QLatin1String(kDns), QStringLiteral("DNS")});
+        all.append({QLatin1String(kZone), QLatin1String(kZone)});
+        all.append({QLatin1String(kHistory), QLatin1String(kHistory)});
+        return all;
+    }();
     return words;
 }

@@ -42,4 +42,4 @@ struct DecidedByWord {
     QString word;
     QString caption;
 };
-QVector<DecidedByWord> decidedByWords();
+const QVector<DecidedByWord> &decidedByWords();
